@@ -1,0 +1,2 @@
+// Placeholder until the run lands.
+int main() { return 0; }

@@ -1,0 +1,148 @@
+// The board tool: loads one map of a board WAD, finds its 8 by 8 squares, deals the hidden
+// Cyberdemons, writes the deal into the map records and puts the five lumps back in place.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace randomizer {
+
+// ---- Run settings and the run ---------------------------------------------------------------
+
+extern int NCybers;       // 1 to 35 after the clamp
+extern char wadname[256]; // the WAD to edit in place
+extern char maptarg[16];  // the map, matched on its first five characters
+
+// Exit statuses of a run; the README lists them for users.
+enum Status : int {
+    kOk = 0,
+    kBadArguments = 1,
+    kFileError = 2, // open, read, seek, write, flush or close failed
+    kNotAWad = 3,   // the header, directory or the map's lumps are unusable
+    kNotABoard = 4, // the map breaks the board layout
+};
+
+// The first problem of the run, with the status it gives; empty while all is well.
+struct Problem {
+    int status = kOk;
+    std::string text; // "FILE: what is wrong", printed after "grimloft: "
+};
+extern Problem FirstProblem;
+// Records a problem unless one is already recorded (the first one is the one that matters).
+void Fail(int status, std::string text);
+inline bool Failed() { return FirstProblem.status != kOk; }
+
+// Settles NCybers, wadname and maptarg from the arguments (argv[0] is the program);
+// 0, or kBadArguments with a problem recorded when an argument does not fit its buffer.
+int ParseArguments(int argc, char **argv);
+// The hazard count a first argument gives, before the clamp.
+int CountFromArgument(const char *arg);
+// The whole run with the clock's seed; prints the problem, if any, and returns the exit status.
+int Run(int argc, char **argv);
+// The same run with a given seed, for tests and fuzzers.
+int RunWithSeed(int argc, char **argv, std::uint32_t seed);
+// Forgets everything a previous run in this process loaded or dealt.
+void ResetState();
+
+// ---- Map records ----------------------------------------------------------------------------
+
+struct MapVertex {
+    std::int16_t x, y;
+};
+struct MapLinedef {
+    std::int16_t startvertex, endvertex, flags, special, tag, rightside, leftside;
+};
+struct MapSidedef {
+    std::int16_t xoffset, yoffset;
+    char uppertex[8], lowertex[8], middletex[8];
+    std::int16_t sector;
+};
+struct MapSector {
+    std::int16_t floorheight, ceilingheight;
+    char floorflat[8], ceilingflat[8];
+    std::int16_t light, special, tag;
+};
+struct MapThing {
+    std::int16_t x, y, angle, type, flags;
+};
+
+inline constexpr std::size_t kVertexSize = 4;
+inline constexpr std::size_t kLinedefSize = 14;
+inline constexpr std::size_t kSidedefSize = 30;
+inline constexpr std::size_t kSectorSize = 26;
+inline constexpr std::size_t kThingSize = 10;
+
+// Record i of a lump buffer; the caller keeps i below the lump's record count.
+MapVertex LoadVertex(std::span<const std::uint8_t> lump, std::size_t i);
+MapLinedef LoadLinedef(std::span<const std::uint8_t> lump, std::size_t i);
+MapSidedef LoadSidedef(std::span<const std::uint8_t> lump, std::size_t i);
+MapSector LoadSector(std::span<const std::uint8_t> lump, std::size_t i);
+MapThing LoadThing(std::span<const std::uint8_t> lump, std::size_t i);
+// Writes record i back; the bytes of fields that did not change stay as they were.
+void StoreLinedef(std::span<std::uint8_t> lump, std::size_t i, const MapLinedef &l);
+void StoreSidedef(std::span<std::uint8_t> lump, std::size_t i, const MapSidedef &s);
+void StoreSector(std::span<std::uint8_t> lump, std::size_t i, const MapSector &s);
+void StoreThing(std::span<std::uint8_t> lump, std::size_t i, const MapThing &t);
+
+// ---- Loading and write-back -----------------------------------------------------------------
+
+// The five loaded lumps, each exactly as read, and their whole-record counts.
+extern std::vector<std::uint8_t> Vertices, Linedefs, Sidedefs, Sectors, Things;
+extern unsigned NumVertices, NumLinedefs, NumSidedefs, NumSectors, NumThings;
+
+// Opens wadname for update, reads header and directory into the patch-WAD set and loads the
+// five lumps of the map maptarg names; a problem is recorded when any of that fails.
+void ReadGrimloft();
+// Checks the loaded records and board tables before anything is written; records a problem.
+void CheckBoard();
+// Writes the five lumps back at their offsets with their lengths (only when no problem is
+// recorded), flushes to disk and closes; returns 0, or a non-zero status on any failure.
+int WriteGrimloft();
+
+// ---- Board analysis -------------------------------------------------------------------------
+
+extern int InnerLines[8][8][4];
+extern int NInnerLines[8][8]; // may exceed 4 on a broken level; only 4 are kept
+extern int MiddleLines[8][8][4];
+extern int NMiddleLines[8][8];
+extern int TeleportLine[8][8];
+extern int NTeleportLines[8][8]; // how many teleport lines the square has
+extern int InnerSector[8][8];
+extern int DoorSector[8][8];
+extern int TheThing[8][8];
+
+int PosInSquare(int x, int y, int column, int row);
+int ReferredTo(int vertex);
+int VertInSquare(int vertex, int column, int row);
+int ThingInSquare(int thing, int column, int row);
+void SortLinedefs();
+void SortSectors(); // after SortLinedefs: it reads MiddleLines
+void SortThings();
+
+// ---- Dealing --------------------------------------------------------------------------------
+
+extern int X[256], Y[256]; // column and row of hazard i + 1
+extern int CyCount[8][8];  // [row][column]: hazards around a square, -1 on a hazard square
+
+// The seed a clock reading in whole seconds gives: 0 to 32767.
+int SeedFromClock(std::uint32_t seconds);
+// Seeds the generator from the clock and returns the seed.
+int rand_init();
+void SeedRandom(std::uint32_t seed);
+// One draw of the generator: 0 to 0x7FFFFFFF.
+int DrawRandom();
+
+void GenerateNCybers();
+int HasCyber(int column, int row); // the hazard's number (1-based), or 0
+int IsInnerPos(int column, int row);
+void CountCybers();
+
+void RandomizeGrimloft();
+void SetInnerLinesTextures();
+void SetInnerSectorTags();
+void SetTeleportLines();
+void SetThings();
+
+} // namespace randomizer

@@ -1,0 +1,158 @@
+#include "support/support.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace testsupport {
+
+TempDir::TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "grimloft-test-XXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    path_ = tmpl;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+Bytes ReadFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read " + path);
+    }
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string &path, const Bytes &bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+void PutLE16(Bytes &b, std::size_t at, std::int16_t v) {
+    const auto u = static_cast<std::uint16_t>(v);
+    b.at(at) = static_cast<std::uint8_t>(u & 0xFF);
+    b.at(at + 1) = static_cast<std::uint8_t>(u >> 8);
+}
+
+void PutLE32(Bytes &b, std::size_t at, std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    for (int i = 0; i < 4; ++i) {
+        b.at(at + i) = static_cast<std::uint8_t>((u >> (8 * i)) & 0xFF);
+    }
+}
+
+std::int16_t GetLE16(const Bytes &b, std::size_t at) {
+    return static_cast<std::int16_t>(b.at(at) | b.at(at + 1) << 8);
+}
+
+std::int32_t GetLE32(const Bytes &b, std::size_t at) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(b.at(at)) |
+                                     static_cast<std::uint32_t>(b.at(at + 1)) << 8 |
+                                     static_cast<std::uint32_t>(b.at(at + 2)) << 16 |
+                                     static_cast<std::uint32_t>(b.at(at + 3)) << 24);
+}
+
+Bytes MakeWad(const std::vector<TestLump> &lumps, const char *magic) {
+    Bytes wad(12, 0);
+    std::memcpy(wad.data(), magic, 4);
+    std::vector<std::pair<std::int32_t, std::int32_t>> places;
+    for (const TestLump &l : lumps) {
+        places.emplace_back(static_cast<std::int32_t>(wad.size()),
+                            static_cast<std::int32_t>(l.data.size()));
+        wad.insert(wad.end(), l.data.begin(), l.data.end());
+    }
+    const std::size_t diroffset = wad.size();
+    PutLE32(wad, 4, static_cast<std::int32_t>(lumps.size()));
+    PutLE32(wad, 8, static_cast<std::int32_t>(diroffset));
+    for (std::size_t i = 0; i < lumps.size(); ++i) {
+        Bytes entry(16, 0);
+        PutLE32(entry, 0, places[i].first);
+        PutLE32(entry, 4, places[i].second);
+        std::memcpy(entry.data() + 8, lumps[i].name.data(), std::min<std::size_t>(8, lumps[i].name.size()));
+        wad.insert(wad.end(), entry.begin(), entry.end());
+    }
+    return wad;
+}
+
+namespace {
+void Drain(int fd, std::string &sink) {
+    char buf[4096];
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n > 0) {
+        sink.append(buf, static_cast<std::size_t>(n));
+    }
+}
+} // namespace
+
+ProcessResult Run(const std::vector<std::string> &argv,
+                  const std::vector<std::pair<std::string, std::string>> &env) {
+    int outp[2], errp[2];
+    if (pipe(outp) != 0 || pipe(errp) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    const pid_t pid = fork();
+    if (pid < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (pid == 0) {
+        const int devnull = open("/dev/null", O_RDONLY);
+        dup2(devnull, 0);
+        dup2(outp[1], 1);
+        dup2(errp[1], 2);
+        close(outp[0]);
+        close(errp[0]);
+        for (const auto &[name, value] : env) {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+        std::vector<char *> args;
+        for (const std::string &a : argv) {
+            args.push_back(const_cast<char *>(a.c_str()));
+        }
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(outp[1]);
+    close(errp[1]);
+    ProcessResult r;
+    pollfd fds[2] = {{outp[0], POLLIN, 0}, {errp[0], POLLIN, 0}};
+    int open_fds = 2;
+    while (open_fds > 0) {
+        if (poll(fds, 2, -1) < 0 && errno != EINTR) {
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP)) != 0) {
+                const std::size_t before = (i == 0 ? r.out : r.err).size();
+                Drain(fds[i].fd, i == 0 ? r.out : r.err);
+                if ((i == 0 ? r.out : r.err).size() == before) {
+                    close(fds[i].fd);
+                    fds[i].fd = -1;
+                    --open_fds;
+                }
+            }
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+}
+
+} // namespace testsupport

@@ -1,0 +1,53 @@
+// Fixtures shared by the test programs: temporary files, a tiny WAD writer, child processes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A fresh directory under the system's temporary folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::filesystem::path &path() const { return path_; }
+    std::string file(const std::string &name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+Bytes ReadFile(const std::string &path);
+void WriteFile(const std::string &path, const Bytes &bytes);
+
+// One lump for MakeWad: its name as stored (up to 8 bytes, not upper-cased) and its bytes.
+struct TestLump {
+    std::string name;
+    Bytes data;
+};
+// A WAD with the lumps in order after the header and the directory at the end.
+Bytes MakeWad(const std::vector<TestLump> &lumps, const char *magic = "PWAD");
+
+void PutLE16(Bytes &b, std::size_t at, std::int16_t v);
+void PutLE32(Bytes &b, std::size_t at, std::int32_t v);
+std::int16_t GetLE16(const Bytes &b, std::size_t at);
+std::int32_t GetLE32(const Bytes &b, std::size_t at);
+
+struct ProcessResult {
+    int status = -1; // exit status, or 128 + signal number
+    std::string out;
+    std::string err;
+};
+// Runs argv[0] with the arguments, without a shell; standard input is empty.
+ProcessResult Run(const std::vector<std::string> &argv,
+                  const std::vector<std::pair<std::string, std::string>> &env = {});
+
+} // namespace testsupport

@@ -1,0 +1,164 @@
+#include "randomizer/randomizer.hpp"
+
+namespace randomizer {
+
+int InnerLines[8][8][4];
+int NInnerLines[8][8];
+int MiddleLines[8][8][4];
+int NMiddleLines[8][8];
+int TeleportLine[8][8];
+int NTeleportLines[8][8];
+int InnerSector[8][8];
+int DoorSector[8][8];
+int TheThing[8][8];
+
+namespace {
+
+constexpr std::int16_t kTwoSided = 4;
+constexpr std::int16_t kMiddleSpecial = 5;
+constexpr std::int16_t kExitSpecial = 52;
+constexpr std::int16_t kTeleportSpecial = 97;
+constexpr std::int16_t kOuterSpecial = 101;
+constexpr std::int16_t kTeleportDestination = 14;
+constexpr std::int16_t kDeathmatchStart = 11;
+
+// The square whose open box holds the point, or -1: squares are 160 units apart, centred on
+// multiples of 160, and a point on an edge belongs to none.
+int Cell(int v) {
+    const int shifted = v + 80;
+    if (shifted <= 0 || shifted >= 8 * 160 || shifted % 160 == 0) {
+        return -1;
+    }
+    return shifted / 160;
+}
+
+bool ValidVertex(int v) { return v >= 0 && static_cast<unsigned>(v) < NumVertices; }
+
+// Appends to a square's list of four; a broken level may have more, which are counted (so the
+// check can refuse the level) but never stored.
+void Append(int (&list)[4], int &count, int line) {
+    if (count < 4) {
+        list[count] = line;
+    }
+    ++count;
+}
+
+} // namespace
+
+int PosInSquare(int x, int y, int column, int row) {
+    return x > 160 * column - 80 && x < 160 * column + 80 && y > 160 * row - 80 &&
+                   y < 160 * row + 80
+               ? 1
+               : 0;
+}
+
+int ReferredTo(int vertex) {
+    for (unsigned i = 0; i < NumLinedefs; ++i) {
+        const MapLinedef l = LoadLinedef(Linedefs, i);
+        if (l.endvertex == vertex || l.startvertex == vertex) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int VertInSquare(int vertex, int column, int row) {
+    if (!ValidVertex(vertex) || ReferredTo(vertex) == 0) {
+        return 0;
+    }
+    const MapVertex v = LoadVertex(Vertices, static_cast<std::size_t>(vertex));
+    return PosInSquare(v.x, v.y, column, row);
+}
+
+int ThingInSquare(int thing, int column, int row) {
+    const MapThing t = LoadThing(Things, static_cast<std::size_t>(thing));
+    return PosInSquare(t.x, t.y, column, row);
+}
+
+void SortLinedefs() {
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            NInnerLines[r][c] = 0;
+            NMiddleLines[r][c] = 0;
+            NTeleportLines[r][c] = 0;
+            InnerSector[r][c] = -1;
+        }
+    }
+    // Every vertex a line uses is referred to by that line, so the referred-to test always holds
+    // here, and the squares are disjoint boxes: one lookup of the square per line gives the same
+    // tables as testing every square, in time linear in the number of lines.
+    for (unsigned i = 0; i < NumLinedefs; ++i) {
+        const MapLinedef l = LoadLinedef(Linedefs, i);
+        if ((l.flags & kTwoSided) == 0 || !ValidVertex(l.startvertex) ||
+            !ValidVertex(l.endvertex)) {
+            continue;
+        }
+        const MapVertex a = LoadVertex(Vertices, static_cast<std::size_t>(l.startvertex));
+        const MapVertex b = LoadVertex(Vertices, static_cast<std::size_t>(l.endvertex));
+        const int c = Cell(a.x), r = Cell(a.y);
+        if (c < 0 || r < 0 || Cell(b.x) != c || Cell(b.y) != r) {
+            continue;
+        }
+        const int line = static_cast<int>(i);
+        switch (l.special) {
+        case kOuterSpecial:
+            break;
+        case kTeleportSpecial:
+        case kExitSpecial:
+            TeleportLine[r][c] = line;
+            ++NTeleportLines[r][c];
+            break;
+        case kMiddleSpecial:
+            Append(MiddleLines[r][c], NMiddleLines[r][c], line);
+            // A missing left side leaves the inner sector unknown; the check reports it.
+            if (l.leftside >= 0 && static_cast<unsigned>(l.leftside) < NumSidedefs) {
+                InnerSector[r][c] = LoadSidedef(Sidedefs, static_cast<std::size_t>(l.leftside)).sector;
+            }
+            break;
+        default:
+            Append(InnerLines[r][c], NInnerLines[r][c], line);
+            break;
+        }
+    }
+}
+
+void SortSectors() {
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            DoorSector[r][c] = -1;
+            // A square without middle lines still looks at its first slot's old value, as the
+            // outer squares always have; only a line that exists is read.
+            const int first = MiddleLines[r][c][0];
+            if (NumSectors == 0 || first < 0 || static_cast<unsigned>(first) >= NumLinedefs) {
+                continue;
+            }
+            const std::int16_t tag = LoadLinedef(Linedefs, static_cast<std::size_t>(first)).tag;
+            for (unsigned s = 0; s < NumSectors; ++s) {
+                if (LoadSector(Sectors, s).tag == tag) {
+                    DoorSector[r][c] = static_cast<int>(s);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+void SortThings() {
+    for (auto &row : TheThing) {
+        for (int &t : row) {
+            t = -1;
+        }
+    }
+    for (unsigned i = 0; i < NumThings; ++i) {
+        const MapThing t = LoadThing(Things, i);
+        if (t.type == kTeleportDestination || t.type == kDeathmatchStart) {
+            continue;
+        }
+        const int c = Cell(t.x), r = Cell(t.y);
+        if (c >= 0 && r >= 0) {
+            TheThing[r][c] = static_cast<int>(i); // a later thing replaces an earlier one
+        }
+    }
+}
+
+} // namespace randomizer

@@ -1,0 +1,312 @@
+#include <strings.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+
+#include "global/global.hpp"
+#include "randomizer/randomizer.hpp"
+
+namespace randomizer {
+
+std::vector<std::uint8_t> Vertices, Linedefs, Sidedefs, Sectors, Things;
+unsigned NumVertices, NumLinedefs, NumSidedefs, NumSectors, NumThings;
+
+Problem FirstProblem;
+
+void Fail(int status, std::string text) {
+    if (!Failed()) {
+        FirstProblem = {status, std::move(text)};
+    }
+}
+
+namespace {
+
+using global::pdir;
+using global::phdr;
+using global::pst;
+
+struct LumpSlot {
+    const char *name;
+    std::size_t recordSize;
+    std::vector<std::uint8_t> *buffer;
+    unsigned *count;
+};
+
+// In the order an entry's name is tested against them.
+const LumpSlot kLumps[5] = {
+    {"VERTEXES", kVertexSize, &Vertices, &NumVertices},
+    {"LINEDEFS", kLinedefSize, &Linedefs, &NumLinedefs},
+    {"SIDEDEFS", kSidedefSize, &Sidedefs, &NumSidedefs},
+    {"SECTORS", kSectorSize, &Sectors, &NumSectors},
+    {"THINGS", kThingSize, &Things, &NumThings},
+};
+
+// The directory entry each lump was loaded from, so the write-back goes to the same bytes.
+int loadedFrom[5] = {-1, -1, -1, -1, -1};
+std::int64_t fileSize = 0;
+
+std::string Format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char *fmt, ...) {
+    char buf[512];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    return buf;
+}
+
+// Problems with the file as a whole: "FILE: text".
+void FailFile(int status, const std::string &text) { Fail(status, std::string(wadname) + ": " + text); }
+// Problems inside the map: "FILE: MAP: text".
+void FailMap(int status, const std::string &text) {
+    Fail(status, std::string(wadname) + ": " + maptarg + ": " + text);
+}
+
+// The map's marker: the first entry whose name agrees with maptarg on five characters.
+int FindMarker() {
+    for (int i = 0; i < pdir.nentries; ++i) {
+        if (strncasecmp(pdir.dirp[i].name, maptarg, 5) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int LumpIndex(const wdir::DirEntry &e) {
+    for (int k = 0; k < 5; ++k) {
+        if (strncasecmp(e.name, kLumps[k].name, 8) == 0) {
+            return k;
+        }
+    }
+    return -1;
+}
+
+bool ValidSide(int side) { return side >= 0 && static_cast<unsigned>(side) < NumSidedefs; }
+
+// Tags that the deal writes onto inner sectors: a door with one of them could be mistaken for
+// an inner sector on the next run.
+bool DealtTag(int tag) { return tag == 0 || (tag >= 100 && tag <= 134); }
+
+void CheckRecords() {
+    for (unsigned i = 0; i < NumLinedefs && !Failed(); ++i) {
+        const MapLinedef l = LoadLinedef(Linedefs, i);
+        for (int v : {l.startvertex, l.endvertex}) {
+            if (v < 0 || static_cast<unsigned>(v) >= NumVertices) {
+                FailMap(kNotABoard, Format("linedef %u refers to vertex %d, but the map has %u vertices",
+                                           i, v, NumVertices));
+                return;
+            }
+        }
+        for (int s : {l.rightside, l.leftside}) {
+            if (s != -1 && !ValidSide(s)) {
+                FailMap(kNotABoard, Format("linedef %u refers to sidedef %d, but the map has %u sidedefs",
+                                           i, s, NumSidedefs));
+                return;
+            }
+        }
+    }
+}
+
+void CheckSquare(int c, int r) {
+    const auto square = [&](const std::string &text) {
+        FailMap(kNotABoard, Format("square (%d, %d) ", c, r) + text);
+    };
+    if (NInnerLines[r][c] > 4) {
+        square(Format("has %d inner lines; a square holds at most 4", NInnerLines[r][c]));
+        return;
+    }
+    for (int k = 0; k < NInnerLines[r][c]; ++k) {
+        const MapLinedef l = LoadLinedef(Linedefs, static_cast<std::size_t>(InnerLines[r][c][k]));
+        if (!ValidSide(l.rightside) || !ValidSide(l.leftside)) {
+            square(Format("has inner line %d without %s sidedef, which must carry its number",
+                          InnerLines[r][c][k], ValidSide(l.rightside) ? "a left" : "a right"));
+            return;
+        }
+    }
+    if (NMiddleLines[r][c] > 4) {
+        square(Format("has %d middle lines; a square holds at most 4", NMiddleLines[r][c]));
+        return;
+    }
+    if (IsInnerPos(c, r) == 0) {
+        return;
+    }
+    if (NTeleportLines[r][c] == 0) {
+        square("has no teleport line (special 97 or 52)");
+        return;
+    }
+    if (NMiddleLines[r][c] == 0) {
+        square("has no middle line (special 5)");
+        return;
+    }
+    for (int k = 0; k < NMiddleLines[r][c]; ++k) {
+        const int line = MiddleLines[r][c][k];
+        if (!ValidSide(LoadLinedef(Linedefs, static_cast<std::size_t>(line)).leftside)) {
+            square(Format("has middle line %d without a left sidedef for its inner sector", line));
+            return;
+        }
+    }
+    if (InnerSector[r][c] < 0 || static_cast<unsigned>(InnerSector[r][c]) >= NumSectors) {
+        square(Format("has inner sector %d, but the map has %u sectors", InnerSector[r][c], NumSectors));
+        return;
+    }
+    const int first = MiddleLines[r][c][0];
+    const int tag = LoadLinedef(Linedefs, static_cast<std::size_t>(first)).tag;
+    if (DealtTag(tag)) {
+        square(Format("has middle line %d with tag %d, a tag the deal writes onto inner sectors; "
+                      "give its door sector another tag",
+                      first, tag));
+        return;
+    }
+    if (DoorSector[r][c] < 0) {
+        square(Format("has no door sector: no sector has the tag %d of its middle line %d", tag, first));
+        return;
+    }
+    if (DoorSector[r][c] == InnerSector[r][c]) {
+        square(Format("has sector %d as both its inner sector and its door sector", DoorSector[r][c]));
+        return;
+    }
+    if (TheThing[r][c] < 0) {
+        square("has no thing (a thing other than a teleport destination or deathmatch start)");
+    }
+}
+
+} // namespace
+
+void ReadGrimloft() {
+    errno = 0;
+    pst = std::fopen(wadname, "r+b");
+    if (pst == nullptr) {
+        FailFile(kFileError, Format("cannot open for update: %s", std::strerror(errno)));
+        return;
+    }
+    if (fseeko(pst, 0, SEEK_END) != 0 || (fileSize = ftello(pst)) < 0) {
+        FailFile(kFileError, Format("cannot find the file's size: %s", std::strerror(errno)));
+        return;
+    }
+    if (fileSize < static_cast<std::int64_t>(wdir::kHeaderSize)) {
+        FailFile(kNotAWad, Format("is too short for a WAD header (%lld bytes; a header has 12)",
+                                  static_cast<long long>(fileSize)));
+        return;
+    }
+    if (wdir::ReadHeader(pst, &phdr) != 0) {
+        FailFile(kFileError, Format("cannot read the header: %s", std::strerror(errno)));
+        return;
+    }
+    wdir::ReadDir(&phdr, &pdir, pst);
+    if (static_cast<std::uint32_t>(pdir.nentries) != phdr.numentries) {
+        FailFile(kNotAWad,
+                 Format("directory runs past the end of the file: the header claims %u entries at "
+                        "offset %u, the file of %lld bytes holds %d of them",
+                        phdr.numentries, static_cast<std::uint32_t>(phdr.diroffset),
+                        static_cast<long long>(fileSize), pdir.nentries));
+        return;
+    }
+    const int marker = FindMarker();
+    if (marker < 0) {
+        FailFile(kNotAWad, Format("has no map %s", maptarg));
+        return;
+    }
+    // Find each lump once in the window; check its bytes lie in the file before reading any.
+    const int last = std::min(marker + 10, pdir.nentries - 1);
+    for (int i = marker + 1; i <= last; ++i) {
+        const int k = LumpIndex(pdir.dirp[i]);
+        if (k < 0) {
+            continue;
+        }
+        if (loadedFrom[k] >= 0) {
+            FailMap(kNotAWad, Format("has two %s lumps (entries %d and %d)", kLumps[k].name,
+                                     loadedFrom[k], i));
+            return;
+        }
+        loadedFrom[k] = i;
+        const wdir::DirEntry &e = pdir.dirp[i];
+        if (e.offset < 0 || e.length < 0 ||
+            static_cast<std::int64_t>(e.offset) + e.length > fileSize) {
+            FailMap(kNotAWad, Format("%s lies outside the file (offset %d, length %d, file size %lld)",
+                                     kLumps[k].name, e.offset, e.length,
+                                     static_cast<long long>(fileSize)));
+            return;
+        }
+    }
+    for (int k = 0; k < 5; ++k) {
+        if (loadedFrom[k] < 0) {
+            FailMap(kNotAWad, Format("has no %s lump among the 10 entries after its marker",
+                                     kLumps[k].name));
+            return;
+        }
+    }
+    for (int k = 0; k < 5; ++k) {
+        const wdir::DirEntry &e = pdir.dirp[loadedFrom[k]];
+        std::vector<std::uint8_t> &buf = *kLumps[k].buffer;
+        buf.resize(static_cast<std::size_t>(e.length));
+        if (fseeko(pst, e.offset, SEEK_SET) != 0 ||
+            std::fread(buf.data(), 1, buf.size(), pst) != buf.size()) {
+            FailMap(kFileError, Format("cannot read %s: %s", kLumps[k].name,
+                                       errno != 0 ? std::strerror(errno) : "the file ended early"));
+            return;
+        }
+        *kLumps[k].count = static_cast<unsigned>(buf.size() / kLumps[k].recordSize);
+    }
+}
+
+void CheckBoard() {
+    if (Failed()) {
+        return;
+    }
+    CheckRecords();
+    for (int r = 0; r < 8 && !Failed(); ++r) {
+        for (int c = 0; c < 8 && !Failed(); ++c) {
+            CheckSquare(c, r);
+        }
+    }
+}
+
+int WriteGrimloft() {
+    if (pst == nullptr) {
+        return FirstProblem.status;
+    }
+    if (!Failed()) {
+        for (int k = 0; k < 5 && !Failed(); ++k) {
+            const wdir::DirEntry &e = pdir.dirp[loadedFrom[k]];
+            const std::vector<std::uint8_t> &buf = *kLumps[k].buffer;
+            if (fseeko(pst, e.offset, SEEK_SET) != 0 ||
+                std::fwrite(buf.data(), 1, buf.size(), pst) != buf.size()) {
+                FailMap(kFileError, Format("cannot write %s: %s", kLumps[k].name, std::strerror(errno)));
+            }
+        }
+        // The deal only counts once it is on the disk.
+        if (!Failed() && (std::fflush(pst) != 0 || fsync(fileno(pst)) != 0)) {
+            FailFile(kFileError, Format("cannot flush the deal to disk: %s", std::strerror(errno)));
+        }
+    }
+    const int closed = std::fclose(pst);
+    pst = nullptr;
+    if (closed != 0) {
+        FailFile(kFileError, Format("cannot close: %s", std::strerror(errno)));
+    }
+    return FirstProblem.status;
+}
+
+void ResetState() {
+    FirstProblem = {};
+    if (pst != nullptr) {
+        std::fclose(pst);
+        pst = nullptr;
+    }
+    std::free(pdir.dirp);
+    wdir::InitDir(&pdir);
+    phdr = {};
+    for (int k = 0; k < 5; ++k) {
+        kLumps[k].buffer->clear();
+        *kLumps[k].count = 0;
+        loadedFrom[k] = -1;
+    }
+    fileSize = 0;
+    // The board tables' program-start values: the slots that are never reset hold linedef 0.
+    std::memset(MiddleLines, 0, sizeof MiddleLines);
+    std::memset(TeleportLine, 0, sizeof TeleportLine);
+}
+
+} // namespace randomizer

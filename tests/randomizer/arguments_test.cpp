@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "randomizer/randomizer.hpp"
+
+namespace {
+
+int Parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "grimloft");
+    std::vector<char *> argv;
+    for (std::string &a : args) {
+        argv.push_back(a.data());
+    }
+    randomizer::FirstProblem = {};
+    return randomizer::ParseArguments(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(Arguments, CountLevelFileAndMap) {
+    struct Case {
+        std::vector<std::string> args;
+        int count;
+        const char *wad, *map;
+    } cases[] = {
+        {{}, 12, "GRIMLOFT.WAD", "MAP01"},
+        {{"e"}, 8, "GRIMLOFT.WAD", "MAP01"},
+        {{"easy"}, 8, "GRIMLOFT.WAD", "MAP01"},
+        {{"Expert"}, 8, "GRIMLOFT.WAD", "MAP01"},
+        {{"M"}, 14, "GRIMLOFT.WAD", "MAP01"},
+        {{"hard"}, 18, "GRIMLOFT.WAD", "MAP01"},
+        {{"hurry"}, 18, "GRIMLOFT.WAD", "MAP01"},
+        {{"12abc"}, 12, "GRIMLOFT.WAD", "MAP01"},
+        {{"  7"}, 7, "GRIMLOFT.WAD", "MAP01"},
+        {{"+20"}, 20, "GRIMLOFT.WAD", "MAP01"},
+        {{"abc"}, 1, "GRIMLOFT.WAD", "MAP01"},
+        {{"-5"}, 1, "GRIMLOFT.WAD", "MAP01"},
+        {{"0"}, 1, "GRIMLOFT.WAD", "MAP01"},
+        {{""}, 1, "GRIMLOFT.WAD", "MAP01"},
+        {{"35"}, 35, "GRIMLOFT.WAD", "MAP01"},
+        {{"99"}, 35, "GRIMLOFT.WAD", "MAP01"},
+        {{"99999999999999999999"}, 35, "GRIMLOFT.WAD", "MAP01"},
+        {{"-99999999999999999999"}, 1, "GRIMLOFT.WAD", "MAP01"},
+        {{"3", "board"}, 3, "board.WAD", "MAP01"},
+        {{"3", "board.bak"}, 3, "board.WAD", "MAP01"},
+        {{"3", "boards.v2/game"}, 3, "boards.v2/game.WAD", "MAP01"},
+        {{"3", "b", "map02x"}, 3, "b.WAD", "map02x"},
+        {{"3", "b", "E1M1", "ignored"}, 3, "b.WAD", "E1M1"},
+    };
+    for (const Case &c : cases) {
+        std::string trace;
+        for (const std::string &a : c.args) {
+            trace += "[" + a + "]";
+        }
+        SCOPED_TRACE(trace);
+        EXPECT_EQ(Parse(c.args), randomizer::kOk);
+        EXPECT_EQ(randomizer::NCybers, c.count);
+        EXPECT_STREQ(randomizer::wadname, c.wad);
+        EXPECT_STREQ(randomizer::maptarg, c.map);
+    }
+}
+
+TEST(Arguments, TooLongForTheirBuffersAreRefused) {
+    EXPECT_EQ(Parse({"3", "b", std::string(15, 'M')}), randomizer::kOk);
+    EXPECT_EQ(Parse({"3", "b", std::string(16, 'M')}), randomizer::kBadArguments);
+    EXPECT_NE(randomizer::FirstProblem.text.find("map name"), std::string::npos);
+
+    // 251 characters plus ".WAD" fill the 255 the buffer holds; the extension it replaces
+    // does not count.
+    EXPECT_EQ(Parse({"3", std::string(251, 'w')}), randomizer::kOk);
+    EXPECT_EQ(Parse({"3", std::string(251, 'w') + ".dat"}), randomizer::kOk);
+    EXPECT_EQ(Parse({"3", std::string(252, 'w')}), randomizer::kBadArguments);
+    EXPECT_NE(randomizer::FirstProblem.text.find("file name"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+// The built grimloft binary on boards from the built mkgrimloft binary and the board module.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+
+#include "mkgrimloft/mkgrimloft.hpp"
+#include "support/board_check.hpp"
+#include "support/support.hpp"
+
+using namespace testsupport;
+
+namespace {
+
+class GrimloftRun : public ::testing::Test {
+protected:
+    TempDir tmp;
+    std::string wad = tmp.file("BOARD.WAD");
+
+    void SetUp() override {
+        const ProcessResult made = testsupport::Run({MKGRIMLOFT_BIN, wad});
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
+    ProcessResult Deal(std::vector<std::string> args) {
+        args.insert(args.begin(), GRIMLOFT_BIN);
+        return testsupport::Run(args);
+    }
+};
+
+// Every byte outside the fields a deal may write is the same in both files.
+void ExpectOnlyDealFieldsChanged(const Bytes &before, const Bytes &after) {
+    ASSERT_EQ(before.size(), after.size());
+    const std::set<std::size_t> fields = DealFields(before);
+    std::size_t changedOutside = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (before[i] != after[i] && fields.count(i) == 0) {
+            ++changedOutside;
+        }
+    }
+    EXPECT_EQ(changedOutside, 0u);
+}
+
+TEST_F(GrimloftRun, DealsEachLevelAndCountConsistently) {
+    struct Case {
+        std::string arg;
+        int hazards;
+    } cases[] = {{"e", 8}, {"m", 14}, {"h", 18}, {"1", 1}, {"35", 35}, {"12", 12}, {"0", 1}, {"77", 35}};
+    const Bytes fresh = ReadFile(wad);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arg);
+        const ProcessResult r = Deal({c.arg, wad});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "");
+        const Bytes dealt = ReadFile(wad);
+        ExpectOnlyDealFieldsChanged(fresh, dealt);
+        const DealReport rep = CheckDeal(dealt);
+        EXPECT_EQ(rep.hazards, c.hazards);
+        for (const std::string &p : rep.problems) {
+            ADD_FAILURE() << p;
+        }
+    }
+}
+
+TEST_F(GrimloftRun, DefaultsToTwelveHazardsInGrimloftWadOfTheWorkingDirectory) {
+    // No arguments: GRIMLOFT.WAD in the current directory, MAP01, 12 hazards.
+    const std::string here = tmp.file("GRIMLOFT.WAD");
+    std::rename(wad.c_str(), here.c_str());
+    const std::string cmd = "cd '" + tmp.path().string() + "' && '" GRIMLOFT_BIN "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const DealReport rep = CheckDeal(ReadFile(here));
+    EXPECT_EQ(rep.hazards, 12);
+    EXPECT_TRUE(rep.problems.empty());
+}
+
+TEST_F(GrimloftRun, SecondRunLeavesOnlyTheSecondDeal) {
+    ASSERT_EQ(Deal({"h", wad}).status, 0);
+    ASSERT_EQ(Deal({"e", wad}).status, 0);
+    const DealReport rep = CheckDeal(ReadFile(wad));
+    EXPECT_EQ(rep.hazards, 8);
+    for (const std::string &p : rep.problems) {
+        ADD_FAILURE() << p;
+    }
+}
+
+TEST_F(GrimloftRun, AddsTheWadExtensionAndMatchesTheMapOnFiveCharacters) {
+    const std::string base = tmp.file("BOARD");
+    ASSERT_EQ(Deal({"3", tmp.file("BOARD.bak"), "map01xyz"}).status, 0);
+    EXPECT_EQ(CheckDeal(ReadFile(base + ".WAD")).hazards, 3);
+}
+
+// ---- Bad input: one line on stderr, a non-zero status, the file unchanged ----------------------
+
+struct BadCase {
+    const char *what;
+    std::function<void(Bytes &, const MapView &)> spoil;
+    int status;
+    const char *message; // a piece of the one-line message
+};
+
+Bytes WithBoardLevel(const std::function<void(mkgrimloft::Level &)> &change) {
+    mkgrimloft::Level level = mkgrimloft::BuildBoard();
+    change(level);
+    return mkgrimloft::BuildWad(mkgrimloft::MapLumps(level));
+}
+
+// Offset of directory entry i and of the named entry's fields.
+std::size_t DirEntryAt(const Bytes &w, std::size_t i) {
+    return static_cast<std::size_t>(GetLE32(w, 8)) + 16 * i;
+}
+std::size_t FindEntry(const Bytes &w, const std::string &name) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(GetLE32(w, 4)); ++i) {
+        if (std::string(reinterpret_cast<const char *>(&w[DirEntryAt(w, i) + 8]),
+                        strnlen(reinterpret_cast<const char *>(&w[DirEntryAt(w, i) + 8]), 8)) == name) {
+            return DirEntryAt(w, i);
+        }
+    }
+    throw std::runtime_error("no entry " + name);
+}
+
+TEST_F(GrimloftRun, RefusesBadInputAndLeavesTheFileUnchanged) {
+    const Bytes good = ReadFile(wad);
+    const MapView view = ViewMap(good);
+    const SquareParts &sq = view.squares[4][3]; // square (3, 4)
+    const auto line = [&](int i) { return view.linedefs + 14 * static_cast<std::size_t>(i); };
+    const BadCase cases[] = {
+        {"file too short for a header", [](Bytes &w, const MapView &) { w.resize(7); }, 3,
+         "too short for a WAD header"},
+        {"directory past the end", [](Bytes &w, const MapView &) { w.resize(w.size() - 20); }, 3,
+         "directory runs past the end"},
+        {"header claims 2^32-1 entries",
+         [](Bytes &w, const MapView &) { PutLE32(w, 4, -1); }, 3, "directory runs past the end"},
+        {"no map marker",
+         [](Bytes &w, const MapView &) { w[DirEntryAt(w, 0) + 11] = '9'; }, 3, "has no map MAP01"},
+        {"lump missing from the window",
+         [](Bytes &w, const MapView &) { w[FindEntry(w, "SECTORS") + 8] = 'X'; }, 3,
+         "has no SECTORS lump"},
+        {"lump twice in the window",
+         [](Bytes &w, const MapView &) {
+             std::memcpy(&w[FindEntry(w, "SEGS") + 8], "THINGS\0\0", 8);
+         },
+         3, "has two THINGS lumps"},
+        {"lump outside the file",
+         [](Bytes &w, const MapView &) { PutLE32(w, FindEntry(w, "LINEDEFS") + 4, 0x7FFFFFF0); }, 3,
+         "LINEDEFS lies outside the file"},
+        {"negative lump offset",
+         [](Bytes &w, const MapView &) { PutLE32(w, FindEntry(w, "THINGS"), -4); }, 3,
+         "THINGS lies outside the file"},
+        {"vertex index out of range",
+         [&](Bytes &w, const MapView &) { PutLE16(w, line(0) + 2, 30000); }, 4,
+         "refers to vertex 30000"},
+        {"sidedef index out of range",
+         [&](Bytes &w, const MapView &) { PutLE16(w, line(0) + 10, 30000); }, 4,
+         "refers to sidedef 30000"},
+        {"inner line without its left sidedef",
+         [&](Bytes &w, const MapView &) { PutLE16(w, line(sq.innerLines.at(0)) + 12, -1); }, 4,
+         "square (3, 4) has inner line"},
+        {"no teleport line",
+         [&](Bytes &w, const MapView &) { PutLE16(w, line(sq.teleportLine) + 4, 0); }, 4,
+         "square (3, 4) has no teleport line"},
+        {"no middle line",
+         [&](Bytes &w, const MapView &) {
+             for (int m : sq.middleLines) {
+                 PutLE16(w, line(m) + 4, 0);
+             }
+         },
+         4, "square (3, 4) has no middle line"},
+        {"middle line without a left side",
+         [&](Bytes &w, const MapView &) { PutLE16(w, line(sq.middleLines.back()) + 12, -1); }, 4,
+         "square (3, 4) has middle line"},
+        {"inner sector out of range",
+         [&](Bytes &w, const MapView &v) {
+             const int side = GetLE16(w, line(sq.middleLines.back()) + 12);
+             PutLE16(w, v.sidedefs + 30 * static_cast<std::size_t>(side) + 28, 9999);
+         },
+         4, "square (3, 4) has inner sector 9999"},
+        {"no door sector",
+         [&](Bytes &w, const MapView &v) {
+             PutLE16(w, v.sectors + 26 * static_cast<std::size_t>(sq.doorSector) + 24, 9);
+         },
+         4, "square (3, 4) has no door sector"},
+        {"no thing",
+         [&](Bytes &w, const MapView &v) {
+             PutLE16(w, v.things + 10 * static_cast<std::size_t>(sq.thing) + 6, 14);
+         },
+         4, "square (3, 4) has no thing"},
+    };
+    for (const BadCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bad = good;
+        c.spoil(bad, view);
+        WriteFile(wad, bad);
+        const ProcessResult r = Deal({"e", wad});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("grimloft: " + wad + ": ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(ReadFile(wad), bad);
+    }
+}
+
+TEST_F(GrimloftRun, RefusesSquaresWithTooManyLines) {
+    struct Case {
+        const char *what;
+        std::int16_t special;
+        const char *message;
+    } cases[] = {{"five inner lines", 0, "has 5 inner lines"}, {"five middle lines", 5, "has 5 middle lines"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Five short two-sided lines more in square (2, 3), away from its other parts' ends.
+        const Bytes bad = WithBoardLevel([&](mkgrimloft::Level &l) {
+            const auto side = static_cast<std::int16_t>(l.sidedefs.size());
+            l.sidedefs.push_back({0, 0, "-", "-", "-", 0});
+            for (int k = 0; k < 5; ++k) {
+                const auto v = static_cast<std::int16_t>(l.vertices.size());
+                l.vertices.push_back({static_cast<std::int16_t>(250 + 4 * k), 530});
+                l.vertices.push_back({static_cast<std::int16_t>(251 + 4 * k), 531});
+                l.linedefs.push_back({v, static_cast<std::int16_t>(v + 1), 4, c.special, 1234, side, side});
+            }
+        });
+        WriteFile(wad, bad);
+        const ProcessResult r = Deal({"e", wad});
+        EXPECT_EQ(r.status, 4);
+        EXPECT_NE(r.err.find(std::string("square (2, 3) ") + c.message), std::string::npos) << r.err;
+        EXPECT_EQ(ReadFile(wad), bad);
+    }
+}
+
+TEST_F(GrimloftRun, RefusesWhatCannotBeOpenedOrDoesNotFit) {
+    const ProcessResult missing = Deal({"e", tmp.file("NOPE.WAD")});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("NOPE.WAD: cannot open"), std::string::npos) << missing.err;
+
+    const Bytes before = ReadFile(wad);
+    const ProcessResult longMap = Deal({"e", wad, std::string(16, 'M')});
+    EXPECT_EQ(longMap.status, 1);
+    EXPECT_NE(longMap.err.find("map name is longer than 15"), std::string::npos);
+    const ProcessResult longName = Deal({"e", std::string(300, 'w')});
+    EXPECT_EQ(longName.status, 1);
+    EXPECT_NE(longName.err.find("longer than 255"), std::string::npos);
+    EXPECT_EQ(ReadFile(wad), before);
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <algorithm>
 #include <cstring>
 
 #include "global/global.hpp"
@@ -172,6 +173,44 @@ void CheckSquare(int c, int r) {
     }
 }
 
+// A sidedef of an inner line that a line other than the same square's inner lines also uses
+// would show the square's number there too.
+void CheckSharedSides() {
+    std::vector<int> innerOf(NumLinedefs, -1); // square (8 * row + column) of each inner line
+    std::vector<int> sideOwner(NumSidedefs, -1);
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            for (int k = 0; k < NInnerLines[r][c]; ++k) {
+                const int line = InnerLines[r][c][k];
+                innerOf[static_cast<std::size_t>(line)] = 8 * r + c;
+                const MapLinedef l = LoadLinedef(Linedefs, static_cast<std::size_t>(line));
+                for (int side : {l.rightside, l.leftside}) {
+                    if (sideOwner[static_cast<std::size_t>(side)] < 0) {
+                        sideOwner[static_cast<std::size_t>(side)] = 8 * r + c;
+                    }
+                }
+            }
+        }
+    }
+    for (unsigned i = 0; i < NumLinedefs; ++i) {
+        const MapLinedef l = LoadLinedef(Linedefs, i);
+        for (int side : {l.rightside, l.leftside}) {
+            if (!ValidSide(side)) {
+                continue;
+            }
+            const int owner = sideOwner[static_cast<std::size_t>(side)];
+            if (owner >= 0 && innerOf[i] != owner) {
+                FailMap(kNotABoard,
+                        Format("square (%d, %d) has an inner line whose sidedef %d linedef %u shares; "
+                               "the WAD looks packed by an optimiser, and the square's number would "
+                               "appear there too",
+                               owner % 8, owner / 8, side, i));
+                return;
+            }
+        }
+    }
+}
+
 } // namespace
 
 void ReadGrimloft() {
@@ -237,6 +276,25 @@ void ReadGrimloft() {
             return;
         }
     }
+    // Writing a lump whose bytes another entry also uses would change that lump too.
+    for (int k = 0; k < 5; ++k) {
+        const wdir::DirEntry &e = pdir.dirp[loadedFrom[k]];
+        for (int i = 0; i < pdir.nentries && e.length > 0; ++i) {
+            const wdir::DirEntry &o = pdir.dirp[i];
+            if (i == loadedFrom[k] || o.length <= 0) {
+                continue;
+            }
+            const std::int64_t start = std::max<std::int64_t>(e.offset, o.offset);
+            const std::int64_t end = std::min<std::int64_t>(static_cast<std::int64_t>(e.offset) + e.length,
+                                                            static_cast<std::int64_t>(o.offset) + o.length);
+            if (start < end) {
+                FailMap(kNotAWad, Format("%s shares bytes with entry %d (%s); the WAD looks packed by an "
+                                         "optimiser, and writing the deal would change both",
+                                         kLumps[k].name, i, subs::Str8(o.name)));
+                return;
+            }
+        }
+    }
     for (int k = 0; k < 5; ++k) {
         const wdir::DirEntry &e = pdir.dirp[loadedFrom[k]];
         std::vector<std::uint8_t> &buf = *kLumps[k].buffer;
@@ -260,6 +318,9 @@ void CheckBoard() {
         for (int c = 0; c < 8 && !Failed(); ++c) {
             CheckSquare(c, r);
         }
+    }
+    if (!Failed()) {
+        CheckSharedSides();
     }
 }
 

@@ -209,7 +209,8 @@ TEST_F(GrimloftRun, RefusesSquaresWithTooManyLines) {
         const char *what;
         std::int16_t special;
         const char *message;
-    } cases[] = {{"five inner lines", 0, "has 5 inner lines"}, {"five middle lines", 5, "has 5 middle lines"}};
+    } cases[] = {{"five more inner lines", 0, "inner lines; a square holds at most 4"},
+                 {"five more middle lines", 5, "middle lines; a square holds at most 4"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         // Five short two-sided lines more in square (2, 3), away from its other parts' ends.
@@ -226,7 +227,8 @@ TEST_F(GrimloftRun, RefusesSquaresWithTooManyLines) {
         WriteFile(wad, bad);
         const ProcessResult r = Deal({"e", wad});
         EXPECT_EQ(r.status, 4);
-        EXPECT_NE(r.err.find(std::string("square (2, 3) ") + c.message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("square (2, 3) has "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(ReadFile(wad), bad);
     }
 }

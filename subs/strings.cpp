@@ -93,7 +93,7 @@ int match(const char *pattern, const char *text) {
             while (*pattern == '*') {
                 ++pattern;
             }
-            // A star stands for at least one character: the end of the text is never tried.
+            // The star may stand for nothing, but the end of the text is never tried.
             for (; *text != '\0'; ++text) {
                 if (match(pattern, text) != 0) {
                     return 1;

@@ -85,9 +85,10 @@ void RemoveTrailingBack(char *path);
 // Removes blanks at the end and makes the path end in one backslash; null is ignored. The
 // buffer needs room for one more character.
 void AddTrailingBack(char *path);
-// 1 when text matches the wildcard pattern, else 0: '*' any run of at least one character,
-// '?' any character, '#' a digit, '\\' quotes the next character; the text may go on after
-// the pattern. A null pattern matches everything, a null text only a null pattern.
+// 1 when text matches the wildcard pattern, else 0: '*' any run of characters, but never at
+// the end of the text ("A*" does not match "A"); '?' any character, '#' a digit, '\\' quotes
+// the next one. The text may go on after the pattern. A null pattern matches everything, a
+// null text nothing else.
 int match(const char *pattern, const char *text);
 // stringf's result buffer, shared by every call.
 extern char buffer[256];

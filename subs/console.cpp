@@ -31,7 +31,9 @@ int Dequeue() {
 }
 
 // Key mode for the time of one call: no echo, no line editing, and reads that return at once,
-// so waiting keys are readable one by one. The terminal's own mode comes back afterwards.
+// so waiting keys are readable one by one. The terminal's own mode comes back afterwards, so a
+// program that stops between calls never leaves the user's terminal without echo; the price
+// is that a key typed between calls is echoed, and the terminal's line editing may take it.
 class KeyMode {
 public:
     KeyMode() {
@@ -188,9 +190,6 @@ bool DecodeKey(int timeoutMs) {
         return true;
     case '\n': // the terminal turns Enter into a line feed; DOS reports it as 13
         Queue(13);
-        return true;
-    case 127: // Backspace, as DOS reports it
-        Queue(8);
         return true;
     case 27:
         break;

@@ -58,8 +58,8 @@ struct DTex {
 
 // Appends a record to the list (*dt, *ndt), which owns its block; the block grows to exactly
 // *ndt + 1 records. Aborts with the library's assertion when it cannot grow.
-void AddDTex(DTex **dt, std::int32_t *ndt, std::int32_t code, const char *name,
-             std::int32_t aux1, std::int32_t aux2);
+void AddDTex(DTex **dt, std::int32_t *ndt, std::int32_t code, const char *name, std::int32_t aux1,
+             std::int32_t aux2);
 // The index of the first record whose name equals name over at most n characters, ignoring
 // case; -1 if none. n <= 0 compares nothing, so any record matches.
 int IsInDTexN(const char *name, const DTex *dt, std::int32_t ndt, int n);
@@ -106,7 +106,7 @@ struct FileData {
     char drive[4];
     char directory[64]; // through the last separator, every '/' written as '\\'
     char basename[12];
-    char extension[5]; // the last '.' and what follows it
+    char extension[5];  // the last '.' and what follows it
     struct stat status; // zeroed when the path has no status
 };
 
@@ -133,7 +133,8 @@ std::size_t SafeWrite(const void *data, std::size_t size, std::size_t count, std
 // Copies source to target (into it when target is a directory), keeping the access and
 // modification times, then deletes source when move is non-zero. 0 on success; -1 source
 // missing or unreadable, -2 target unwritable or its path too long, -3 source is a directory,
-// -4 both name the same file; 1 after a read error, 2 after a write error (source kept).
+// -4 both name the same file (also through a link); 1 after a read error, 2 after a write
+// error, the source kept. Paths of 256 characters or more are refused, not cut.
 int MoveFile(const char *source, const char *target, int move);
 
 } // namespace subs

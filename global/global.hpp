@@ -24,6 +24,29 @@ extern std::FILE *pst;
 
 // ---- Range tables --------------------------------------------------------------------------
 
+// ---- Category lists ------------------------------------------------------------------------
+
+// The nine category name lists of the toolkit, each a block owned by the list and its count;
+// null and 0 while empty. Filled with subs::AddDTex, emptied with subs::FreeDTex.
+extern subs::DTex *ctexture;
+extern std::int32_t nctext;
+extern subs::DTex *clevel;
+extern std::int32_t ncleve;
+extern subs::DTex *csprite;
+extern std::int32_t ncspri;
+extern subs::DTex *cflat;
+extern std::int32_t ncflat;
+extern subs::DTex *cpatch;
+extern std::int32_t ncpatc;
+extern subs::DTex *cgraphic;
+extern std::int32_t ncgrap;
+extern subs::DTex *cmusic;
+extern std::int32_t ncmusi;
+extern subs::DTex *csound;
+extern std::int32_t ncsoun;
+extern subs::DTex *clump;
+extern std::int32_t nclump;
+
 // ---- Built-in tables -----------------------------------------------------------------------
 
 } // namespace global

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include <sys/stat.h>
+
 namespace subs {
 
 // ---- Assertion and allocation --------------------------------------------------------------
@@ -40,8 +42,99 @@ void AddExt(char *name, const char *ext);
 
 // ---- DOS names and category lists ----------------------------------------------------------
 
+// Writes src to dst with '[', '\\' and ']' replaced by '@', '#' and '$', terminated; dst holds
+// strlen(src) + 1 characters and may be src itself.
+void DOSTranslate(const char *src, char *dst);
+// The reverse of DOSTranslate: '@', '#' and '$' become '[', '\\' and ']'. dst may be src.
+void DOSUnTranslate(const char *src, char *dst);
+
+// One record of a category list. The list stores the three integers for its client.
+struct DTex {
+    std::int32_t code;
+    char name[24]; // always terminated: AddDTex keeps the first 23 characters of a longer name
+    std::int32_t aux1;
+    std::int32_t aux2;
+};
+
+// Appends a record to the list (*dt, *ndt), which owns its block; the block grows to exactly
+// *ndt + 1 records. Aborts with the library's assertion when it cannot grow.
+void AddDTex(DTex **dt, std::int32_t *ndt, std::int32_t code, const char *name, std::int32_t aux1,
+             std::int32_t aux2);
+// The index of the first record whose name equals name over at most n characters, ignoring
+// case; -1 if none. n <= 0 compares nothing, so any record matches.
+int IsInDTexN(const char *name, const DTex *dt, std::int32_t ndt, int n);
+// IsInDTexN over 8 characters, the width of a lump name.
+int IsInDTex(const char *name, const DTex *dt, std::int32_t ndt);
+// Releases the blocks of the nine global category lists and empties them.
+void FreeDTex();
+// Empties the nine global category lists without releasing anything.
+void InitDTex();
+
 // ---- Strings -------------------------------------------------------------------------------
 
+// The smallest power of two not below n: 1 for n <= 1. Above 2^30 no power of two fits, and
+// the result is 0, which callers can tell from every real answer.
+std::int32_t NextPowerTwo(std::int32_t n);
+// Remove spaces and tabs at the start, at the end, or both, of a text, in place.
+void LeftTrim(char *s);
+void RightTrim(char *s);
+void Trim(char *s);
+// Ends a DOS path at its last backslash, unless that backslash is a root ('\\', 'C:\\').
+// 'C:\\DOOM\\' becomes 'C:\\DOOM', and so does 'C:\\DOOM\\WADS'.
+void RemoveTrailingBack(char *path);
+// Removes blanks at the end and makes the path end in one backslash; null is ignored. The
+// buffer needs room for one more character.
+void AddTrailingBack(char *path);
+// 1 when text matches the wildcard pattern, else 0: '*' any run of characters, but never at
+// the end of the text ("A*" does not match "A"); '?' any character, '#' a digit, '\\' quotes
+// the next one. The text may go on after the pattern. A null pattern matches everything, a
+// null text nothing else.
+int match(const char *pattern, const char *text);
+// stringf's result buffer, shared by every call.
+extern char buffer[256];
+// Formats into buffer and returns it; a result longer than 255 characters is cut there. The
+// result is valid until the next call and must not be passed back into stringf.
+char *stringf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// 1 when every character of s is a decimal digit (the empty text included), else 0.
+int NumsOnly(const char *s);
+
 // ---- Files ---------------------------------------------------------------------------------
+
+// The pieces of a path and its status. Every piece is terminated; a piece longer than its
+// field keeps its first characters (63, 11 and 4), and the drive is "X:" or empty.
+struct FileData {
+    char drive[4];
+    char directory[64]; // through the last separator, every '/' written as '\\'
+    char basename[12];
+    char extension[5];  // the last '.' and what follows it
+    struct stat status; // zeroed when the path has no status
+};
+
+// The length of the stream in bytes; its position is kept. -1 when the stream cannot seek or
+// is longer than a 32-bit length.
+std::int32_t filelen(std::FILE *st);
+// The waiting key without blocking: 0 when none (always 0 when standard input is not a
+// terminal), 1..255 for an ordinary key, 300 + the DOS scan code for a function or cursor key.
+int GetKey();
+// Reads one line of standard input into buf (at least 256 characters) without its newline;
+// a line longer than 255 characters comes back in pieces. At end of input buf is unchanged.
+void GetString(char *buf);
+// Fills fd with the status and pieces of path; always 0.
+int GetFileData(const char *path, FileData *fd);
+// The game version (6..9) in the first byte of the DEMO1 lump of the WAD, else 0, printing a
+// notice when the file or the lump is missing. name is rewritten to end in ".WAD" and needs
+// room for four more characters.
+int GetDEMO1Version(char *name);
+// 1 when path can be opened for reading, else 0.
+int Exists(const char *path);
+// Writes count elements of size bytes; the count when all were written, 0 after a short write.
+// After a stream error it prints the system's message and exits with status 2.
+std::size_t SafeWrite(const void *data, std::size_t size, std::size_t count, std::FILE *st);
+// Copies source to target (into it when target is a directory), keeping the access and
+// modification times, then deletes source when move is non-zero. 0 on success; -1 source
+// missing or unreadable, -2 target unwritable or its path too long, -3 source is a directory,
+// -4 both name the same file (also through a link); 1 after a read error, 2 after a write
+// error, the source kept. Paths of 256 characters or more are refused, not cut.
+int MoveFile(const char *source, const char *target, int move);
 
 } // namespace subs

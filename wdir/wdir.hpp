@@ -54,6 +54,10 @@ int ReadDir(const WadHeader *hdr, WadDir *wdd, std::FILE *st);
 
 // ---- Lookups and listing -------------------------------------------------------------------
 
+// The lowest index whose entry's name equals name over at most 8 characters, ignoring case;
+// -1 if none.
+int IsIn(const char *name, const WadDir *dir);
+
 // ---- Classification ------------------------------------------------------------------------
 
 } // namespace wdir

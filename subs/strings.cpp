@@ -1,0 +1,142 @@
+#include <cstdarg>
+#include <cstring>
+
+#include "subs/subs.hpp"
+
+namespace subs {
+
+char buffer[256];
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+} // namespace
+
+std::int32_t NextPowerTwo(std::int32_t n) {
+    for (int k = 0; k <= 30; ++k) {
+        const std::int32_t p = std::int32_t{1} << k;
+        if (p >= n) {
+            return p;
+        }
+    }
+    return 0; // 2^31 does not fit a signed 32-bit result
+}
+
+void LeftTrim(char *s) {
+    std::size_t lead = 0;
+    while (IsBlank(s[lead])) {
+        ++lead;
+    }
+    if (lead > 0) {
+        std::memmove(s, s + lead, std::strlen(s + lead) + 1);
+    }
+}
+
+void RightTrim(char *s) {
+    std::size_t end = std::strlen(s);
+    while (end > 0 && IsBlank(s[end - 1])) {
+        --end;
+    }
+    s[end] = '\0';
+}
+
+void Trim(char *s) {
+    RightTrim(s);
+    LeftTrim(s);
+}
+
+void RemoveTrailingBack(char *path) {
+    char *first = path;
+    while (IsBlank(*first)) {
+        ++first;
+    }
+    char *last = std::strrchr(first, '\\');
+    if (last == nullptr) {
+        return;
+    }
+    // The backslash of a root ('\', 'C:\') is the path itself, not a trailing one.
+    if (last == first || last[-1] == ':') {
+        return;
+    }
+    *last = '\0';
+}
+
+void AddTrailingBack(char *path) {
+    if (path == nullptr) {
+        return;
+    }
+    RightTrim(path);
+    const std::size_t len = std::strlen(path);
+    if (len > 0 && path[len - 1] == '\\') {
+        return;
+    }
+    path[len] = '\\';
+    path[len + 1] = '\0';
+}
+
+int match(const char *pattern, const char *text) {
+    if (pattern == nullptr) {
+        return 1;
+    }
+    if (text == nullptr) {
+        return 0;
+    }
+    for (;;) {
+        const char p = *pattern;
+        if (p == '\0') {
+            return 1; // the text may go on after the pattern
+        }
+        if (p == '*') {
+            while (*pattern == '*') {
+                ++pattern;
+            }
+            // The star may stand for nothing, but the end of the text is never tried.
+            for (; *text != '\0'; ++text) {
+                if (match(pattern, text) != 0) {
+                    return 1;
+                }
+            }
+            return 0;
+        }
+        if (*text == '\0') {
+            return 0;
+        }
+        if (p == '?') {
+            // any one character
+        } else if (p == '#') {
+            if (!IsDigit(*text)) {
+                return 0;
+            }
+        } else {
+            if (p == '\\' && pattern[1] != '\0') {
+                ++pattern; // the quoted character is compared literally
+            }
+            if (*pattern != *text) {
+                return 0;
+            }
+        }
+        ++pattern;
+        ++text;
+    }
+}
+
+char *stringf(const char *format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    // vsnprintf cuts a longer result at the buffer's end and always terminates it.
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+int NumsOnly(const char *s) {
+    while (IsDigit(*s)) {
+        ++s;
+    }
+    return *s == '\0' ? 1 : 0;
+}
+
+} // namespace subs

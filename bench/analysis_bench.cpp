@@ -1,0 +1,66 @@
+// The board analysis and a whole deal on board-like levels of growing size.
+#include <benchmark/benchmark.h>
+
+#include "mkgrimloft/mkgrimloft.hpp"
+#include "randomizer/randomizer.hpp"
+
+namespace {
+
+void LoadLevel(const mkgrimloft::Level &level) {
+    randomizer::ResetState();
+    randomizer::Vertices = mkgrimloft::EncodeVertices(level.vertices);
+    randomizer::Linedefs = mkgrimloft::EncodeLinedefs(level.linedefs);
+    randomizer::Sidedefs = mkgrimloft::EncodeSidedefs(level.sidedefs);
+    randomizer::Sectors = mkgrimloft::EncodeSectors(level.sectors);
+    randomizer::Things = mkgrimloft::EncodeThings(level.things);
+    randomizer::NumVertices = static_cast<unsigned>(level.vertices.size());
+    randomizer::NumLinedefs = static_cast<unsigned>(level.linedefs.size());
+    randomizer::NumSidedefs = static_cast<unsigned>(level.sidedefs.size());
+    randomizer::NumSectors = static_cast<unsigned>(level.sectors.size());
+    randomizer::NumThings = static_cast<unsigned>(level.things.size());
+}
+
+mkgrimloft::Level Board(benchmark::State &state) {
+    mkgrimloft::BoardOptions options;
+    options.extraLines = static_cast<int>(state.range(0));
+    mkgrimloft::Level level = mkgrimloft::BuildBoard(options);
+    state.counters["linedefs"] = static_cast<double>(level.linedefs.size());
+    return level;
+}
+
+void BM_Analysis(benchmark::State &state) {
+    LoadLevel(Board(state));
+    for (auto _ : state) {
+        randomizer::SortLinedefs();
+        randomizer::SortSectors();
+        randomizer::SortThings();
+        benchmark::DoNotOptimize(randomizer::TheThing);
+    }
+    state.SetComplexityN(static_cast<benchmark::IterationCount>(randomizer::NumLinedefs));
+}
+
+// Analysis, checks and the deal, in memory: everything a run does but the file I/O.
+void BM_WholeDeal(benchmark::State &state) {
+    const mkgrimloft::Level level = Board(state);
+    LoadLevel(level);
+    std::uint32_t seed = 0;
+    for (auto _ : state) {
+        randomizer::SeedRandom(seed++);
+        randomizer::NCybers = 12;
+        randomizer::SortLinedefs();
+        randomizer::SortSectors();
+        randomizer::SortThings();
+        randomizer::CheckBoard();
+        randomizer::RandomizeGrimloft();
+        benchmark::DoNotOptimize(randomizer::Sidedefs.data());
+    }
+    if (randomizer::Failed()) {
+        state.SkipWithError(randomizer::FirstProblem.text.c_str());
+    }
+    state.SetComplexityN(static_cast<benchmark::IterationCount>(randomizer::NumLinedefs));
+}
+
+BENCHMARK(BM_Analysis)->Arg(0)->Arg(500)->Arg(2000)->Arg(8000)->Arg(30000)->Complexity();
+BENCHMARK(BM_WholeDeal)->Arg(0)->Arg(500)->Arg(2000)->Arg(8000)->Arg(30000)->Complexity();
+
+} // namespace

@@ -43,14 +43,14 @@ using PicBytes = std::span<const std::uint8_t>;
 // rows on a 7-row line; '$', '@' and 'Q' reach one row below it; '+', ',', '-', '.' and '='
 // have negative top offsets that set them lower in the line. Each glyph ends in one transparent
 // column, so glyphs placed side by side are spaced.
-extern const PicBytes FontPic33, FontPic34, FontPic35, FontPic36, FontPic37, FontPic38,
-    FontPic39, FontPic40, FontPic41, FontPic42, FontPic43, FontPic44, FontPic45, FontPic46,
-    FontPic47, FontPic48, FontPic49, FontPic50, FontPic51, FontPic52, FontPic53, FontPic54,
-    FontPic55, FontPic56, FontPic57, FontPic58, FontPic59, FontPic60, FontPic61, FontPic62,
-    FontPic63, FontPic64, FontPic65, FontPic66, FontPic67, FontPic68, FontPic69, FontPic70,
-    FontPic71, FontPic72, FontPic73, FontPic74, FontPic75, FontPic76, FontPic77, FontPic78,
-    FontPic79, FontPic80, FontPic81, FontPic82, FontPic83, FontPic84, FontPic85, FontPic86,
-    FontPic87, FontPic88, FontPic89, FontPic90, FontPic91, FontPic92, FontPic93, FontPic94;
+extern const PicBytes FontPic33, FontPic34, FontPic35, FontPic36, FontPic37, FontPic38, FontPic39,
+    FontPic40, FontPic41, FontPic42, FontPic43, FontPic44, FontPic45, FontPic46, FontPic47,
+    FontPic48, FontPic49, FontPic50, FontPic51, FontPic52, FontPic53, FontPic54, FontPic55,
+    FontPic56, FontPic57, FontPic58, FontPic59, FontPic60, FontPic61, FontPic62, FontPic63,
+    FontPic64, FontPic65, FontPic66, FontPic67, FontPic68, FontPic69, FontPic70, FontPic71,
+    FontPic72, FontPic73, FontPic74, FontPic75, FontPic76, FontPic77, FontPic78, FontPic79,
+    FontPic80, FontPic81, FontPic82, FontPic83, FontPic84, FontPic85, FontPic86, FontPic87,
+    FontPic88, FontPic89, FontPic90, FontPic91, FontPic92, FontPic93, FontPic94;
 // Slot i is the picture of character code 33 + i; slots 62 and 63 are empty (null data).
 extern const PicBytes FontData[64];
 

@@ -49,4 +49,57 @@ extern std::int32_t nclump;
 
 // ---- Built-in tables -----------------------------------------------------------------------
 
+// Tables for drawing in the game's own graphics, constant from the start of the run. std::span
+// comes with subs/subs.hpp.
+
+// The game's base palette: blue, green, red and a zero byte per palette index.
+extern const std::uint8_t DoomPalette[256][4];
+// 34 maps laid out like the game's colour-map lump: ColorMap[m][j] replaces index j under map m.
+// Maps 0 to 31 darken step by step toward black, 32 turns every colour into a grey (inverted,
+// as the game's invulnerability map does), 33 turns every index into 0.
+extern const std::uint8_t (&ColorMap)[34][256];
+
+// One picture in the game's picture format: its bytes and their count.
+using PicBytes = std::span<const std::uint8_t>;
+
+// The small font, one picture per character code 33 ('!') to 94 ('^'). Digits and letters are 7
+// rows on a 7-row line; '$', '@' and 'Q' reach one row below it; '+', ',', '-', '.' and '='
+// have negative top offsets that set them lower in the line. Each glyph ends in one transparent
+// column, so glyphs placed side by side are spaced.
+extern const PicBytes FontPic33, FontPic34, FontPic35, FontPic36, FontPic37, FontPic38, FontPic39,
+    FontPic40, FontPic41, FontPic42, FontPic43, FontPic44, FontPic45, FontPic46, FontPic47,
+    FontPic48, FontPic49, FontPic50, FontPic51, FontPic52, FontPic53, FontPic54, FontPic55,
+    FontPic56, FontPic57, FontPic58, FontPic59, FontPic60, FontPic61, FontPic62, FontPic63,
+    FontPic64, FontPic65, FontPic66, FontPic67, FontPic68, FontPic69, FontPic70, FontPic71,
+    FontPic72, FontPic73, FontPic74, FontPic75, FontPic76, FontPic77, FontPic78, FontPic79,
+    FontPic80, FontPic81, FontPic82, FontPic83, FontPic84, FontPic85, FontPic86, FontPic87,
+    FontPic88, FontPic89, FontPic90, FontPic91, FontPic92, FontPic93, FontPic94;
+// Slot i is the picture of character code 33 + i; slots 62 and 63 are empty (null data).
+extern const PicBytes FontData[64];
+
+// The big font: digits '0' to '9' 16 rows high, letters 'A' to 'Z' 12 rows high, offsets 0,
+// each glyph ending in one transparent column.
+extern const PicBytes BigPic48, BigPic49, BigPic50, BigPic51, BigPic52, BigPic53, BigPic54,
+    BigPic55, BigPic56, BigPic57;
+extern const PicBytes BigPic65, BigPic66, BigPic67, BigPic68, BigPic69, BigPic70, BigPic71,
+    BigPic72, BigPic73, BigPic74, BigPic75, BigPic76, BigPic77, BigPic78, BigPic79, BigPic80,
+    BigPic81, BigPic82, BigPic83, BigPic84, BigPic85, BigPic86, BigPic87, BigPic88, BigPic89,
+    BigPic90;
+// Indexed like FontData; a slot from 0 to 61 without a glyph holds '0' (BigPic48), so any
+// character draws; slots 62 and 63 are empty.
+extern const PicBytes BigData[64];
+
+// The fonts are drawn in the shades 176 (brightest) to 191 (darkest): colidx[176 + k] is k,
+// every other entry -1. Position k of a ramp is the palette index that replaces shade k.
+extern const std::int32_t colidx[256];
+extern const std::int32_t blueidx[16];
+extern const std::int32_t greenidx[16];
+extern const std::int32_t whiteidx[16];
+extern const std::int32_t grayidx[16];
+extern const std::int32_t yellowidx[16];
+
+// Two blocks of 1280 bytes, zero at start, free for a client's font work.
+extern std::uint8_t BigFont[1280];
+extern std::uint8_t DoomFont[1280];
+
 } // namespace global

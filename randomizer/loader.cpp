@@ -46,6 +46,8 @@ const LumpSlot kLumps[5] = {
 
 // The directory entry each lump was loaded from, so the write-back goes to the same bytes.
 int loadedFrom[5] = {-1, -1, -1, -1, -1};
+// The lumps as read, to write back only what the deal changed.
+std::vector<std::uint8_t> original[5];
 std::int64_t fileSize = 0;
 
 std::string Format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -306,6 +308,7 @@ void ReadGrimloft() {
             return;
         }
         *kLumps[k].count = static_cast<unsigned>(buf.size() / kLumps[k].recordSize);
+        original[k] = buf;
     }
 }
 
@@ -324,20 +327,41 @@ void CheckBoard() {
     }
 }
 
+WriteFn WriteBytes = [](const void *data, std::size_t n, std::FILE *st) {
+    return std::fwrite(data, 1, n, st);
+};
+
 int WriteGrimloft() {
     if (pst == nullptr) {
         return FirstProblem.status;
     }
     if (!Failed()) {
+        // Only the bytes the deal changed go to the disk, each run of them at its own offset:
+        // an interrupted write leaves every other byte, structure included, as it was.
         for (int k = 0; k < 5 && !Failed(); ++k) {
             const wdir::DirEntry &e = pdir.dirp[loadedFrom[k]];
-            const std::vector<std::uint8_t> &buf = *kLumps[k].buffer;
-            if (fseeko(pst, e.offset, SEEK_SET) != 0 ||
-                std::fwrite(buf.data(), 1, buf.size(), pst) != buf.size()) {
-                FailMap(kFileError, Format("cannot write %s: %s", kLumps[k].name, std::strerror(errno)));
+            const std::vector<std::uint8_t> &now = *kLumps[k].buffer;
+            const std::vector<std::uint8_t> &was = original[k];
+            for (std::size_t i = 0; i < now.size() && !Failed();) {
+                if (now[i] == was[i]) {
+                    ++i;
+                    continue;
+                }
+                std::size_t end = i;
+                while (end < now.size() && now[end] != was[end]) {
+                    ++end;
+                }
+                errno = 0;
+                if (fseeko(pst, static_cast<off_t>(e.offset) + static_cast<off_t>(i), SEEK_SET) != 0 ||
+                    WriteBytes(now.data() + i, end - i, pst) != end - i) {
+                    FailMap(kFileError, Format("cannot write %s: %s", kLumps[k].name,
+                                               errno != 0 ? std::strerror(errno) : "short write"));
+                }
+                i = end;
             }
         }
         // The deal only counts once it is on the disk.
+        errno = 0;
         if (!Failed() && (std::fflush(pst) != 0 || fsync(fileno(pst)) != 0)) {
             FailFile(kFileError, Format("cannot flush the deal to disk: %s", std::strerror(errno)));
         }
@@ -363,6 +387,7 @@ void ResetState() {
         kLumps[k].buffer->clear();
         *kLumps[k].count = 0;
         loadedFrom[k] = -1;
+        original[k].clear();
     }
     fileSize = 0;
     // The board tables' program-start values: the slots that are never reset hold linedef 0.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -100,6 +101,9 @@ void CheckBoard();
 // Writes the five lumps back at their offsets with their lengths (only when no problem is
 // recorded), flushes to disk and closes; returns 0, or a non-zero status on any failure.
 int WriteGrimloft();
+// The write-back's one path to the file, fwrite by default; tests replace it to fail part-way.
+using WriteFn = std::size_t (*)(const void *data, std::size_t n, std::FILE *st);
+extern WriteFn WriteBytes;
 
 // ---- Board analysis -------------------------------------------------------------------------
 

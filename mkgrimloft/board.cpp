@@ -31,8 +31,8 @@ constexpr int kGrid = 160; // distance between square centres
 
 // Line specials and flags of the Doom map format that the board uses.
 constexpr std::int16_t kImpassable = 1, kBlockMonsters = 2, kTwoSided = 4, kLowerUnpegged = 16;
-constexpr std::int16_t kDoorOpenWaitClose = 1, kRaiseFloorW1 = 5, kExitS1 = 11,
-                       kTeleportWR = 97, kRaiseFloorS1 = 101;
+constexpr std::int16_t kDoorOpenWaitClose = 1, kRaiseFloorW1 = 5, kExitS1 = 11, kTeleportWR = 97,
+                       kRaiseFloorS1 = 101;
 constexpr std::int16_t kPlayer1 = 1, kTeleportDest = 14, kHealthBonus = 2014;
 constexpr std::int16_t kAllSkills = 7, kAmbush = 8;
 constexpr std::int16_t kSafeTag = 75, kEndTag = 200;
@@ -69,12 +69,11 @@ public:
         return index;
     }
 
-    int AddSector(int floor, int ceiling, const char *floorflat, const char *ceilingflat,
-                  int light, int tag, const char *wall) {
-        level.sectors.push_back({static_cast<std::int16_t>(floor),
-                                 static_cast<std::int16_t>(ceiling), floorflat, ceilingflat,
-                                 static_cast<std::int16_t>(light), 0,
-                                 static_cast<std::int16_t>(tag)});
+    int AddSector(int floor, int ceiling, const char *floorflat, const char *ceilingflat, int light,
+                  int tag, const char *wall) {
+        level.sectors.push_back(
+            {static_cast<std::int16_t>(floor), static_cast<std::int16_t>(ceiling), floorflat,
+             ceilingflat, static_cast<std::int16_t>(light), 0, static_cast<std::int16_t>(tag)});
         walls_.emplace_back(wall);
         return static_cast<int>(level.sectors.size()) - 1;
     }
@@ -98,12 +97,13 @@ public:
     }
 
     // A two-sided line inside one sector (a trigger, a sign), drawn from (x1, y1) to (x2, y2).
-    void Free(int x1, int y1, int x2, int y2, int sector, std::int16_t special,
-              std::int16_t tag, std::int16_t flags, const std::string &mid) {
+    void Free(int x1, int y1, int x2, int y2, int sector, std::int16_t special, std::int16_t tag,
+              std::int16_t flags, const std::string &mid) {
         const std::int16_t right = AddSide(sector, "-", "-", mid);
         const std::int16_t left = AddSide(sector, "-", "-", mid);
-        level.linedefs.push_back({V(x1, y1), V(x2, y2), static_cast<std::int16_t>(kTwoSided | flags),
-                                  special, tag, right, left});
+        level.linedefs.push_back({V(x1, y1), V(x2, y2),
+                                  static_cast<std::int16_t>(kTwoSided | flags), special, tag, right,
+                                  left});
     }
 
     // Turns the loops given so far into lines, in the order their edges were given.
@@ -162,12 +162,10 @@ private:
     // Upper and lower textures go on both sides, so any floor or ceiling that moves shows a wall.
     void TwoSided(const Edge &e, int leftSector, const LineAttr &attr) {
         const std::string none = "-";
-        const std::int16_t right =
-            AddSide(e.sector, Or(attr.upper, walls_[e.sector]), Or(attr.lower, walls_[e.sector]),
-                    Or(attr.mid, none));
-        const std::int16_t left =
-            AddSide(leftSector, Or(attr.upper, walls_[leftSector]),
-                    Or(attr.lower, walls_[leftSector]), Or(attr.mid, none));
+        const std::int16_t right = AddSide(e.sector, Or(attr.upper, walls_[e.sector]),
+                                           Or(attr.lower, walls_[e.sector]), Or(attr.mid, none));
+        const std::int16_t left = AddSide(leftSector, Or(attr.upper, walls_[leftSector]),
+                                          Or(attr.lower, walls_[leftSector]), Or(attr.mid, none));
         level.linedefs.push_back({e.a, e.b, static_cast<std::int16_t>(kTwoSided | attr.flags),
                                   attr.special, attr.tag, right, left});
     }
@@ -316,10 +314,8 @@ void BuildBase(Builder &b) {
     }
 
     AddThing(b.level, (kHallWest + kHallEast) / 2, kHallSouth + 48, 90, kPlayer1, kAllSkills);
-    AddThing(b.level, (kHallWest + kHallEast) / 2, kStreetLow - 96, 90, kTeleportDest,
-             kAllSkills);
-    AddThing(b.level, (kHallWest + kHallEast) / 2, kEndSouth + 48, 90, kTeleportDest,
-             kAllSkills);
+    AddThing(b.level, (kHallWest + kHallEast) / 2, kStreetLow - 96, 90, kTeleportDest, kAllSkills);
+    AddThing(b.level, (kHallWest + kHallEast) / 2, kEndSouth + 48, 90, kTeleportDest, kAllSkills);
 }
 
 // Specials a square would record, so that a line wrongly counted would change the analysis.
@@ -403,8 +399,7 @@ void AddExtraLines(Builder &b, int count) {
     int made = 0;
     auto add = [&](int x1, int y1, int x2, int y2) {
         if (made++ < count) {
-            b.level.linedefs.push_back(
-                {b.V(x1, y1), b.V(x2, y2), kTwoSided, 0, 0, right, left});
+            b.level.linedefs.push_back({b.V(x1, y1), b.V(x2, y2), kTwoSided, 0, 0, right, left});
         }
     };
     for (int j = 0; j < k && made < count; ++j) {

@@ -42,7 +42,9 @@ struct BoardOptions {
     bool strayVertices = false; // unreferenced vertices inside squares, as node builders leave
     bool crossingLines = false; // two-sided lines that cross square edges (belong to no square)
     bool edgeVertices = false;  // lines with a vertex exactly on a square edge (in no square)
-    int extraLines = 0;         // this many more two-sided lines outside every square's parts
+    // This many more two-sided lines, a lattice in a closed annex east of the board, for
+    // benchmarks; cut to what keeps the map's int16 indices in range (about 31,800 lines).
+    int extraLines = 0;
 };
 
 // One lump: its name as stored in the directory and its bytes.

@@ -331,6 +331,8 @@ WriteFn WriteBytes = [](const void *data, std::size_t n, std::FILE *st) {
     return std::fwrite(data, 1, n, st);
 };
 
+SyncFn SyncFile = [](std::FILE *st) { return fsync(fileno(st)); };
+
 int WriteGrimloft() {
     if (pst == nullptr) {
         return FirstProblem.status;
@@ -362,7 +364,7 @@ int WriteGrimloft() {
         }
         // The deal only counts once it is on the disk.
         errno = 0;
-        if (!Failed() && (std::fflush(pst) != 0 || fsync(fileno(pst)) != 0)) {
+        if (!Failed() && (std::fflush(pst) != 0 || SyncFile(pst) != 0)) {
             FailFile(kFileError, Format("cannot flush the deal to disk: %s", std::strerror(errno)));
         }
     }

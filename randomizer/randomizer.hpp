@@ -104,6 +104,9 @@ int WriteGrimloft();
 // The write-back's one path to the file, fwrite by default; tests replace it to fail part-way.
 using WriteFn = std::size_t (*)(const void *data, std::size_t n, std::FILE *st);
 extern WriteFn WriteBytes;
+// Puts the flushed file on the disk, fsync by default; 0 on success.
+using SyncFn = int (*)(std::FILE *st);
+extern SyncFn SyncFile;
 
 // ---- Board analysis -------------------------------------------------------------------------
 

@@ -72,14 +72,17 @@ MapView ViewMap(const Bytes &w, const std::string &map) {
         }
     }
     // The literal rules: every two-sided line whose two referenced vertices lie in one square.
-    const auto referred = [&](int v) {
-        for (std::size_t i = 0; i < m.nlinedefs; ++i) {
-            const Line l = LineAt(w, m, i);
-            if (l.v1 == v || l.v2 == v) {
-                return true;
+    std::vector<bool> referredSet(m.nvertexes, false);
+    for (std::size_t i = 0; i < m.nlinedefs; ++i) {
+        const Line l = LineAt(w, m, i);
+        for (int v : {l.v1, l.v2}) {
+            if (v >= 0 && static_cast<std::size_t>(v) < m.nvertexes) {
+                referredSet[static_cast<std::size_t>(v)] = true;
             }
         }
-        return false;
+    }
+    const auto referred = [&](int v) {
+        return v >= 0 && static_cast<std::size_t>(v) < m.nvertexes && referredSet[static_cast<std::size_t>(v)];
     };
     const auto vx = [&](int v) { return GetLE16(w, m.vertexes + 4 * static_cast<std::size_t>(v)); };
     const auto vy = [&](int v) { return GetLE16(w, m.vertexes + 4 * static_cast<std::size_t>(v) + 2); };

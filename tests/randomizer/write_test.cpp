@@ -1,0 +1,143 @@
+// The write-back: only the deal's bytes reach the disk, and a write stopped after any number of
+// bytes leaves a board that the next run accepts and deals completely.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "mkgrimloft/mkgrimloft.hpp"
+#include "randomizer/randomizer.hpp"
+#include "support/board_check.hpp"
+#include "support/support.hpp"
+
+using namespace testsupport;
+
+namespace {
+
+// Bytes the write layer lets through before it fails; negative for no limit.
+long long budget = -1;
+std::size_t written = 0;
+
+std::size_t BudgetedWrite(const void *data, std::size_t n, std::FILE *st) {
+    std::size_t allowed = n;
+    if (budget >= 0) {
+        allowed = std::min<std::size_t>(n, static_cast<std::size_t>(budget));
+        budget -= static_cast<long long>(allowed);
+    }
+    const std::size_t done = std::fwrite(data, 1, allowed, st);
+    written += done;
+    return done;
+}
+
+class WriteBack : public ::testing::Test {
+protected:
+    TempDir tmp;
+    std::string path = tmp.file("BOARD.WAD");
+    Bytes fresh = mkgrimloft::BuildWad(mkgrimloft::MapLumps(mkgrimloft::BuildBoard()));
+    int savedStderr = -1;
+
+    void SetUp() override {
+        WriteFile(path, fresh);
+        randomizer::WriteBytes = &BudgetedWrite;
+        // Thousands of runs here; the disk flush is tested on its own below.
+        randomizer::SyncFile = [](std::FILE *) { return 0; };
+        budget = -1;
+        written = 0;
+    }
+    void TearDown() override {
+        randomizer::WriteBytes = [](const void *d, std::size_t n, std::FILE *st) {
+            return std::fwrite(d, 1, n, st);
+        };
+        randomizer::SyncFile = [](std::FILE *st) { return fsync(fileno(st)); };
+        Quiet(false);
+    }
+    // The failing runs each print their one line; keep the test log readable.
+    void Quiet(bool on) {
+        if (on && savedStderr < 0) {
+            std::fflush(stderr);
+            savedStderr = dup(2);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 2);
+            close(null);
+        } else if (!on && savedStderr >= 0) {
+            std::fflush(stderr);
+            dup2(savedStderr, 2);
+            close(savedStderr);
+            savedStderr = -1;
+        }
+    }
+    int Deal(const char *count, std::uint32_t seed) {
+        std::string prog = "grimloft", c = count, w = path;
+        char *argv[] = {prog.data(), c.data(), w.data(), nullptr};
+        return randomizer::RunWithSeed(3, argv, seed);
+    }
+};
+
+TEST_F(WriteBack, WritesOnlyTheBytesTheDealChanged) {
+    ASSERT_EQ(Deal("h", 7), 0);
+    const Bytes dealt = ReadFile(path);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < dealt.size(); ++i) {
+        differing += dealt[i] != fresh[i] ? 1 : 0;
+    }
+    EXPECT_GT(differing, 0u);
+    EXPECT_EQ(written, differing);
+    // Dealing the same seed again changes nothing, so nothing is written.
+    written = 0;
+    ASSERT_EQ(Deal("h", 7), 0);
+    EXPECT_EQ(written, 0u);
+    EXPECT_EQ(ReadFile(path), dealt);
+}
+
+TEST_F(WriteBack, AnInterruptedWriteLeavesABoardTheNextRunDealsCompletely) {
+    // A first deal on disk, so that the interrupted one overwrites a real game.
+    ASSERT_EQ(Deal("e", 1), 0);
+    const Bytes before = ReadFile(path);
+    written = 0;
+    ASSERT_EQ(Deal("h", 2), 0);
+    const std::size_t total = written;
+    ASSERT_GT(total, 0u);
+
+    Quiet(true);
+    for (std::size_t stop = 0; stop < total; ++stop) {
+        SCOPED_TRACE(stop);
+        WriteFile(path, before);
+        budget = static_cast<long long>(stop);
+        ASSERT_EQ(Deal("h", 2), randomizer::kFileError);
+        const Bytes partial = ReadFile(path);
+        ASSERT_EQ(partial.size(), before.size());
+        budget = -1;
+        ASSERT_EQ(Deal("m", 3 + static_cast<std::uint32_t>(stop)), 0) << randomizer::FirstProblem.text;
+        const DealReport rep = CheckDeal(ReadFile(path));
+        ASSERT_EQ(rep.hazards, 14);
+        ASSERT_TRUE(rep.problems.empty()) << rep.problems.front();
+    }
+    Quiet(false);
+}
+
+TEST_F(WriteBack, AFailedWriteIsReportedAndNeverSuccess) {
+    budget = 0;
+    Quiet(true);
+    EXPECT_EQ(Deal("e", 5), randomizer::kFileError);
+    Quiet(false);
+    EXPECT_NE(randomizer::FirstProblem.text.find("cannot write"), std::string::npos)
+        << randomizer::FirstProblem.text;
+    EXPECT_EQ(ReadFile(path), fresh);
+}
+
+TEST_F(WriteBack, AFailedFlushToDiskFailsTheRun) {
+    randomizer::SyncFile = [](std::FILE *) {
+        errno = EIO;
+        return -1;
+    };
+    Quiet(true);
+    EXPECT_EQ(Deal("e", 5), randomizer::kFileError);
+    Quiet(false);
+    EXPECT_NE(randomizer::FirstProblem.text.find("cannot flush the deal to disk: Input/output error"),
+              std::string::npos)
+        << randomizer::FirstProblem.text;
+}
+
+} // namespace

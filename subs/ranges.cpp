@@ -63,11 +63,20 @@ void InitRanges() {
 void GetRanges(const wdir::WadDir *dir, int *nlevels, LumpRange *levels, int *nsprites,
                LumpRange *sprites, int *nflats, LumpRange *flats, int *npatches,
                LumpRange *patches) {
+    // The marker tests in the order they are tried; an END also counts in its table's count.
+    struct Test {
+        int (*is)(const wdir::DirEntry *);
+        LumpRange *table;
+        int *count; // null for a START marker
+    };
+    const Test tests[] = {
+        {wdir::IsPatchEndFlag, patches, npatches},  {wdir::IsPatchStartFlag, patches, nullptr},
+        {wdir::IsFlatEndFlag, flats, nflats},       {wdir::IsFlatStartFlag, flats, nullptr},
+        {wdir::IsSpriteEndFlag, sprites, nsprites}, {wdir::IsSpriteStartFlag, sprites, nullptr},
+    };
     bool open = false;
     for (int i = 0; i < dir->nentries; ++i) {
         const wdir::DirEntry *de = &dir->dirp[i];
-        char name[9];
-        std::memcpy(name, Str8(de->name), sizeof name);
         const bool marker = wdir::IsMapName(de) != 0;
         const bool maplump = !marker && wdir::IsMapResource(de) != 0;
         if (open && !maplump) {
@@ -79,7 +88,7 @@ void GetRanges(const wdir::WadDir *dir, int *nlevels, LumpRange *levels, int *ns
             // A full table refuses further levels; their lumps then stand outside any level
             // and are passed over like other stray map lumps.
             if (*nlevels < kLevelRecords) {
-                levels[*nlevels].num = LevelNumber(name);
+                levels[*nlevels].num = LevelNumber(Str8(de->name));
                 levels[*nlevels].start = i;
                 open = true;
             }
@@ -88,21 +97,19 @@ void GetRanges(const wdir::WadDir *dir, int *nlevels, LumpRange *levels, int *ns
         if (maplump) {
             continue;
         }
-        struct Test {
-            int (*is)(const wdir::DirEntry *);
-            LumpRange *table;
-            int *count; // null for a START marker
-        };
-        const Test tests[] = {
-            {wdir::IsPatchEndFlag, patches, npatches},  {wdir::IsPatchStartFlag, patches, nullptr},
-            {wdir::IsFlatEndFlag, flats, nflats},       {wdir::IsFlatStartFlag, flats, nullptr},
-            {wdir::IsSpriteEndFlag, sprites, nsprites}, {wdir::IsSpriteStartFlag, sprites, nullptr},
-        };
+        // Every marker name ends in T (START) or D (END); other names skip the six tests.
+        std::size_t len = 0;
+        while (len < sizeof de->name && de->name[len] != '\0') {
+            ++len;
+        }
+        if (len == 0 || (de->name[len - 1] != 'T' && de->name[len - 1] != 'D')) {
+            continue;
+        }
         for (const Test &t : tests) {
             if (t.is(de) == 0) {
                 continue;
             }
-            const int slot = MarkerSlot(name);
+            const int slot = MarkerSlot(Str8(de->name));
             // A digit 4 to 9 names a slot the table does not have: such a marker is ignored.
             if (slot >= kSectionRecords) {
                 break;

@@ -25,10 +25,23 @@ bool KeyMatch(const DirEntry *de, const char *key) {
     }
 }
 
+std::size_t NameLength(const DirEntry *de) {
+    std::size_t len = 0;
+    while (len < sizeof de->name && de->name[len] != '\0') {
+        ++len;
+    }
+    return len;
+}
+
 // Within 8 characters, a name whose first marker word is its end and that holds one of the
 // marker names is one that ends with that marker name, case as given.
 int EndsWithOneOf(const DirEntry *de, const std::string_view (&names)[4]) {
-    const std::string_view name(de->name, strnlen(de->name, sizeof de->name));
+    const std::size_t len = NameLength(de);
+    // Every marker name of a test ends with the same letter: most names fail on it at once.
+    if (len == 0 || de->name[len - 1] != names[0].back()) {
+        return 0;
+    }
+    const std::string_view name(de->name, len);
     for (std::string_view m : names) {
         if (name.size() >= m.size() && name.substr(name.size() - m.size()) == m) {
             return 1;
@@ -53,22 +66,35 @@ constexpr int kFirstGraphic = 259;
 
 int IsMapName(const DirEntry *de) { return subs::IsDMap(de->name); }
 
+// The keys are picked by the name's first letter, so a lump is compared with at most two keys.
 int IsGraphicResource(const DirEntry *de) {
-    for (const char *key : {"THINGS", "VERTEXES", "LINEDEFS", "SIDEDEFS", "SECTORS"}) {
-        if (KeyMatch(de, key)) {
-            return 1;
-        }
+    switch (Upper(de->name[0])) {
+    case 'T':
+        return KeyMatch(de, "THINGS") ? 1 : 0;
+    case 'V':
+        return KeyMatch(de, "VERTEXES") ? 1 : 0;
+    case 'L':
+        return KeyMatch(de, "LINEDEFS") ? 1 : 0;
+    case 'S':
+        return KeyMatch(de, "SIDEDEFS") || KeyMatch(de, "SECTORS") ? 1 : 0;
+    default:
+        return 0;
     }
-    return 0;
 }
 
 int IsBuilderResource(const DirEntry *de) {
-    for (const char *key : {"SEGS", "SSECTORS", "NODES", "REJECT", "BLOCKMAP"}) {
-        if (KeyMatch(de, key)) {
-            return 1;
-        }
+    switch (Upper(de->name[0])) {
+    case 'S':
+        return KeyMatch(de, "SEGS") || KeyMatch(de, "SSECTORS") ? 1 : 0;
+    case 'N':
+        return KeyMatch(de, "NODES") ? 1 : 0;
+    case 'R':
+        return KeyMatch(de, "REJECT") ? 1 : 0;
+    case 'B':
+        return KeyMatch(de, "BLOCKMAP") ? 1 : 0;
+    default:
+        return 0;
     }
-    return 0;
 }
 
 int IsMapResource(const DirEntry *de) {

@@ -26,10 +26,10 @@ std::vector<std::string> WadNames(std::size_t n) {
     static const char *const kMapLumps[] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES",
                                             "SEGS",   "SSECTORS", "NODES",    "SECTORS",
                                             "REJECT", "BLOCKMAP"};
-    static const char *const kMisc[] = {"PLAYPAL",  "COLORMAP", "ENDOOM",   "DEMO1",   "GENMIDI",
+    static const char *const kMisc[] = {"PLAYPAL",  "COLORMAP", "ENDOOM",   "DEMO1",    "GENMIDI",
                                         "DSPISTOL", "DSSHOTGN", "DPPISTOL", "D_RUNNIN", "D_STALKS",
-                                        "HELP",     "TITLEPIC", "STBAR",    "M_DOOM",  "WIMINUS",
-                                        "PNAMES",   "TEXTURE1", "TEXTURE2", "CWILV00", "INTERPIC"};
+                                        "HELP",     "TITLEPIC", "STBAR",    "M_DOOM",   "WIMINUS",
+                                        "PNAMES",   "TEXTURE1", "TEXTURE2", "CWILV00",  "INTERPIC"};
     std::vector<std::string> names;
     names.reserve(n);
     for (int m = 1; m <= 32 && names.size() + 11 <= n; ++m) {
@@ -45,8 +45,8 @@ std::vector<std::string> WadNames(std::size_t n) {
     const std::size_t rest = n > names.size() + 12 ? n - names.size() - 12 : 0;
     const std::size_t sprites = rest * 40 / 100, patches = rest * 35 / 100;
     const std::size_t flats = rest - sprites - patches;
-    auto section = [&](const char *start, const char *inner, const char *innerEnd,
-                       const char *end, const char *prefix, std::size_t count) {
+    auto section = [&](const char *start, const char *inner, const char *innerEnd, const char *end,
+                       const char *prefix, std::size_t count) {
         names.push_back(start);
         names.push_back(inner);
         for (std::size_t i = 0; i < count; ++i) {

@@ -29,10 +29,10 @@ const std::string &WadFile(std::size_t n) {
     static Files files;
     auto it = files.paths.find(n);
     if (it == files.paths.end()) {
-        const std::string path = (std::filesystem::temp_directory_path() /
-                                  ("grimloft-bench-" + std::to_string(getpid()) + "-" +
-                                   std::to_string(n) + ".wad"))
-                                     .string();
+        const std::string path =
+            (std::filesystem::temp_directory_path() /
+             ("grimloft-bench-" + std::to_string(getpid()) + "-" + std::to_string(n) + ".wad"))
+                .string();
         if (bench::WriteWad(path, n) != 0) {
             std::abort();
         }

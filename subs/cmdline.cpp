@@ -94,8 +94,7 @@ int Tokenize(const char *text, const char *delims, char ***dynstrp, std::int32_t
     return *ndynstr;
 }
 
-int TokenizeN(const char *text, const char *delims, char ***dynstrp, std::int32_t *ndynstr,
-              int n) {
+int TokenizeN(const char *text, const char *delims, char ***dynstrp, std::int32_t *ndynstr, int n) {
     std::string copy(text);
     char *save = nullptr;
     const int words = n <= 1 ? 1 : n - 1;

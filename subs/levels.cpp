@@ -14,8 +14,7 @@ char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 int IsD1Map(const char *name) {
     // Short-circuit order keeps every read inside a terminated name: each test fails on a NUL
     // before the next character is looked at.
-    return Upper(name[0]) == 'E' && IsDigit(name[1]) && Upper(name[2]) == 'M' &&
-                   IsDigit(name[3])
+    return Upper(name[0]) == 'E' && IsDigit(name[1]) && Upper(name[2]) == 'M' && IsDigit(name[3])
                ? 1
                : 0;
 }

@@ -28,8 +28,7 @@ void PrintSections(const char *title, const LumpRange *table) {
     std::printf("\n%s Ranges:\n", title);
     std::fputs("start  end    len    typ\n", stdout);
     for (int i = 0; i < kSectionRecords; ++i) {
-        std::printf("%5d %5d %5d %5d\n", table[i].start, table[i].end, table[i].len,
-                    table[i].num);
+        std::printf("%5d %5d %5d %5d\n", table[i].start, table[i].end, table[i].len, table[i].num);
     }
 }
 

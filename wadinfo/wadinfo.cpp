@@ -174,7 +174,8 @@ int ListFile(const std::string &path, const Listings &listings) {
                          "wadinfo: %s: the directory at offset %u ends after %u of the %u "
                          "entries the header claims\n",
                          path.c_str(), static_cast<unsigned>(global::phdr.diroffset),
-                         static_cast<unsigned>(read), static_cast<unsigned>(global::phdr.numentries));
+                         static_cast<unsigned>(read),
+                         static_cast<unsigned>(global::phdr.numentries));
         }
         status = 2;
     }

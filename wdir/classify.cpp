@@ -110,8 +110,7 @@ int IsFlatEndFlag(const DirEntry *de) { return EndsWithOneOf(de, kFlatEnd); }
 
 int IsStartEndFlag(const DirEntry *de) {
     return IsPatchStartFlag(de) != 0 || IsPatchEndFlag(de) != 0 || IsFlatStartFlag(de) != 0 ||
-                   IsFlatEndFlag(de) != 0 || IsSpriteStartFlag(de) != 0 ||
-                   IsSpriteEndFlag(de) != 0
+                   IsFlatEndFlag(de) != 0 || IsSpriteStartFlag(de) != 0 || IsSpriteEndFlag(de) != 0
                ? 1
                : 0;
 }

@@ -68,8 +68,8 @@ int NewOffset(const WadDir *wdd) {
 }
 
 void PrintDirEntry(const DirEntry *de) {
-    std::printf("%9s Off:%8x Len:%8x\n", subs::Str8(de->name),
-                static_cast<unsigned>(de->offset), static_cast<unsigned>(de->length));
+    std::printf("%9s Off:%8x Len:%8x\n", subs::Str8(de->name), static_cast<unsigned>(de->offset),
+                static_cast<unsigned>(de->length));
 }
 
 void PrintWadDir(const WadDir *wdd) {

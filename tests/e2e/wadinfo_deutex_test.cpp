@@ -25,7 +25,9 @@ struct Listed {
     bool operator==(const Listed &) const = default;
 };
 
-std::ostream &operator<<(std::ostream &os, const Listed &l) { return os << l.name << ' ' << l.size; }
+std::ostream &operator<<(std::ostream &os, const Listed &l) {
+    return os << l.name << ' ' << l.size;
+}
 
 // Debian installs deutex under /usr/games, which is not always on PATH.
 std::string FindDeutex() {
@@ -130,11 +132,21 @@ TEST(WadinfoAgainstDeutex, SameNamesSizesAndOrder) {
         lumps.push_back({l.name, l.data});
     }
     const std::vector<TestLump> more = {
-        {"DEMO1", Bytes(33, 1)},   {"ABCDEFGH", Bytes(7, 2)}, {"S_START", {}},
-        {"TROOA1", Bytes(40, 3)},  {"S_END", {}},              {"P_START", {}},
-        {"WALL1", Bytes(20, 4)},   {"P_END", {}},              {"F_START", {}},
-        {"FLOOR1", Bytes(4096, 5)}, {"F_END", {}},             {"DSPISTOL", Bytes(100, 6)},
-        {"D_RUNNIN", Bytes(50, 7)}, {"TEXTURE1", texture},     {"lower", Bytes(3, 8)},
+        {"DEMO1", Bytes(33, 1)},
+        {"ABCDEFGH", Bytes(7, 2)},
+        {"S_START", {}},
+        {"TROOA1", Bytes(40, 3)},
+        {"S_END", {}},
+        {"P_START", {}},
+        {"WALL1", Bytes(20, 4)},
+        {"P_END", {}},
+        {"F_START", {}},
+        {"FLOOR1", Bytes(4096, 5)},
+        {"F_END", {}},
+        {"DSPISTOL", Bytes(100, 6)},
+        {"D_RUNNIN", Bytes(50, 7)},
+        {"TEXTURE1", texture},
+        {"lower", Bytes(3, 8)},
     };
     lumps.insert(lumps.end(), more.begin(), more.end());
     const std::string wad = tmp.file("test.wad");

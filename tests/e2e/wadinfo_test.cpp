@@ -17,7 +17,9 @@ ProcessResult Wadinfo(std::vector<std::string> args,
 }
 
 // Runs wadinfo with WADINFO empty, so a user's own setting cannot change what it prints.
-ProcessResult Clean(std::vector<std::string> args) { return Wadinfo(std::move(args), {{"WADINFO", ""}}); }
+ProcessResult Clean(std::vector<std::string> args) {
+    return Wadinfo(std::move(args), {{"WADINFO", ""}});
+}
 
 class WadinfoTest : public ::testing::Test {
 protected:
@@ -29,17 +31,18 @@ protected:
     }
 };
 
-constexpr const char *kDirHead = "Wad directory:\nRESOURCE  OFFSET   LENGTH\n-------------------------\n";
+constexpr const char *kDirHead =
+    "Wad directory:\nRESOURCE  OFFSET   LENGTH\n-------------------------\n";
 
 TEST_F(WadinfoTest, ListsTheDirectoryByDefault) {
-    const std::string wad = Write("two.wad", MakeWad({{"PLAYPAL", Bytes(768, 1)}, {"things", Bytes(140, 2)}}));
-    const std::string want = std::string(kDirHead) +
-                             "  PLAYPAL Off:       c Len:     300\n"
-                             "   THINGS Off:     30c Len:      8c\n"
-                             "\n\n";
-    for (const std::vector<std::string> &args : {std::vector<std::string>{wad},
-                                                 std::vector<std::string>{"-dir", wad},
-                                                 std::vector<std::string>{wad, "-DIR"}}) {
+    const std::string wad =
+        Write("two.wad", MakeWad({{"PLAYPAL", Bytes(768, 1)}, {"things", Bytes(140, 2)}}));
+    const std::string want = std::string(kDirHead) + "  PLAYPAL Off:       c Len:     300\n"
+                                                     "   THINGS Off:     30c Len:      8c\n"
+                                                     "\n\n";
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{wad}, std::vector<std::string>{"-dir", wad},
+          std::vector<std::string>{wad, "-DIR"}}) {
         SCOPED_TRACE(args[0]);
         const ProcessResult r = Clean(args);
         EXPECT_EQ(r.status, 0);
@@ -49,9 +52,15 @@ TEST_F(WadinfoTest, ListsTheDirectoryByDefault) {
 }
 
 TEST_F(WadinfoTest, TypesGiveEveryEntrysClass) {
-    const std::string wad = Write("t.wad", MakeWad({{"PLAYPAL", {}}, {"MAP01", {}}, {"TEXTURE1", {}},
-                                                     {"PNAMES", {}}, {"DSPISTOL", {}}, {"D_RUNNIN", {}},
-                                                     {"HELP1", {}}, {"S_START", {}}, {"ABCDEFGH", {}}}));
+    const std::string wad = Write("t.wad", MakeWad({{"PLAYPAL", {}},
+                                                    {"MAP01", {}},
+                                                    {"TEXTURE1", {}},
+                                                    {"PNAMES", {}},
+                                                    {"DSPISTOL", {}},
+                                                    {"D_RUNNIN", {}},
+                                                    {"HELP1", {}},
+                                                    {"S_START", {}},
+                                                    {"ABCDEFGH", {}}}));
     const ProcessResult r = Clean({"-types", wad});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "    0 PLAYPAL  1 data\n"
@@ -70,7 +79,8 @@ TEST_F(WadinfoTest, RangesOfABoardWadFromMkgrimloft) {
     ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, wad}).status, 0);
     const ProcessResult r = Clean({"-ranges", wad});
     EXPECT_EQ(r.status, 0);
-    const std::string head = "1 levels:\nlevel   start  end    len\nMAP01     0    10    11\n\nPatch Ranges:\n";
+    const std::string head =
+        "1 levels:\nlevel   start  end    len\nMAP01     0    10    11\n\nPatch Ranges:\n";
     EXPECT_EQ(r.out.substr(0, head.size()), head);
     EXPECT_EQ(r.err, "");
 }
@@ -90,7 +100,8 @@ TEST_F(WadinfoTest, DirectoryOfABoardWadMatchesItsBytes) {
         char line[64];
         std::snprintf(line, sizeof line, "%9.8s Off:%8x Len:%8x\n",
                       reinterpret_cast<const char *>(&wad[e + 8]),
-                      static_cast<unsigned>(GetLE32(wad, e)), static_cast<unsigned>(GetLE32(wad, e + 4)));
+                      static_cast<unsigned>(GetLE32(wad, e)),
+                      static_cast<unsigned>(GetLE32(wad, e + 4)));
         want += line;
     }
     EXPECT_EQ(r.out, want + "\n\n");
@@ -115,8 +126,8 @@ TEST_F(WadinfoTest, MarkerSettingsApplyBeforeReading) {
         const ProcessResult r = Wadinfo(args, {{"WADINFO", c.env}});
         EXPECT_EQ(r.status, 0) << r.err;
         char want[128];
-        std::snprintf(want, sizeof want, "    0 %-8s 8 other\n    1 %-8s 8 other\n", c.first.c_str(),
-                      c.second.c_str());
+        std::snprintf(want, sizeof want, "    0 %-8s 8 other\n    1 %-8s 8 other\n",
+                      c.first.c_str(), c.second.c_str());
         EXPECT_EQ(r.out, want);
     }
 }
@@ -138,7 +149,8 @@ TEST_F(WadinfoTest, AbsolutePathsAreFilesNotOptions) {
     // A '/' word that names no file is a missing file, not an unknown option.
     const ProcessResult missing = Clean({"/nonexistent-dir/x.wad"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.err, "wadinfo: /nonexistent-dir/x.wad: cannot open: No such file or directory\n");
+    EXPECT_EQ(missing.err,
+              "wadinfo: /nonexistent-dir/x.wad: cannot open: No such file or directory\n");
 }
 
 TEST_F(WadinfoTest, UnknownOptionIsRefusedBeforeAnyFileIsRead) {
@@ -165,11 +177,12 @@ TEST_F(WadinfoTest, BadFilesAreNamedAndTheOthersStillListed) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, missing + ":\n" + tiny + ":\n" + truncated + ":\n    0 A        8 other\n" +
                          tmp.path().string() + ":\n" + good + ":\n    0 ONE      8 other\n");
-    EXPECT_EQ(r.err, "wadinfo: " + missing + ": cannot open: No such file or directory\n" +
-                         "wadinfo: " + tiny + ": not a WAD: shorter than its 12-byte header\n" +
-                         "wadinfo: " + truncated +
-                         ": the directory at offset 12 ends after 1 of the 3 entries the header claims\n" +
-                         "wadinfo: " + tmp.path().string() + ": cannot read: Is a directory\n");
+    EXPECT_EQ(r.err,
+              "wadinfo: " + missing + ": cannot open: No such file or directory\n" +
+                  "wadinfo: " + tiny + ": not a WAD: shorter than its 12-byte header\n" +
+                  "wadinfo: " + truncated +
+                  ": the directory at offset 12 ends after 1 of the 3 entries the header claims\n" +
+                  "wadinfo: " + tmp.path().string() + ": cannot read: Is a directory\n");
 }
 
 TEST_F(WadinfoTest, UsageAndMissingFiles) {

@@ -58,8 +58,8 @@ TEST(PerWadState, StartsEmptyAndReadyForReadDir) {
     for (std::FILE *st : {global::bst, global::pst, global::ost}) {
         EXPECT_EQ(st, nullptr);
     }
-    for (const char *name : {global::bwadname, global::pwadname, global::owadname,
-                             global::iwadname, global::outname, global::levmapfil}) {
+    for (const char *name : {global::bwadname, global::pwadname, global::owadname, global::iwadname,
+                             global::outname, global::levmapfil}) {
         EXPECT_STREQ(name, "");
     }
     for (const std::uint8_t *record : {global::bwt, global::pwt, global::owt}) {

@@ -81,7 +81,7 @@ TEST_F(CommandLine, SortsOptionsWithTheirSense) {
         {"-A+b", {"A", "b"}, {0, 1}},
         {"-a+-b", {"a", "b"}, {0, 0}}, // the prefix right before a word gives its sense
         {"+a-+b-", {"a", "b"}, {1, 1}},
-        {"+-x", {"x"}, {1}},          // the first word always takes the first character
+        {"+-x", {"x"}, {1}}, // the first word always takes the first character
         {"-", {}, {}},
         {"--+/", {}, {}},
     };
@@ -161,10 +161,8 @@ TEST(Tokenize, SplitsAtRunsOfDelimiters) {
         const char *text, *delims;
         Words want;
     } cases[] = {
-        {"a,,b", ",", {"a", "b"}},
-        {"", " ", {}},
-        {"   ", " ", {}},
-        {" a\tb  c ", " \t", {"a", "b", "c"}},
+        {"a,,b", ",", {"a", "b"}}, {"", " ", {}},
+        {"   ", " ", {}},          {" a\tb  c ", " \t", {"a", "b", "c"}},
         {"abc", "", {"abc"}},
     };
     for (const Case &c : cases) {
@@ -203,7 +201,7 @@ TEST(TokenizeN, KeepsTheRestAsTheLastPiece) {
         {"a b  c d ", 3, {"a", "b", "c d "}},
         {"a b  c d ", 2, {"a", "b  c d "}},
         {"a b  c d ", 9, {"a", "b", "c", "d"}}, // fewer words than n - 1: just the words
-        {"a b", 3, {"a", "b"}},                  // nothing after word n - 1
+        {"a b", 3, {"a", "b"}},                 // nothing after word n - 1
         {"a b ", 3, {"a", "b", ""}},
         {"a b   ", 3, {"a", "b", ""}},
         {"  a", 2, {"a"}},

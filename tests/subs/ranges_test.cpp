@@ -68,8 +68,8 @@ void ExpectEmpty(const subs::LumpRange *table) {
 }
 
 TEST_F(Survey, LevelAndSpriteSection) {
-    const std::string listing = RunListed(Level("MAP01") + std::vector<std::string>{
-                                                               "S_START", "TROOA1", "TROOB1", "S_END"});
+    const std::string listing = RunListed(
+        Level("MAP01") + std::vector<std::string>{"S_START", "TROOA1", "TROOB1", "S_END"});
     ASSERT_EQ(global::nplr, 1);
     ExpectRange(global::plevRng[0], 1, 0, 10, 11);
     ExpectRange(global::psprRng[0], 0, 12, 13, 2);
@@ -119,8 +119,8 @@ TEST_F(Survey, LevelPairing) {
     // MAP02 directly after MAP01; a map lump with no marker before it; an unrelated lump ends
     // MAP03; a START marker ends MAP04 and opens its section; MAP05 runs to the end.
     Run(std::vector<std::string>{"MAP01", "MAP02", "THINGS", "PLAYPAL", "SECTORS", "MAP03",
-                                 "THINGS", "DEMO1", "NODES", "MAP04", "THINGS", "F_START",
-                                 "FLAT1", "F_END", "MAP05", "THINGS", "VERTEXES"});
+                                 "THINGS", "DEMO1", "NODES", "MAP04", "THINGS", "F_START", "FLAT1",
+                                 "F_END", "MAP05", "THINGS", "VERTEXES"});
     ASSERT_EQ(global::nplr, 5);
     ExpectRange(global::plevRng[0], 1, 0, 0, 1);
     ExpectRange(global::plevRng[1], 2, 1, 2, 2);
@@ -132,12 +132,12 @@ TEST_F(Survey, LevelPairing) {
 }
 
 TEST_F(Survey, SectionPairing) {
-    Run({"P_START", "P_END",                                     // 0-1: empty section
-         "S_END",                                                // 2: END with no START
-         "F2_END", "F2_START", "FLAT",                           // 3-5: END before START
-         "PP_START", "P1_START", "PAT", "P1_END", "PP_END",      // 6-10: nested, two slots
-         "P_START", "X", "Y", "P_END",                           // 11-14: slot 0 again
-         "F4_START", "X4_S_END"});                               // slot 4 has no record
+    Run({"P_START", "P_END",                                // 0-1: empty section
+         "S_END",                                           // 2: END with no START
+         "F2_END", "F2_START", "FLAT",                      // 3-5: END before START
+         "PP_START", "P1_START", "PAT", "P1_END", "PP_END", // 6-10: nested, two slots
+         "P_START", "X", "Y", "P_END",                      // 11-14: slot 0 again
+         "F4_START", "X4_S_END"});                          // slot 4 has no record
     ExpectRange(global::ppatRng[0], 0, 12, 13, 2); // the second section overwrote the first
     ExpectRange(global::ppatRng[1], 1, 8, 8, 1);
     EXPECT_EQ(global::nppr, 4);
@@ -186,8 +186,7 @@ TEST_F(Survey, LevelsPastTheTableAreRefused) {
         subs::InitRng(&patches[i]);
     }
     int nlevels = 0, nsprites = 0, nflats = 0, npatches = 0;
-    subs::GetRanges(&dir, &nlevels, levels, &nsprites, sprites, &nflats, flats, &npatches,
-                    patches);
+    subs::GetRanges(&dir, &nlevels, levels, &nsprites, sprites, &nflats, flats, &npatches, patches);
     EXPECT_EQ(nlevels, subs::kLevelRecords);
     ExpectRange(levels[63], 63, 126, 127, 2);
     ExpectRange(levels[subs::kLevelRecords], -7, -7, -7, -7);

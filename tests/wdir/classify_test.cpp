@@ -44,10 +44,10 @@ TEST(MapTests, KeysMatchAsPrefixes) {
         const char *name;
         int map, graphic, builder, resource;
     } cases[] = {
-        {"MAP01", 1, 0, 0, 0},    {"E2M9", 1, 0, 0, 0},     {"MAP1", 0, 0, 0, 0},
-        {"THINGS2", 0, 1, 0, 1},  {"SECTORS", 0, 1, 0, 1},  {"SSECTORS", 0, 0, 1, 1},
-        {"SEGS", 0, 0, 1, 1},     {"SEG", 0, 0, 0, 0},      {"GL_NODES", 0, 0, 0, 0},
-        {"reject", 0, 0, 1, 1},   {"LINEDEF", 0, 0, 0, 0},  {"SIDEDEFS", 0, 1, 0, 1},
+        {"MAP01", 1, 0, 0, 0},   {"E2M9", 1, 0, 0, 0},    {"MAP1", 0, 0, 0, 0},
+        {"THINGS2", 0, 1, 0, 1}, {"SECTORS", 0, 1, 0, 1}, {"SSECTORS", 0, 0, 1, 1},
+        {"SEGS", 0, 0, 1, 1},    {"SEG", 0, 0, 0, 0},     {"GL_NODES", 0, 0, 0, 0},
+        {"reject", 0, 0, 1, 1},  {"LINEDEF", 0, 0, 0, 0}, {"SIDEDEFS", 0, 1, 0, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -31,7 +31,8 @@ std::string Listed(void (*print)(const wdir::WadDir *), const wdir::WadDir *d) {
 TEST(Lookups, FindTheFirstMatchInTheirRange) {
     Dir dir;
     for (int i = 0; i < 16; ++i) {
-        dir.Add(i == 3 || i == 14 ? "THINGS" : (std::string("L").append(std::to_string(i))).c_str());
+        dir.Add(i == 3 || i == 14 ? "THINGS"
+                                  : (std::string("L").append(std::to_string(i))).c_str());
     }
     const wdir::WadDir *d = &dir.d;
     struct Case {
@@ -68,9 +69,8 @@ TEST(Lookups, CompareWholeNamesOverEightCharacters) {
         const char *name;
         int want;
     } cases[] = {
-        {"DEMO1", 1},     {"demo10", 0},     {"DEMO", -1},      {"VERTEXESX", 2},
-        {"vertexes", 2},  {"ABCDEFGH", 3},   {"ABCDEFG", -1},   {"ABCDEFGHIJK", 3},
-        {"", -1},
+        {"DEMO1", 1},    {"demo10", 0},   {"DEMO", -1},       {"VERTEXESX", 2}, {"vertexes", 2},
+        {"ABCDEFGH", 3}, {"ABCDEFG", -1}, {"ABCDEFGHIJK", 3}, {"", -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1575,7 +1575,5 @@ const std::int32_t grayidx[16] = {96,  97,  98,  99,  100, 101, 102, 103,
 const std::int32_t yellowidx[16] = {225, 226, 227, 160, 228, 229, 230, 231,
                                     249, 161, 162, 163, 164, 165, 166, 167};
 
-std::uint8_t BigFont[1280] = {};
-std::uint8_t DoomFont[1280] = {};
 
 } // namespace global

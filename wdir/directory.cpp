@@ -29,6 +29,21 @@ void Grow(WadDir *wdd, int line) {
     }
 }
 
+// Makes room for count more entries at once, to the size that growing by 256 for each of them
+// would reach: the directory ends up the same, with one reallocation per block instead of one
+// per 256 entries.
+void Reserve(WadDir *wdd, std::size_t count) {
+    const std::size_t need = (static_cast<std::size_t>(wdd->nentries) + count + 255) / 256 * 256;
+    if (need <= static_cast<std::size_t>(wdd->maxentries)) {
+        return;
+    }
+    wdd->dirp = static_cast<DirEntry *>(subs::Realloc(wdd->dirp, need * sizeof(DirEntry)));
+    if (wdd->dirp == nullptr) {
+        subs::AssertFail("wdir", 251, "wdd->dirp!=NULL");
+    }
+    wdd->maxentries = static_cast<int>(need);
+}
+
 // Directory entries are read this many at a time.
 constexpr std::size_t kReadBlock = 4096;
 
@@ -72,12 +87,12 @@ void SetDirEntry(DirEntry *de, std::int32_t offset, std::int32_t length, const c
 
 int AddDirEntry(WadDir *wdd, std::int32_t offset, std::int32_t length, const char *name) {
     Grow(wdd, 251);
-    char buf[16];
-    std::strcpy(buf, subs::Str8(name));
-    for (char *c = buf; *c != '\0'; ++c) {
-        if (*c >= 'a' && *c <= 'z') {
-            *c = static_cast<char>(*c - 'a' + 'A');
-        }
+    // What Str8 would give, upper-cased, in one pass: this runs for every entry read. The
+    // buffer has room for the longer marker spelling.
+    char buf[16] = {};
+    for (std::size_t i = 0; i < 8 && name[i] != '\0'; ++i) {
+        const char c = name[i];
+        buf[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
     subs::ConvertMarker(buf);
     SetDirEntry(&wdd->dirp[wdd->nentries], offset, length, buf);
@@ -109,11 +124,12 @@ int ReadDir(const WadHeader *hdr, WadDir *wdd, std::FILE *st) {
         const std::size_t want = left < kReadBlock ? static_cast<std::size_t>(left) : kReadBlock;
         block.resize(want * kDirEntrySize);
         const std::size_t got = std::fread(block.data(), kDirEntrySize, want, st);
+        Reserve(wdd, got);
         for (std::size_t i = 0; i < got; ++i) {
             const std::uint8_t *e = block.data() + i * kDirEntrySize;
-            char name[8];
-            std::memcpy(name, e + 8, sizeof name);
-            AddDirEntry(wdd, LoadInt32(e), LoadInt32(e + 4), subs::Str8(name));
+            char name[9] = {}; // the field, terminated even when all 8 bytes are used
+            std::memcpy(name, e + 8, 8);
+            AddDirEntry(wdd, LoadInt32(e), LoadInt32(e + 4), name);
         }
         if (got < want) {
             break;

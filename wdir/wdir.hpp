@@ -54,10 +54,51 @@ int ReadDir(const WadHeader *hdr, WadDir *wdd, std::FILE *st);
 
 // ---- Lookups and listing -------------------------------------------------------------------
 
-// The lowest index whose entry's name equals name over at most 8 characters, ignoring case;
-// -1 if none.
-int IsIn(const char *name, const WadDir *dir);
+// Name lookups: the lowest index whose entry's name equals name over at most 8 characters,
+// without regard to case (a longer name is matched on its first 8), or -1. Scans never leave
+// the entries in use: a negative start or first counts as 0, a last past them as the last.
+int IsIn(const char *name, const WadDir *wdd);
+int IsAfter(int start, const char *name, const WadDir *wdd);          // start .. end
+int IsBetween(int first, int last, const char *name, const WadDir *wdd); // first .. last
+// The largest offset + length of any entry, never below 0: where new lump data can go.
+int NewOffset(const WadDir *wdd);
+// Listings on standard output: one "%9s Off:%8x Len:%8x" line per entry; PrintDir adds the
+// three heading lines before and two empty lines after.
+void PrintDirEntry(const DirEntry *de);
+void PrintWadDir(const WadDir *wdd);
+void PrintDir(const WadDir *wdd);
 
 // ---- Classification ------------------------------------------------------------------------
+
+// Tests on an entry's name alone; 1 or 0. Map-lump keys match as case-insensitive prefixes
+// (THINGS2 is a map lump); a marker test is true when the name ends with one of its four
+// marker names in upper case (S_START, S1_START .. S3_START and so SS_START too).
+int IsMapName(const DirEntry *de);
+int IsGraphicResource(const DirEntry *de); // THINGS VERTEXES LINEDEFS SIDEDEFS SECTORS
+int IsBuilderResource(const DirEntry *de); // SEGS SSECTORS NODES REJECT BLOCKMAP
+int IsMapResource(const DirEntry *de);
+int IsSpriteStartFlag(const DirEntry *de);
+int IsPatchStartFlag(const DirEntry *de);
+int IsFlatStartFlag(const DirEntry *de);
+int IsSpriteEndFlag(const DirEntry *de);
+int IsPatchEndFlag(const DirEntry *de);
+int IsFlatEndFlag(const DirEntry *de);
+int IsStartEndFlag(const DirEntry *de);
+
+// Class codes of ResourceType.
+enum ResourceClass : int {
+    kDataLump = 1,
+    kMapLump = 2,
+    kTextureLump = 3,
+    kPnamesLump = 4,
+    kSoundLump = 5,
+    kMusicLump = 6,
+    kGraphicLump = 7,
+    kOtherLump = 8, // range markers included
+};
+// The class code 1 to 8 of an entry, from its name and the name table global::resstr.
+int ResourceType(const DirEntry *de);
+// The same code as ResourceType, for every entry.
+int RangeResourceType(const DirEntry *de);
 
 } // namespace wdir

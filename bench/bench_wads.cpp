@@ -1,0 +1,89 @@
+#include "bench_wads.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace bench {
+
+namespace {
+
+void Put32(std::vector<std::uint8_t> &b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
+}
+
+std::string Numbered(const char *prefix, std::size_t i) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%s%zu", prefix, i % 100000);
+    return std::string(buf).substr(0, 8);
+}
+
+} // namespace
+
+std::vector<std::string> WadNames(std::size_t n) {
+    static const char *const kMapLumps[] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES",
+                                            "SEGS",   "SSECTORS", "NODES",    "SECTORS",
+                                            "REJECT", "BLOCKMAP"};
+    static const char *const kMisc[] = {"PLAYPAL",  "COLORMAP", "ENDOOM",   "DEMO1",    "GENMIDI",
+                                        "DSPISTOL", "DSSHOTGN", "DPPISTOL", "D_RUNNIN", "D_STALKS",
+                                        "HELP",     "TITLEPIC", "STBAR",    "M_DOOM",   "WIMINUS",
+                                        "PNAMES",   "TEXTURE1", "TEXTURE2", "CWILV00",  "INTERPIC"};
+    std::vector<std::string> names;
+    names.reserve(n);
+    for (int m = 1; m <= 32 && names.size() + 11 <= n; ++m) {
+        char marker[8];
+        std::snprintf(marker, sizeof marker, "MAP%02d", m);
+        names.push_back(marker);
+        names.insert(names.end(), std::begin(kMapLumps), std::end(kMapLumps));
+    }
+    for (std::size_t i = 0; i < 200 && names.size() < n; ++i) {
+        names.push_back(kMisc[i % std::size(kMisc)]);
+    }
+    // The sections share the rest: sprites 40%, patches 35%, flats 25%, 12 markers.
+    const std::size_t rest = n > names.size() + 12 ? n - names.size() - 12 : 0;
+    const std::size_t sprites = rest * 40 / 100, patches = rest * 35 / 100;
+    const std::size_t flats = rest - sprites - patches;
+    auto section = [&](const char *start, const char *inner, const char *innerEnd, const char *end,
+                       const char *prefix, std::size_t count) {
+        names.push_back(start);
+        names.push_back(inner);
+        for (std::size_t i = 0; i < count; ++i) {
+            names.push_back(Numbered(prefix, i));
+        }
+        names.push_back(innerEnd);
+        names.push_back(end);
+    };
+    section("S_START", "S1_START", "S1_END", "S_END", "TROO", sprites);
+    section("P_START", "P1_START", "P1_END", "P_END", "WALL", patches);
+    section("F_START", "F1_START", "F1_END", "F_END", "FLAT", flats);
+    names.resize(std::min(names.size(), n));
+    return names;
+}
+
+std::vector<std::uint8_t> WadBytes(const std::vector<std::string> &names) {
+    std::vector<std::uint8_t> wad(12 + 16 * names.size(), 0);
+    std::memcpy(wad.data(), "IWAD", 4);
+    Put32(wad, 4, static_cast<std::uint32_t>(names.size()));
+    Put32(wad, 8, 12);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::size_t e = 12 + 16 * i;
+        Put32(wad, e, static_cast<std::uint32_t>(12 + i));
+        Put32(wad, e + 4, 0);
+        std::memcpy(&wad[e + 8], names[i].data(), std::min<std::size_t>(8, names[i].size()));
+    }
+    return wad;
+}
+
+int WriteWad(const std::string &path, std::size_t n) {
+    const std::vector<std::uint8_t> wad = WadBytes(WadNames(n));
+    std::FILE *f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) {
+        return -1;
+    }
+    const bool ok = std::fwrite(wad.data(), 1, wad.size(), f) == wad.size();
+    return std::fclose(f) == 0 && ok ? 0 : -1;
+}
+
+} // namespace bench

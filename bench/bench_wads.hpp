@@ -1,0 +1,18 @@
+// Generated directories of the shape of a game WAD, at any size, for the benchmarks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// n entry names: 32 levels of 11 lumps, a run of data, sound, music and graphics lumps, then
+// sprite, patch and flat sections (with numbered inner sections) sharing the rest.
+std::vector<std::string> WadNames(std::size_t n);
+// A WAD of those names, every lump empty except that each has a distinct offset.
+std::vector<std::uint8_t> WadBytes(const std::vector<std::string> &names);
+// Writes WadBytes(WadNames(n)) to path; 0 on success.
+int WriteWad(const std::string &path, std::size_t n);
+
+} // namespace bench

@@ -1,0 +1,26 @@
+// The benchmark program. "grimloft_bench --make-wad FILE N" instead writes a generated WAD of
+// N entries, for timing the tools as whole processes on it.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "bench_wads.hpp"
+
+int main(int argc, char **argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--make-wad") == 0) {
+        if (bench::WriteWad(argv[2], std::strtoull(argv[3], nullptr, 10)) != 0) {
+            std::fprintf(stderr, "grimloft_bench: %s: cannot write\n", argv[2]);
+            return 2;
+        }
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

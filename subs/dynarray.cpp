@@ -1,0 +1,48 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "subs/subs.hpp"
+
+namespace subs {
+
+void AddDynStr(char ***dynstrp, std::int32_t *ndynstr, const char *text) {
+    const std::size_t count = static_cast<std::size_t>(*ndynstr);
+    *dynstrp = static_cast<char **>(Realloc(*dynstrp, (count + 1) * sizeof(char *)));
+    if (*dynstrp == nullptr) {
+        AssertFail("subs", 408, "*dynstrp");
+    }
+    const std::size_t size = std::strlen(text) + 1;
+    (*dynstrp)[count] = static_cast<char *>(Realloc(nullptr, size));
+    if ((*dynstrp)[count] == nullptr) {
+        AssertFail("subs", 413, "(*dynstrp)[*ndynstr]");
+    }
+    std::memcpy((*dynstrp)[count], text, size);
+    ++*ndynstr;
+}
+
+void FreeDynStr(char ***dynstrp, std::int32_t *ndynstr) {
+    for (std::int32_t i = 0; i < *ndynstr; ++i) {
+        std::free((*dynstrp)[i]);
+    }
+    std::free(*dynstrp);
+    *dynstrp = nullptr;
+    *ndynstr = 0;
+}
+
+void AddDynInt(std::int32_t **dynintp, std::int32_t *ndynint, std::int32_t value) {
+    const std::size_t count = static_cast<std::size_t>(*ndynint);
+    *dynintp = static_cast<std::int32_t *>(Realloc(*dynintp, (count + 1) * sizeof(std::int32_t)));
+    if (*dynintp == nullptr) {
+        AssertFail("subs", 439, "*dynintp");
+    }
+    (*dynintp)[count] = value;
+    ++*ndynint;
+}
+
+void FreeDynInt(std::int32_t **dynintp, std::int32_t *ndynint) {
+    std::free(*dynintp);
+    *dynintp = nullptr;
+    *ndynint = 0;
+}
+
+} // namespace subs

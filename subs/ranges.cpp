@@ -1,0 +1,149 @@
+#include <cstring>
+#include <initializer_list>
+
+#include "global/global.hpp"
+#include "subs/subs.hpp"
+#include "wdir/wdir.hpp"
+
+namespace subs {
+
+namespace {
+
+// The digit before a marker's first '_' picks its record; unnumbered markers use slot 0.
+int MarkerSlot(const char *name) {
+    const char *underscore = std::strchr(name, '_');
+    if (underscore == nullptr || underscore == name || underscore[-1] < '0' ||
+        underscore[-1] > '9') {
+        return 0;
+    }
+    return underscore[-1] - '0';
+}
+
+void CloseRange(LumpRange *r, int end) {
+    r->end = end;
+    r->len = r->end - r->start + 1;
+}
+
+void PrintSections(const char *title, const LumpRange *table) {
+    std::printf("\n%s Ranges:\n", title);
+    std::fputs("start  end    len    typ\n", stdout);
+    for (int i = 0; i < kSectionRecords; ++i) {
+        std::printf("%5d %5d %5d %5d\n", table[i].start, table[i].end, table[i].len, table[i].num);
+    }
+}
+
+} // namespace
+
+void InitRng(LumpRange *r) {
+    r->num = 0;
+    r->len = 0;
+    r->start = 0;
+    r->end = -1;
+}
+
+void InitRanges() {
+    for (LumpRange *table : {global::blevRng, global::plevRng}) {
+        for (int i = 0; i < kLevelRecords; ++i) {
+            InitRng(&table[i]);
+        }
+    }
+    for (LumpRange *table : {global::bsprRng, global::psprRng, global::bpatRng, global::ppatRng,
+                             global::bflaRng, global::pflaRng}) {
+        for (int i = 0; i < kSectionRecords; ++i) {
+            InitRng(&table[i]);
+        }
+    }
+    for (int *count : {&global::nblr, &global::nplr, &global::nbsr, &global::npsr, &global::nbpr,
+                       &global::nppr, &global::nbfr, &global::npfr}) {
+        *count = 0;
+    }
+}
+
+void GetRanges(const wdir::WadDir *dir, int *nlevels, LumpRange *levels, int *nsprites,
+               LumpRange *sprites, int *nflats, LumpRange *flats, int *npatches,
+               LumpRange *patches) {
+    // The marker tests in the order they are tried; an END also counts in its table's count.
+    struct Test {
+        int (*is)(const wdir::DirEntry *);
+        LumpRange *table;
+        int *count; // null for a START marker
+    };
+    const Test tests[] = {
+        {wdir::IsPatchEndFlag, patches, npatches},  {wdir::IsPatchStartFlag, patches, nullptr},
+        {wdir::IsFlatEndFlag, flats, nflats},       {wdir::IsFlatStartFlag, flats, nullptr},
+        {wdir::IsSpriteEndFlag, sprites, nsprites}, {wdir::IsSpriteStartFlag, sprites, nullptr},
+    };
+    bool open = false;
+    for (int i = 0; i < dir->nentries; ++i) {
+        const wdir::DirEntry *de = &dir->dirp[i];
+        const bool marker = wdir::IsMapName(de) != 0;
+        const bool maplump = !marker && wdir::IsMapResource(de) != 0;
+        if (open && !maplump) {
+            CloseRange(&levels[*nlevels], i - 1);
+            ++*nlevels;
+            open = false;
+        }
+        if (marker) {
+            // A full table refuses further levels; their lumps then stand outside any level
+            // and are passed over like other stray map lumps.
+            if (*nlevels < kLevelRecords) {
+                levels[*nlevels].num = LevelNumber(Str8(de->name));
+                levels[*nlevels].start = i;
+                open = true;
+            }
+            continue;
+        }
+        if (maplump) {
+            continue;
+        }
+        // Every marker name ends in T (START) or D (END); other names skip the six tests.
+        std::size_t len = 0;
+        while (len < sizeof de->name && de->name[len] != '\0') {
+            ++len;
+        }
+        if (len == 0 || (de->name[len - 1] != 'T' && de->name[len - 1] != 'D')) {
+            continue;
+        }
+        for (const Test &t : tests) {
+            if (t.is(de) == 0) {
+                continue;
+            }
+            const int slot = MarkerSlot(Str8(de->name));
+            // A digit 4 to 9 names a slot the table does not have: such a marker is ignored.
+            if (slot >= kSectionRecords) {
+                break;
+            }
+            LumpRange *r = &t.table[slot];
+            if (t.count == nullptr) {
+                r->num = slot;
+                r->start = i + 1;
+            } else {
+                CloseRange(r, i - 1);
+                ++*t.count;
+            }
+            break;
+        }
+    }
+    if (open) {
+        CloseRange(&levels[*nlevels], dir->nentries - 1);
+        ++*nlevels;
+    }
+    if (global::Verbose == 0) {
+        return;
+    }
+    if (*nlevels != 0) {
+        std::printf("%d levels:\n", *nlevels);
+        std::fputs("level   start  end    len\n", stdout);
+        for (int l = 0; l < *nlevels; ++l) {
+            std::printf("MAP%02d %5d %5d %5d\n", levels[l].num, levels[l].start, levels[l].end,
+                        levels[l].len);
+        }
+    } else {
+        std::fputs("No levels\n", stdout);
+    }
+    PrintSections("Patch", patches);
+    PrintSections("Flat", flats);
+    PrintSections("Sprite", sprites);
+}
+
+} // namespace subs

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/support.hpp"
+
+using namespace testsupport;
+
+namespace {
+
+ProcessResult Wadinfo(std::vector<std::string> args,
+                      const std::vector<std::pair<std::string, std::string>> &env = {}) {
+    args.insert(args.begin(), WADINFO_BIN);
+    return testsupport::Run(args, env);
+}
+
+// Runs wadinfo with WADINFO empty, so a user's own setting cannot change what it prints.
+ProcessResult Clean(std::vector<std::string> args) {
+    return Wadinfo(std::move(args), {{"WADINFO", ""}});
+}
+
+class WadinfoTest : public ::testing::Test {
+protected:
+    TempDir tmp;
+    std::string Write(const std::string &name, const Bytes &bytes) {
+        const std::string path = tmp.file(name);
+        WriteFile(path, bytes);
+        return path;
+    }
+};
+
+constexpr const char *kDirHead =
+    "Wad directory:\nRESOURCE  OFFSET   LENGTH\n-------------------------\n";
+
+TEST_F(WadinfoTest, ListsTheDirectoryByDefault) {
+    const std::string wad =
+        Write("two.wad", MakeWad({{"PLAYPAL", Bytes(768, 1)}, {"things", Bytes(140, 2)}}));
+    const std::string want = std::string(kDirHead) + "  PLAYPAL Off:       c Len:     300\n"
+                                                     "   THINGS Off:     30c Len:      8c\n"
+                                                     "\n\n";
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{wad}, std::vector<std::string>{"-dir", wad},
+          std::vector<std::string>{wad, "-DIR"}}) {
+        SCOPED_TRACE(args[0]);
+        const ProcessResult r = Clean(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, want);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST_F(WadinfoTest, TypesGiveEveryEntrysClass) {
+    const std::string wad = Write("t.wad", MakeWad({{"PLAYPAL", {}},
+                                                    {"MAP01", {}},
+                                                    {"TEXTURE1", {}},
+                                                    {"PNAMES", {}},
+                                                    {"DSPISTOL", {}},
+                                                    {"D_RUNNIN", {}},
+                                                    {"HELP1", {}},
+                                                    {"S_START", {}},
+                                                    {"ABCDEFGH", {}}}));
+    const ProcessResult r = Clean({"-types", wad});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "    0 PLAYPAL  1 data\n"
+                     "    1 MAP01    2 map\n"
+                     "    2 TEXTURE1 3 texture\n"
+                     "    3 PNAMES   4 pnames\n"
+                     "    4 DSPISTOL 5 sound\n"
+                     "    5 D_RUNNIN 6 music\n"
+                     "    6 HELP1    7 graphic\n"
+                     "    7 S_START  8 other\n"
+                     "    8 ABCDEFGH 8 other\n");
+}
+
+TEST_F(WadinfoTest, RangesOfABoardWadFromMkgrimloft) {
+    const std::string wad = tmp.file("GRIMLOFT.WAD");
+    ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, wad}).status, 0);
+    const ProcessResult r = Clean({"-ranges", wad});
+    EXPECT_EQ(r.status, 0);
+    const std::string head =
+        "1 levels:\nlevel   start  end    len\nMAP01     0    10    11\n\nPatch Ranges:\n";
+    EXPECT_EQ(r.out.substr(0, head.size()), head);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(WadinfoTest, DirectoryOfABoardWadMatchesItsBytes) {
+    const std::string path = tmp.file("GRIMLOFT.WAD");
+    ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, path}).status, 0);
+    const Bytes wad = ReadFile(path);
+    const ProcessResult r = Clean({path});
+    ASSERT_EQ(r.status, 0);
+    std::string want = kDirHead;
+    const int n = GetLE32(wad, 4);
+    const int dir = GetLE32(wad, 8);
+    ASSERT_EQ(n, 11);
+    for (int i = 0; i < n; ++i) {
+        const std::size_t e = static_cast<std::size_t>(dir) + 16u * i;
+        char line[64];
+        std::snprintf(line, sizeof line, "%9.8s Off:%8x Len:%8x\n",
+                      reinterpret_cast<const char *>(&wad[e + 8]),
+                      static_cast<unsigned>(GetLE32(wad, e)),
+                      static_cast<unsigned>(GetLE32(wad, e + 4)));
+        want += line;
+    }
+    EXPECT_EQ(r.out, want + "\n\n");
+}
+
+TEST_F(WadinfoTest, MarkerSettingsApplyBeforeReading) {
+    const std::string wad = Write("m.wad", MakeWad({{"SS_START", {}}, {"F_END", {}}}));
+    struct Case {
+        std::vector<std::string> args;
+        std::string env, first, second;
+    } cases[] = {
+        {{"-types"}, "", "SS_START", "F_END"},
+        {{"-types", "+single"}, "", "S_START", "F_END"},
+        {{"+double", "-types"}, "", "SS_START", "FF_END"},
+        {{"-types"}, "+single", "S_START", "F_END"},
+        {{"-types", "-single"}, "+single", "SS_START", "F_END"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back(wad);
+        SCOPED_TRACE(c.env + " " + args[0] + " " + args[1]);
+        const ProcessResult r = Wadinfo(args, {{"WADINFO", c.env}});
+        EXPECT_EQ(r.status, 0) << r.err;
+        char want[128];
+        std::snprintf(want, sizeof want, "    0 %-8s 8 other\n    1 %-8s 8 other\n",
+                      c.first.c_str(), c.second.c_str());
+        EXPECT_EQ(r.out, want);
+    }
+}
+
+TEST_F(WadinfoTest, EnvironmentWordsComeFirst) {
+    const std::string a = Write("a.wad", MakeWad({{"AAA", {}}}));
+    const std::string b = Write("b.wad", MakeWad({{"BBB", {}}}));
+    const ProcessResult r = Wadinfo({b}, {{"WADINFO", "-types " + a}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, a + ":\n    0 AAA      8 other\n" + b + ":\n    0 BBB      8 other\n");
+}
+
+TEST_F(WadinfoTest, AbsolutePathsAreFilesNotOptions) {
+    const std::string wad = Write("abs.wad", MakeWad({{"ONE", Bytes(1, 0)}}));
+    ASSERT_EQ(wad[0], '/');
+    const ProcessResult r = Clean({wad, "-types"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "    0 ONE      8 other\n");
+    // A '/' word that names no file is a missing file, not an unknown option.
+    const ProcessResult missing = Clean({"/nonexistent-dir/x.wad"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err,
+              "wadinfo: /nonexistent-dir/x.wad: cannot open: No such file or directory\n");
+}
+
+TEST_F(WadinfoTest, UnknownOptionIsRefusedBeforeAnyFileIsRead) {
+    const std::string wad = Write("u.wad", MakeWad({{"ONE", {}}}));
+    for (const char *opt : {"-bogus", "+dir", "-x+types"}) {
+        SCOPED_TRACE(opt);
+        const ProcessResult r = Clean({wad, opt});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line";
+    }
+    EXPECT_EQ(Clean({wad, "-bogus"}).err, "wadinfo: unknown option -bogus (wadinfo -h for help)\n");
+    EXPECT_EQ(Clean({wad, "+dir"}).err, "wadinfo: unknown option +dir (wadinfo -h for help)\n");
+}
+
+TEST_F(WadinfoTest, BadFilesAreNamedAndTheOthersStillListed) {
+    const std::string good = Write("good.wad", MakeWad({{"ONE", {}}}));
+    const std::string tiny = Write("tiny.wad", Bytes(5, 0));
+    Bytes cut = MakeWad({{"A", {}}, {"B", {}}, {"C", {}}});
+    cut.resize(cut.size() - 20); // the last entry and a bit of the one before go
+    const std::string truncated = Write("cut.wad", cut);
+    const std::string missing = tmp.file("missing.wad");
+    const ProcessResult r = Clean({"-types", missing, tiny, truncated, tmp.path().string(), good});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, missing + ":\n" + tiny + ":\n" + truncated + ":\n    0 A        8 other\n" +
+                         tmp.path().string() + ":\n" + good + ":\n    0 ONE      8 other\n");
+    EXPECT_EQ(r.err,
+              "wadinfo: " + missing + ": cannot open: No such file or directory\n" +
+                  "wadinfo: " + tiny + ": not a WAD: shorter than its 12-byte header\n" +
+                  "wadinfo: " + truncated +
+                  ": the directory at offset 12 ends after 1 of the 3 entries the header claims\n" +
+                  "wadinfo: " + tmp.path().string() + ": cannot read: Is a directory\n");
+}
+
+TEST_F(WadinfoTest, UsageAndMissingFiles) {
+    const ProcessResult help = Clean({"-h"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: wadinfo", 0), 0u);
+    EXPECT_NE(help.out.find("'/'"), std::string::npos);
+    const ProcessResult none = Clean({});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "wadinfo: no WAD file given (wadinfo -h for help)\n");
+}
+
+} // namespace

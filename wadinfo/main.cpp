@@ -1,0 +1,3 @@
+#include "wadinfo/wadinfo.hpp"
+
+int main(int argc, char **argv) { return wadinfo::Main(argc, argv); }

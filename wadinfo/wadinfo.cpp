@@ -1,0 +1,222 @@
+#include "wadinfo/wadinfo.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "global/global.hpp"
+#include "subs/subs.hpp"
+#include "wdir/wdir.hpp"
+
+namespace wadinfo {
+
+namespace {
+
+constexpr const char *kUsage =
+    "usage: wadinfo [-dir] [-types] [-ranges] [+single | +double] FILE...\n"
+    "Lists what is in each WAD FILE.\n"
+    "  -dir     every entry's name, offset and length (the default)\n"
+    "  -types   every entry's index, name, class code and class: data, map, texture,\n"
+    "           pnames, sound, music, graphic or other\n"
+    "  -ranges  the levels and the sprite, patch and flat sections, as directory indices\n"
+    "  +single  read two-letter markers (SS_START) as one-letter ones (S_START)\n"
+    "  +double  read one-letter markers (S_START) as two-letter ones (SS_START)\n"
+    "  -h       this text\n"
+    "Options begin with '-' or '+'; the words of the environment variable WADINFO come\n"
+    "before the command line's. A word that begins with '/' is an absolute path and so\n"
+    "always a file, never an option.\n";
+
+// The option words. A new listing is a member of Listings, a row here and a step of ListFile.
+struct OptionRow {
+    const char *word;
+    int sense; // 0 for '-', 1 for '+', -1 for either
+    void (*apply)(Options *, int sense);
+};
+const OptionRow kOptions[] = {
+    {"dir", 0, [](Options *o, int) { o->listings.dir = true; }},
+    {"types", 0, [](Options *o, int) { o->listings.types = true; }},
+    {"ranges", 0, [](Options *o, int) { o->listings.ranges = true; }},
+    {"h", 0, [](Options *o, int) { o->help = true; }},
+    // '-' turns a marker setting off again, for a WADINFO variable that turns it on.
+    {"single", -1, [](Options *, int sense) { global::SingleMarker = sense; }},
+    {"double", -1, [](Options *, int sense) { global::DoubleMarker = sense; }},
+};
+
+// Releases the command-line tables, so that a second run in one process starts afresh.
+void FreeCommandLine() {
+    std::int32_t nsense = subs::nclopts;
+    subs::FreeDynStr(&subs::clstrs, &subs::nclstrs);
+    subs::FreeDynStr(&subs::cloptions, &subs::nclopts);
+    subs::FreeDynInt(&subs::cloptsense, &nsense);
+    subs::FreeDynStr(&subs::clfiles, &subs::nclfiles);
+}
+
+void PrintTypes(const wdir::WadDir *wdd) {
+    for (int i = 0; i < wdd->nentries; ++i) {
+        const int code = wdir::ResourceType(&wdd->dirp[i]);
+        std::printf("%5d %-8s %d %s\n", i, subs::Str8(wdd->dirp[i].name), code, ClassWord(code));
+    }
+}
+
+void PrintRanges(const wdir::WadDir *wdd) {
+    subs::InitRanges();
+    const std::int32_t verbose = global::Verbose;
+    global::Verbose = 1;
+    subs::GetRanges(wdd, &global::nplr, global::plevRng, &global::npsr, global::psprRng,
+                    &global::npfr, global::pflaRng, &global::nppr, global::ppatRng);
+    global::Verbose = verbose;
+}
+
+} // namespace
+
+const char *ClassWord(int code) {
+    static const char *const kWords[] = {"data",  "map",   "texture", "pnames",
+                                         "sound", "music", "graphic", "other"};
+    return code >= 1 && code <= 8 ? kWords[code - 1] : "?";
+}
+
+int ParseOptions(int argc, char **argv, Options *options) {
+    FreeCommandLine();
+    subs::CopyEnvironmentCLArgs("WADINFO", argc, argv);
+    // Absolute paths begin with '/', which the parser would take for an option prefix: keep
+    // them out of its words and put them back in their places among the files afterwards.
+    std::vector<std::string> words(subs::clstrs, subs::clstrs + subs::nclstrs);
+    subs::FreeDynStr(&subs::clstrs, &subs::nclstrs);
+    for (const std::string &w : words) {
+        if (w[0] != '/') {
+            subs::AddDynStr(&subs::clstrs, &subs::nclstrs, w.c_str());
+        }
+    }
+    subs::ParseCommandLine(-1, -1);
+
+    int status = 0;
+    for (std::int32_t i = 0; i < subs::nclopts; ++i) {
+        const char *word = subs::cloptions[i];
+        const int sense = subs::cloptsense[i];
+        const OptionRow *row = nullptr;
+        for (const OptionRow &r : kOptions) {
+            if (strcasecmp(word, r.word) == 0 && (r.sense < 0 || r.sense == sense)) {
+                row = &r;
+                break;
+            }
+        }
+        if (row == nullptr) {
+            std::fprintf(stderr, "wadinfo: unknown option %c%s (wadinfo -h for help)\n",
+                         sense == 0 ? '-' : '+', word);
+            status = 1;
+            break;
+        }
+        row->apply(options, sense);
+    }
+
+    std::int32_t nextparam = 0;
+    for (const std::string &w : words) {
+        if (w[0] == '/') {
+            options->files.push_back(w);
+        } else if (w[0] != '-' && w[0] != '+') {
+            options->files.push_back(subs::clfiles[nextparam++]);
+        }
+    }
+    FreeCommandLine();
+    return status;
+}
+
+int ListFile(const std::string &path, const Listings &listings) {
+    std::FILE *st = std::fopen(path.c_str(), "rb");
+    if (st == nullptr) {
+        std::fprintf(stderr, "wadinfo: %s: cannot open: %s\n", path.c_str(), std::strerror(errno));
+        return 2;
+    }
+    // The patch-WAD set holds the file, as in any client of the library.
+    global::pst = st;
+    std::free(global::pdir.dirp);
+    wdir::InitDir(&global::pdir);
+    int status = 0;
+    errno = 0;
+    if (wdir::ReadHeader(st, &global::phdr) != 0) {
+        if (std::ferror(st) != 0) {
+            std::fprintf(stderr, "wadinfo: %s: cannot read: %s\n", path.c_str(),
+                         std::strerror(errno));
+        } else {
+            std::fprintf(stderr, "wadinfo: %s: not a WAD: shorter than its 12-byte header\n",
+                         path.c_str());
+        }
+        std::fclose(st);
+        global::pst = nullptr;
+        return 2;
+    }
+    wdir::ReadDir(&global::phdr, &global::pdir, st);
+    const bool readerror = std::ferror(st) != 0;
+    const int readerrno = errno;
+    std::fclose(st);
+    global::pst = nullptr;
+
+    if (listings.dir) {
+        wdir::PrintDir(&global::pdir);
+    }
+    if (listings.types) {
+        PrintTypes(&global::pdir);
+    }
+    if (listings.ranges) {
+        PrintRanges(&global::pdir);
+    }
+
+    const auto read = static_cast<std::uint32_t>(global::pdir.nentries);
+    if (read < global::phdr.numentries) {
+        std::fflush(stdout);
+        if (readerror) {
+            std::fprintf(stderr, "wadinfo: %s: cannot read the directory: %s\n", path.c_str(),
+                         std::strerror(readerrno));
+        } else {
+            std::fprintf(stderr,
+                         "wadinfo: %s: the directory at offset %u ends after %u of the %u "
+                         "entries the header claims\n",
+                         path.c_str(), static_cast<unsigned>(global::phdr.diroffset),
+                         static_cast<unsigned>(read),
+                         static_cast<unsigned>(global::phdr.numentries));
+        }
+        status = 2;
+    }
+    return status;
+}
+
+int Main(int argc, char **argv) {
+    // Listings are long; a large buffer keeps the writes few.
+    static char outbuf[1 << 16];
+    std::setvbuf(stdout, outbuf, _IOFBF, sizeof outbuf);
+
+    Options options;
+    if (ParseOptions(argc, argv, &options) != 0) {
+        return 1;
+    }
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (options.files.empty()) {
+        std::fputs("wadinfo: no WAD file given (wadinfo -h for help)\n", stderr);
+        return 1;
+    }
+    Listings listings = options.listings;
+    if (!listings.dir && !listings.types && !listings.ranges) {
+        listings.dir = true;
+    }
+    int status = 0;
+    for (const std::string &file : options.files) {
+        if (options.files.size() > 1) {
+            std::printf("%s:\n", file.c_str());
+        }
+        if (ListFile(file, listings) != 0) {
+            status = 2;
+        }
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "wadinfo: standard output: %s\n", std::strerror(errno));
+        return 2;
+    }
+    return status;
+}
+
+} // namespace wadinfo

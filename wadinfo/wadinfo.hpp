@@ -1,0 +1,34 @@
+// wadinfo, the inspection tool: lists the directory, the lump classes or the lump ranges of
+// WAD files. Library code, so tests call what the tool runs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace wadinfo {
+
+// What to print for each file, in this order.
+struct Listings {
+    bool dir = false;
+    bool types = false;
+    bool ranges = false;
+};
+
+struct Options {
+    Listings listings;
+    bool help = false;
+    std::vector<std::string> files; // in the order given, environment words first
+};
+
+// Settles the options from the environment variable WADINFO and argv, and sets SingleMarker
+// or DoubleMarker as asked. 0, or 1 after printing a line on stderr for an unknown option.
+int ParseOptions(int argc, char **argv, Options *options);
+// The word of a class code of ResourceType: "data" for 1 to "other" for 8.
+const char *ClassWord(int code);
+// Prints the asked listings of one file. 0, or 2 after printing on stderr why the file could
+// not be opened or read (whatever of its directory could be read is still listed).
+int ListFile(const std::string &path, const Listings &listings);
+// The whole tool: its exit status.
+int Main(int argc, char **argv);
+
+} // namespace wadinfo

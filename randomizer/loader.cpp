@@ -16,9 +16,9 @@ unsigned NumVertices, NumLinedefs, NumSidedefs, NumSectors, NumThings;
 
 Problem FirstProblem;
 
-void Fail(int status, std::string text) {
+void Fail(int status, std::string text, std::string detail) {
     if (!Failed()) {
-        FirstProblem = {status, std::move(text)};
+        FirstProblem = {status, std::move(text), std::move(detail)};
     }
 }
 
@@ -61,10 +61,12 @@ std::string Format(const char *fmt, ...) {
 }
 
 // Problems with the file as a whole: "FILE: text".
-void FailFile(int status, const std::string &text) { Fail(status, std::string(wadname) + ": " + text); }
+void FailFile(int status, const std::string &text) {
+    Fail(status, std::string(wadname) + ": " + text, text);
+}
 // Problems inside the map: "FILE: MAP: text".
 void FailMap(int status, const std::string &text) {
-    Fail(status, std::string(wadname) + ": " + maptarg + ": " + text);
+    Fail(status, std::string(wadname) + ": " + maptarg + ": " + text, text);
 }
 
 // The map's marker: the first entry whose name agrees with maptarg on five characters.
@@ -249,6 +251,13 @@ void ReadGrimloft() {
         FailFile(kNotAWad, Format("has no map %s", maptarg));
         return;
     }
+    LoadMapLumps(marker);
+}
+
+void LoadMapLumps(int marker) {
+    if (fileSize == 0 && pst != nullptr && fseeko(pst, 0, SEEK_END) == 0) {
+        fileSize = ftello(pst);
+    }
     // Find each lump once in the window; check its bytes lie in the file before reading any.
     const int last = std::min(marker + 10, pdir.nentries - 1);
     for (int i = marker + 1; i <= last; ++i) {
@@ -376,8 +385,20 @@ int WriteGrimloft() {
     return FirstProblem.status;
 }
 
-void ResetState() {
+void ForgetMap() {
     FirstProblem = {};
+    for (int k = 0; k < 5; ++k) {
+        kLumps[k].buffer->clear();
+        *kLumps[k].count = 0;
+        loadedFrom[k] = -1;
+        original[k].clear();
+    }
+    // The board tables' program-start values: the slots that are never reset hold linedef 0.
+    std::memset(MiddleLines, 0, sizeof MiddleLines);
+    std::memset(TeleportLine, 0, sizeof TeleportLine);
+}
+
+void ResetState() {
     if (pst != nullptr) {
         std::fclose(pst);
         pst = nullptr;
@@ -385,16 +406,8 @@ void ResetState() {
     std::free(pdir.dirp);
     wdir::InitDir(&pdir);
     phdr = {};
-    for (int k = 0; k < 5; ++k) {
-        kLumps[k].buffer->clear();
-        *kLumps[k].count = 0;
-        loadedFrom[k] = -1;
-        original[k].clear();
-    }
     fileSize = 0;
-    // The board tables' program-start values: the slots that are never reset hold linedef 0.
-    std::memset(MiddleLines, 0, sizeof MiddleLines);
-    std::memset(TeleportLine, 0, sizeof TeleportLine);
+    ForgetMap();
 }
 
 } // namespace randomizer

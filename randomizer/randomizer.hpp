@@ -28,11 +28,12 @@ enum Status : int {
 // The first problem of the run, with the status it gives; empty while all is well.
 struct Problem {
     int status = kOk;
-    std::string text; // "FILE: what is wrong", printed after "grimloft: "
+    std::string text;   // "FILE: what is wrong", printed after "grimloft: "
+    std::string detail; // what is wrong, without the file and map
 };
 extern Problem FirstProblem;
 // Records a problem unless one is already recorded (the first one is the one that matters).
-void Fail(int status, std::string text);
+void Fail(int status, std::string text, std::string detail = {});
 inline bool Failed() { return FirstProblem.status != kOk; }
 
 // Settles NCybers, wadname and maptarg from the arguments (argv[0] is the program);
@@ -44,8 +45,10 @@ int CountFromArgument(const char *arg);
 int Run(int argc, char **argv);
 // The same run with a given seed, for tests and fuzzers.
 int RunWithSeed(int argc, char **argv, std::uint32_t seed);
-// Forgets everything a previous run in this process loaded or dealt.
+// Forgets everything a previous run in this process opened, loaded or dealt.
 void ResetState();
+// Forgets the loaded map, its board tables and the problem, keeping the open file.
+void ForgetMap();
 
 // ---- Map records ----------------------------------------------------------------------------
 
@@ -96,6 +99,10 @@ extern unsigned NumVertices, NumLinedefs, NumSidedefs, NumSectors, NumThings;
 // Opens wadname for update, reads header and directory into the patch-WAD set and loads the
 // five lumps of the map maptarg names; a problem is recorded when any of that fails.
 void ReadGrimloft();
+// Loads the five lumps of the map whose marker is directory entry marker of the patch-WAD set
+// (pst and pdir, already read), with the same checks; ReadGrimloft's second half, for tools that
+// look at every map of a file. maptarg names the map in messages.
+void LoadMapLumps(int marker);
 // Checks the loaded records and board tables before anything is written; records a problem.
 void CheckBoard();
 // Writes the five lumps back at their offsets with their lengths (only when no problem is

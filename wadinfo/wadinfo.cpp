@@ -15,12 +15,15 @@ namespace wadinfo {
 namespace {
 
 constexpr const char *kUsage =
-    "usage: wadinfo [-dir] [-types] [-ranges] [+single | +double] FILE...\n"
+    "usage: wadinfo [-dir] [-types] [-ranges] [-board] [-demo] [+single | +double] FILE...\n"
     "Lists what is in each WAD FILE.\n"
     "  -dir     every entry's name, offset and length (the default)\n"
     "  -types   every entry's index, name, class code and class: data, map, texture,\n"
     "           pnames, sound, music, graphic or other\n"
     "  -ranges  the levels and the sprite, patch and flat sections, as directory indices\n"
+    "  -board   each map's board as the grimloft tool sees it, and whether its numbers agree\n"
+    "           with the Cyberdemons around them\n"
+    "  -demo    the game version of the file's DEMO1 lump\n"
     "  +single  read two-letter markers (SS_START) as one-letter ones (S_START)\n"
     "  +double  read one-letter markers (S_START) as two-letter ones (SS_START)\n"
     "  -h       this text\n"
@@ -38,6 +41,8 @@ const OptionRow kOptions[] = {
     {"dir", 0, [](Options *o, int) { o->listings.dir = true; }},
     {"types", 0, [](Options *o, int) { o->listings.types = true; }},
     {"ranges", 0, [](Options *o, int) { o->listings.ranges = true; }},
+    {"board", 0, [](Options *o, int) { o->listings.board = true; }},
+    {"demo", 0, [](Options *o, int) { o->listings.demo = true; }},
     {"h", 0, [](Options *o, int) { o->help = true; }},
     // '-' turns a marker setting off again, for a WADINFO variable that turns it on.
     {"single", -1, [](Options *, int sense) { global::SingleMarker = sense; }},
@@ -150,8 +155,6 @@ int ListFile(const std::string &path, const Listings &listings) {
     wdir::ReadDir(&global::phdr, &global::pdir, st);
     const bool readerror = std::ferror(st) != 0;
     const int readerrno = errno;
-    std::fclose(st);
-    global::pst = nullptr;
 
     if (listings.dir) {
         wdir::PrintDir(&global::pdir);
@@ -161,6 +164,17 @@ int ListFile(const std::string &path, const Listings &listings) {
     }
     if (listings.ranges) {
         PrintRanges(&global::pdir);
+    }
+    if (listings.board) {
+        PrintBoards(path);
+    }
+    std::fclose(st);
+    global::pst = nullptr;
+    if (listings.demo) {
+        // The query opens the file itself, by a name it rewrites to end in ".WAD".
+        std::vector<char> name(path.begin(), path.end());
+        name.resize(name.size() + 5, '\0');
+        std::printf("%s: DEMO1 version %d\n", path.c_str(), subs::GetDEMO1Version(name.data()));
     }
 
     const auto read = static_cast<std::uint32_t>(global::pdir.nentries);
@@ -200,7 +214,7 @@ int Main(int argc, char **argv) {
         return 1;
     }
     Listings listings = options.listings;
-    if (!listings.dir && !listings.types && !listings.ranges) {
+    if (!listings.dir && !listings.types && !listings.ranges && !listings.board && !listings.demo) {
         listings.dir = true;
     }
     int status = 0;

@@ -12,6 +12,8 @@ struct Listings {
     bool dir = false;
     bool types = false;
     bool ranges = false;
+    bool board = false;
+    bool demo = false;
 };
 
 struct Options {
@@ -28,6 +30,9 @@ const char *ClassWord(int code);
 // Prints the asked listings of one file. 0, or 2 after printing on stderr why the file could
 // not be opened or read (whatever of its directory could be read is still listed).
 int ListFile(const std::string &path, const Listings &listings);
+// For each map of the file read into the patch-WAD set (stream still open), the board the tool's
+// analysis finds, as a grid with a line on how its numbers agree, or a line saying it is not one.
+void PrintBoards(const std::string &path);
 // The whole tool: its exit status.
 int Main(int argc, char **argv);
 

@@ -1,0 +1,127 @@
+// wadinfo -board and -demo on boards that mkgrimloft builds and grimloft deals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "mkgrimloft/mkgrimloft.hpp"
+#include "support/board_check.hpp"
+#include "support/support.hpp"
+
+using namespace testsupport;
+
+namespace {
+
+class WadinfoBoard : public ::testing::Test {
+protected:
+    TempDir tmp;
+    std::string wad = tmp.file("BOARD.WAD");
+
+    ProcessResult Wadinfo(const std::vector<std::string> &args) {
+        std::vector<std::string> argv{WADINFO_BIN};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return testsupport::Run(argv, {{"WADINFO", ""}});
+    }
+};
+
+// The grid's rows, north first, as the eight characters of its squares.
+std::vector<std::string> GridRows(const std::string &out) {
+    std::vector<std::string> rows;
+    for (int r = 7; r >= 0; --r) {
+        const std::string head = "  " + std::to_string(r) + " |";
+        const std::size_t at = out.find("\n" + head);
+        if (at == std::string::npos) {
+            return {};
+        }
+        std::string row;
+        for (int c = 0; c < 8; ++c) {
+            row += out[at + 1 + head.size() + 1 + 2 * static_cast<std::size_t>(c)];
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(WadinfoBoard, ShowsTheDealtBoardAndThatItsNumbersAgree) {
+    ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, wad}).status, 0);
+    ASSERT_EQ(testsupport::Run({GRIMLOFT_BIN, "h", wad}).status, 0);
+    const ProcessResult r = Wadinfo({"-board", wad});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> rows = GridRows(r.out);
+    ASSERT_EQ(rows.size(), 8u) << r.out;
+    // The marks agree with an independent reading of the file.
+    const MapView view = ViewMap(ReadFile(wad));
+    int stars = 0;
+    for (int r7 = 0; r7 < 8; ++r7) {
+        const int row = 7 - r7;
+        for (int c = 0; c < 8; ++c) {
+            const char mark = rows[static_cast<std::size_t>(r7)][static_cast<std::size_t>(c)];
+            stars += mark == '*' ? 1 : 0;
+            if (mark != '*') {
+                EXPECT_EQ(mark == ' ', view.squares[row][c].innerLines.empty()) << c << "," << row;
+            }
+        }
+    }
+    EXPECT_EQ(stars, 18);
+    EXPECT_NE(r.out.find("MAP01: 18 hazards; every number agrees with the hazards around its square\n"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST_F(WadinfoBoard, NamesSquaresWhoseNumbersDisagree) {
+    ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, wad}).status, 0);
+    ASSERT_EQ(testsupport::Run({GRIMLOFT_BIN, "1", wad}).status, 0);
+    Bytes w = ReadFile(wad);
+    const MapView view = ViewMap(w);
+    // Square (0, 7) is a corner of the outer ring: no hazard can stand next to it, so "N0".
+    const int line = view.squares[7][0].innerLines.at(0);
+    const int side = GetLE16(w, view.linedefs + 14 * static_cast<std::size_t>(line) + 10);
+    w.at(view.sidedefs + 30 * static_cast<std::size_t>(side) + 21) = '5';
+    WriteFile(wad, w);
+    const ProcessResult r = Wadinfo({"-board", wad});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(GridRows(r.out).at(0).at(0), '5');
+    EXPECT_NE(r.out.find("MAP01: 1 hazards; 1 squares disagree with the hazards around them: (0, 7)\n"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST_F(WadinfoBoard, AMapThatIsNoBoardIsSaidSoAndTheToolGoesOn) {
+    // MAP01 a small non-board level, MAP02 the board.
+    mkgrimloft::Level small;
+    small.vertices = {{0, 0}, {64, 0}};
+    small.sidedefs = {{0, 0, "-", "-", "-", 0}};
+    small.sectors = {{0, 128, "F", "C", 160, 0, 0}};
+    small.linedefs = {{0, 1, 1, 0, 0, 0, -1}};
+    std::vector<mkgrimloft::Lump> lumps = mkgrimloft::MapLumps(small, "MAP01");
+    const std::vector<mkgrimloft::Lump> board = mkgrimloft::MapLumps(mkgrimloft::BuildBoard(), "MAP02");
+    lumps.insert(lumps.end(), board.begin(), board.end());
+    WriteFile(wad, mkgrimloft::BuildWad(lumps));
+    const ProcessResult r = Wadinfo({"-board", wad});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("MAP01: not a board level: square (1, 1) has no teleport line"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("MAP02: 0 hazards; every number agrees"), std::string::npos) << r.out;
+}
+
+TEST_F(WadinfoBoard, DemoVersionOfEachFile) {
+    struct Case {
+        std::uint8_t first;
+        int version;
+    } cases[] = {{109, 9}, {106, 6}, {105, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.first);
+        const std::string path = tmp.file("D.WAD");
+        WriteFile(path, MakeWad({{"DEMO1", Bytes{c.first, 2, 1, 1}}}));
+        const ProcessResult r = Wadinfo({"-demo", path});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, path + ": DEMO1 version " + std::to_string(c.version) + "\n");
+    }
+    const std::string none = tmp.file("N.WAD");
+    WriteFile(none, MakeWad({{"THINGS", {}}}));
+    const ProcessResult r = Wadinfo({"-demo", none});
+    EXPECT_EQ(r.out, "Version identifier wad: " + none + " does not contain a DEMO1\n" + none +
+                         ": DEMO1 version 0\n");
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "global/global.hpp"
+#include "randomizer/randomizer.hpp"
+#include "wadinfo/wadinfo.hpp"
+#include "wdir/wdir.hpp"
+
+namespace wadinfo {
+
+namespace {
+
+constexpr std::int16_t kCyberdemon = 16;
+
+// What a square's number texture says: its digit, '-' for the hazard texture, '?' for any
+// other texture, or a blank for a square without inner lines.
+char TextureMark(int c, int r) {
+    if (randomizer::NInnerLines[r][c] == 0) {
+        return ' ';
+    }
+    const auto line = static_cast<std::size_t>(randomizer::InnerLines[r][c][0]);
+    const randomizer::MapLinedef l = randomizer::LoadLinedef(randomizer::Linedefs, line);
+    const randomizer::MapSidedef s =
+        randomizer::LoadSidedef(randomizer::Sidedefs, static_cast<std::size_t>(l.rightside));
+    const char *t = s.middletex;
+    if (t[0] == 'N' && t[1] >= '0' && t[1] <= '9' && t[2] == '\0') {
+        return t[1];
+    }
+    return t[0] == '-' && t[1] == '\0' ? '-' : '?';
+}
+
+void PrintBoard(const char *map) {
+    bool hazard[8][8] = {};
+    int hazards = 0;
+    for (int r = 1; r <= 6; ++r) {
+        for (int c = 1; c <= 6; ++c) {
+            const auto thing = static_cast<std::size_t>(randomizer::TheThing[r][c]);
+            hazard[r][c] = randomizer::LoadThing(randomizer::Things, thing).type == kCyberdemon;
+            hazards += hazard[r][c] ? 1 : 0;
+        }
+    }
+    std::string disagree;
+    int ndisagree = 0;
+    std::printf("%s board, north at the top ('*' a Cyberdemon):\n", map);
+    std::printf("    +-----------------+\n");
+    for (int r = 7; r >= 0; --r) {
+        std::printf("  %d |", r);
+        for (int c = 0; c < 8; ++c) {
+            const char texture = TextureMark(c, r);
+            std::printf(" %c", hazard[r][c] ? '*' : texture);
+            int around = 0;
+            for (int dr = -1; dr <= 1; ++dr) {
+                for (int dc = -1; dc <= 1; ++dc) {
+                    const int rr = r + dr, cc = c + dc;
+                    if ((dr != 0 || dc != 0) && rr >= 0 && rr < 8 && cc >= 0 && cc < 8 &&
+                        hazard[rr][cc]) {
+                        ++around;
+                    }
+                }
+            }
+            const char want = hazard[r][c] ? '-' : static_cast<char>('0' + around);
+            if (texture != ' ' && texture != want) {
+                disagree += (ndisagree++ == 0 ? " " : ", ") + std::string("(") +
+                            std::to_string(c) + ", " + std::to_string(r) + ")";
+            }
+        }
+        std::printf(" |\n");
+    }
+    std::printf("    +-----------------+\n");
+    std::printf("      0 1 2 3 4 5 6 7\n");
+    if (ndisagree == 0) {
+        std::printf("%s: %d hazards; every number agrees with the hazards around its square\n",
+                    map, hazards);
+    } else {
+        std::printf("%s: %d hazards; %d squares disagree with the hazards around them:%s\n", map,
+                    hazards, ndisagree, disagree.c_str());
+    }
+}
+
+} // namespace
+
+void PrintBoards(const std::string &path) {
+    const std::size_t len = std::min(path.size(), sizeof randomizer::wadname - 1);
+    std::memcpy(randomizer::wadname, path.data(), len);
+    randomizer::wadname[len] = '\0';
+    for (int i = 0; i < global::pdir.nentries; ++i) {
+        if (wdir::IsMapName(&global::pdir.dirp[i]) == 0) {
+            continue;
+        }
+        randomizer::ForgetMap();
+        std::strcpy(randomizer::maptarg, subs::Str8(global::pdir.dirp[i].name));
+        randomizer::LoadMapLumps(i);
+        if (!randomizer::Failed()) {
+            randomizer::SortLinedefs();
+            randomizer::SortSectors();
+            randomizer::SortThings();
+            randomizer::CheckBoard();
+        }
+        if (randomizer::Failed()) {
+            std::printf("%s: not a board level: %s\n", randomizer::maptarg,
+                        randomizer::FirstProblem.detail.c_str());
+        } else {
+            PrintBoard(randomizer::maptarg);
+        }
+    }
+    randomizer::ForgetMap();
+}
+
+} // namespace wadinfo

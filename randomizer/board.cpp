@@ -14,14 +14,6 @@ int TheThing[8][8];
 
 namespace {
 
-constexpr std::int16_t kTwoSided = 4;
-constexpr std::int16_t kMiddleSpecial = 5;
-constexpr std::int16_t kExitSpecial = 52;
-constexpr std::int16_t kTeleportSpecial = 97;
-constexpr std::int16_t kOuterSpecial = 101;
-constexpr std::int16_t kTeleportDestination = 14;
-constexpr std::int16_t kDeathmatchStart = 11;
-
 // The square whose open box holds the point, or -1: squares are 160 units apart, centred on
 // multiples of 160, and a point on an edge belongs to none.
 int Cell(int v) {

@@ -18,9 +18,6 @@ constexpr const char *CountTextName[10] = {"N0", "N1", "N2", "N3", "N4",
                                            "N5", "N6", "N7", "N8", "N9"};
 constexpr const char *kHazardText = "-";
 
-constexpr std::int16_t kCyberdemon = 16;
-constexpr std::int16_t kHealthBonus = 2014;
-constexpr std::int16_t kTeleportSpecial = 97;
 constexpr std::int16_t kSafeTeleportTag = 75;
 constexpr std::int16_t kLastTeleportTag = 200;
 constexpr std::int16_t kOpenDoorFloor = 0;

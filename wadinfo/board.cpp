@@ -12,8 +12,6 @@ namespace wadinfo {
 
 namespace {
 
-constexpr std::int16_t kCyberdemon = 16;
-
 // What a square's number texture says: its digit, '-' for the hazard texture, '?' for any
 // other texture, or a blank for a square without inner lines.
 char TextureMark(int c, int r) {
@@ -37,7 +35,7 @@ void PrintBoard(const char *map) {
     for (int r = 1; r <= 6; ++r) {
         for (int c = 1; c <= 6; ++c) {
             const auto thing = static_cast<std::size_t>(randomizer::TheThing[r][c]);
-            hazard[r][c] = randomizer::LoadThing(randomizer::Things, thing).type == kCyberdemon;
+            hazard[r][c] = randomizer::LoadThing(randomizer::Things, thing).type == randomizer::kCyberdemon;
             hazards += hazard[r][c] ? 1 : 0;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/randomizer.hpp"
+#include "support/tool_load.hpp"
 
 namespace {
 
@@ -9,19 +10,9 @@ using mkgrimloft::Level;
 
 constexpr std::int16_t kTwoSided = 4;
 
-// Loads a hand-made level into the tool's buffers as the loader would.
+// Loads a hand-made level into the tool's buffers and analyses it.
 void Load(const Level &level) {
-    randomizer::ResetState();
-    randomizer::Vertices = mkgrimloft::EncodeVertices(level.vertices);
-    randomizer::Linedefs = mkgrimloft::EncodeLinedefs(level.linedefs);
-    randomizer::Sidedefs = mkgrimloft::EncodeSidedefs(level.sidedefs);
-    randomizer::Sectors = mkgrimloft::EncodeSectors(level.sectors);
-    randomizer::Things = mkgrimloft::EncodeThings(level.things);
-    randomizer::NumVertices = static_cast<unsigned>(level.vertices.size());
-    randomizer::NumLinedefs = static_cast<unsigned>(level.linedefs.size());
-    randomizer::NumSidedefs = static_cast<unsigned>(level.sidedefs.size());
-    randomizer::NumSectors = static_cast<unsigned>(level.sectors.size());
-    randomizer::NumThings = static_cast<unsigned>(level.things.size());
+    testsupport::LoadIntoTool(level);
     randomizer::SortLinedefs();
     randomizer::SortSectors();
     randomizer::SortThings();

@@ -5,24 +5,14 @@
 
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/randomizer.hpp"
+#include "support/tool_load.hpp"
 
 namespace {
 
 using namespace randomizer;
 
 void LoadBoard() {
-    const mkgrimloft::Level level = mkgrimloft::BuildBoard();
-    ResetState();
-    Vertices = mkgrimloft::EncodeVertices(level.vertices);
-    Linedefs = mkgrimloft::EncodeLinedefs(level.linedefs);
-    Sidedefs = mkgrimloft::EncodeSidedefs(level.sidedefs);
-    Sectors = mkgrimloft::EncodeSectors(level.sectors);
-    Things = mkgrimloft::EncodeThings(level.things);
-    NumVertices = static_cast<unsigned>(level.vertices.size());
-    NumLinedefs = static_cast<unsigned>(level.linedefs.size());
-    NumSidedefs = static_cast<unsigned>(level.sidedefs.size());
-    NumSectors = static_cast<unsigned>(level.sectors.size());
-    NumThings = static_cast<unsigned>(level.things.size());
+    testsupport::LoadIntoTool(mkgrimloft::BuildBoard());
     SortLinedefs();
     SortSectors();
     SortThings();

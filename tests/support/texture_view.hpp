@@ -114,9 +114,8 @@ inline Bytes MakePnames(const std::vector<std::string> &names) {
     return b;
 }
 inline Bytes MakeTexture1(const std::vector<TestTexture> &textures) {
-    Bytes b;
-    Put32(b, static_cast<std::int32_t>(textures.size()));
-    b.resize(4 + 4 * textures.size(), 0);
+    Bytes b(4 + 4 * textures.size(), 0);
+    testsupport::PutLE32(b, 0, static_cast<std::int32_t>(textures.size()));
     for (std::size_t i = 0; i < textures.size(); ++i) {
         testsupport::PutLE32(b, 4 + 4 * i, static_cast<std::int32_t>(b.size()));
         const TestTexture &t = textures[i];

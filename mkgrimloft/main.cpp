@@ -7,8 +7,7 @@
 
 int main(int argc, char **argv) {
     mkgrimloft::MakeOptions options;
-    if (const std::string error = mkgrimloft::ParseArguments(argc, argv, options);
-        !error.empty()) {
+    if (const std::string error = mkgrimloft::ParseArguments(argc, argv, options); !error.empty()) {
         std::fprintf(stderr, "mkgrimloft: %s\nusage: mkgrimloft [-bare] [-iwad FILE] [FILE]\n",
                      error.c_str());
         return 1;

@@ -21,7 +21,8 @@ constexpr std::size_t kTexturePatch = 10;  // x, y, patch, two unused words
 
 std::uint32_t Get32(const Bytes &b, std::size_t at) {
     return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-           static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+           static_cast<std::uint32_t>(b[at + 2]) << 16 |
+           static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
 
 std::int16_t Get16(const Bytes &b, std::size_t at) {
@@ -63,13 +64,14 @@ std::string NameAt(const Bytes &b, std::size_t at) {
 
 std::string NumberTextureName(int n) { return std::string("N").append(std::to_string(n)); }
 
-// The colour of each count, as a player of the game knows them: 1 blue, 2 green, 3 red.
+// The colour of each count: 1 blue, 2 green, 3 red, as players of the game know them; 0 and the
+// rare high counts in white, which reads best on the dark plate.
 const std::int32_t *NumberRamp(int n) {
     static constexpr std::int32_t kRed[16] = {176, 177, 178, 179, 180, 181, 182, 183,
                                               184, 185, 186, 187, 188, 189, 190, 191};
+    static constexpr std::int32_t kOrange[16] = {208, 209, 210, 211, 212, 213, 214, 215,
+                                                 216, 217, 218, 219, 220, 221, 222, 223};
     switch (n) {
-    case 0:
-        return global::grayidx;
     case 1:
         return global::blueidx;
     case 2:
@@ -78,6 +80,8 @@ const std::int32_t *NumberRamp(int n) {
         return kRed; // the font's own shades are the palette's reds
     case 4:
         return global::yellowidx;
+    case 5:
+        return kOrange;
     default:
         return global::whiteidx;
     }
@@ -92,8 +96,8 @@ std::string ReadAt(std::FILE *f, std::uint64_t offset, std::uint64_t length, Byt
     out.assign(static_cast<std::size_t>(length), 0);
     if (fseeko(f, static_cast<off_t>(offset), SEEK_SET) != 0 ||
         (length > 0 && std::fread(out.data(), 1, out.size(), f) != out.size())) {
-        return std::string("cannot read: ").append(std::ferror(f) ? std::strerror(errno)
-                                                                  : "the file ends early");
+        return std::string("cannot read: ")
+            .append(std::ferror(f) ? std::strerror(errno) : "the file ends early");
     }
     return "";
 }

@@ -30,11 +30,16 @@ Tables Analyse(const Bytes &wad) {
     randomizer::Sidedefs = textureview::LumpData(lumps, "SIDEDEFS");
     randomizer::Sectors = textureview::LumpData(lumps, "SECTORS");
     randomizer::Things = textureview::LumpData(lumps, "THINGS");
-    randomizer::NumVertices = static_cast<unsigned>(randomizer::Vertices.size() / randomizer::kVertexSize);
-    randomizer::NumLinedefs = static_cast<unsigned>(randomizer::Linedefs.size() / randomizer::kLinedefSize);
-    randomizer::NumSidedefs = static_cast<unsigned>(randomizer::Sidedefs.size() / randomizer::kSidedefSize);
-    randomizer::NumSectors = static_cast<unsigned>(randomizer::Sectors.size() / randomizer::kSectorSize);
-    randomizer::NumThings = static_cast<unsigned>(randomizer::Things.size() / randomizer::kThingSize);
+    randomizer::NumVertices =
+        static_cast<unsigned>(randomizer::Vertices.size() / randomizer::kVertexSize);
+    randomizer::NumLinedefs =
+        static_cast<unsigned>(randomizer::Linedefs.size() / randomizer::kLinedefSize);
+    randomizer::NumSidedefs =
+        static_cast<unsigned>(randomizer::Sidedefs.size() / randomizer::kSidedefSize);
+    randomizer::NumSectors =
+        static_cast<unsigned>(randomizer::Sectors.size() / randomizer::kSectorSize);
+    randomizer::NumThings =
+        static_cast<unsigned>(randomizer::Things.size() / randomizer::kThingSize);
     randomizer::SortLinedefs();
     randomizer::SortSectors();
     randomizer::SortThings();
@@ -63,8 +68,9 @@ TEST(NodeBuiltBoard, TheToolFindsEverySquareAndDealsOntoIt) {
     const std::string bare = dir.file("BARE.WAD"), built = dir.file("BOARD.WAD");
     WriteFile(dir.file("IWAD.WAD"), textureview::TinyIwad());
     ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, "-bare", bare}).status, 0);
-    const ProcessResult made = testsupport::Run({MKGRIMLOFT_BIN, "-iwad", dir.file("IWAD.WAD"), built},
-                                   {{"PATH", std::filesystem::path(zdbsp).parent_path().string()}});
+    const ProcessResult made =
+        testsupport::Run({MKGRIMLOFT_BIN, "-iwad", dir.file("IWAD.WAD"), built},
+                         {{"PATH", std::filesystem::path(zdbsp).parent_path().string()}});
     ASSERT_EQ(made.status, 0) << made.err;
     EXPECT_EQ(made.err, "");
 

@@ -32,7 +32,7 @@ Bytes Demo(const std::vector<Tic> &tics) {
                0,   // not fast
                0,   // monsters
                0,   // the console player
-               1, 0, 0, 0};
+               1,   0, 0, 0};
     for (const Tic &t : tics) {
         d.insert(d.end(), {static_cast<std::uint8_t>(t.forward), static_cast<std::uint8_t>(t.side),
                            t.turn, t.buttons});
@@ -57,9 +57,7 @@ std::vector<Tic> WalkFromTheStart() {
     return tics;
 }
 
-void WriteText(const std::string &path, const std::string &text) {
-    std::ofstream(path) << text;
-}
+void WriteText(const std::string &path, const std::string &text) { std::ofstream(path) << text; }
 
 TEST(Engine, ChocolateDoomPlaysTheDealtBoard) {
     const std::string iwad = FindFreedoom2(), zdbsp = FindPeer("zdbsp"),
@@ -76,7 +74,8 @@ TEST(Engine, ChocolateDoomPlaysTheDealtBoard) {
     const std::string board = dir.file("GRIMLOFT.WAD"), demo = dir.file("walk.lmp");
     const std::string path = std::filesystem::path(zdbsp).parent_path().string() + ":" +
                              (std::getenv("PATH") == nullptr ? "" : std::getenv("PATH"));
-    const ProcessResult made = testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, board}, {{"PATH", path}});
+    const ProcessResult made =
+        testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, board}, {{"PATH", path}});
     ASSERT_EQ(made.status, 0) << made.err;
     ASSERT_EQ(made.err, "") << "the board lacks textures or nodes";
 
@@ -94,11 +93,17 @@ TEST(Engine, ChocolateDoomPlaysTheDealtBoard) {
         const DealReport report = CheckDeal(ReadFile(board));
         ASSERT_TRUE(report.problems.empty()) << report.problems.front();
 
-        const ProcessResult played =
-            testsupport::Run({timeout, "120", xvfb, "-a", "-s", "-screen 0 640x480x24", engine, "-iwad", iwad,
-                 "-file", board, "-timedemo", demo, "-nosound", "-nomusic", "-nogui", "-config",
-                 dir.file("default.cfg"), "-extraconfig", dir.file("extra.cfg")},
-                {{"HOME", dir.path().string()}});
+        const ProcessResult played = testsupport::Run({timeout,        "120",
+                                                       xvfb,           "-a",
+                                                       "-s",           "-screen 0 640x480x24",
+                                                       engine,         "-iwad",
+                                                       iwad,           "-file",
+                                                       board,          "-timedemo",
+                                                       demo,           "-nosound",
+                                                       "-nomusic",     "-nogui",
+                                                       "-config",      dir.file("default.cfg"),
+                                                       "-extraconfig", dir.file("extra.cfg")},
+                                                      {{"HOME", dir.path().string()}});
         const std::string output = played.out + played.err;
         std::smatch m;
         ASSERT_TRUE(std::regex_search(output, m, timed)) << output;

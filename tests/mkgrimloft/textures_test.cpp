@@ -11,10 +11,10 @@
 #include <set>
 
 #include "mkgrimloft/mkgrimloft.hpp"
-#include "support/texture_view.hpp"
 #include "subs/subs.hpp"
 #include "support/peers.hpp"
 #include "support/support.hpp"
+#include "support/texture_view.hpp"
 
 using namespace testsupport;
 using namespace textureview;

@@ -61,8 +61,8 @@ TEST(MkgrimloftTool, BareWritesTheBoardAsMap01) {
 
 TEST(MkgrimloftTool, DefaultsToGrimloftWadInTheCurrentDirectory) {
     TempDir dir;
-    const ProcessResult r = testsupport::Run(
-        {"/bin/sh", "-c", "cd \"$1\" && exec \"$2\" \"$3\"", "sh", dir.path().string(), MKGRIMLOFT_BIN, "-bare"});
+    const ProcessResult r = testsupport::Run({"/bin/sh", "-c", "cd \"$1\" && exec \"$2\" \"$3\"",
+                                              "sh", dir.path().string(), MKGRIMLOFT_BIN, "-bare"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Directory(ReadFile(dir.file("GRIMLOFT.WAD"))).size(), 11u);
 }
@@ -97,10 +97,10 @@ TEST(MkgrimloftTool, MergesTheNamedIwadsTexturesWithTheBoardsOwn) {
         names.push_back(l.name);
     }
     const std::vector<std::string> expected = {
-        "MAP01",  "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",   "SSECTORS", "NODES",
-        "SECTORS", "REJECT", "BLOCKMAP", "P_START", "GLNUM0",   "GLNUM1", "GLNUM2",   "GLNUM3",
-        "GLNUM4", "GLNUM5", "GLNUM6",   "GLNUM7",   "GLNUM8",   "GLNUM9", "P_END",    "PNAMES",
-        "TEXTURE1"};
+        "MAP01",  "THINGS",  "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",   "SSECTORS",
+        "NODES",  "SECTORS", "REJECT",   "BLOCKMAP", "P_START",  "GLNUM0", "GLNUM1",
+        "GLNUM2", "GLNUM3",  "GLNUM4",   "GLNUM5",   "GLNUM6",   "GLNUM7", "GLNUM8",
+        "GLNUM9", "P_END",   "PNAMES",   "TEXTURE1"};
     EXPECT_EQ(names, expected);
     const auto textures = textureview::Textures(textureview::LumpData(lumps, "PNAMES"),
                                                 textureview::LumpData(lumps, "TEXTURE1"));
@@ -159,7 +159,8 @@ TEST(MkgrimloftTool, RefusesArgumentsItDoesNotKnow) {
         const ProcessResult r = testsupport::Run(argv);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err.rfind("mkgrimloft: ", 0), 0u) << r.err;
-        EXPECT_NE(r.err.find("\nusage: mkgrimloft [-bare] [-iwad FILE] [FILE]\n"), std::string::npos);
+        EXPECT_NE(r.err.find("\nusage: mkgrimloft [-bare] [-iwad FILE] [FILE]\n"),
+                  std::string::npos);
     }
 }
 

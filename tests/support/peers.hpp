@@ -18,7 +18,7 @@ std::string FindFreedoom2();
 } // namespace testsupport
 
 // Ends the test when path is empty: a failure when CI is set, else a skip.
-#define REQUIRE_PEER(path, what)                                                                  \
+#define REQUIRE_PEER(path, what)                                                                   \
     do {                                                                                           \
         if ((path).empty()) {                                                                      \
             if (std::getenv("CI") != nullptr) {                                                    \

@@ -68,7 +68,8 @@ inline std::vector<std::pair<std::string, Texture>> Textures(const Bytes &pnames
     }
     std::vector<std::pair<std::string, Texture>> out;
     for (std::int32_t i = 0; i < GetLE32(texture1, 0); ++i) {
-        const auto at = static_cast<std::size_t>(GetLE32(texture1, 4 + 4 * static_cast<std::size_t>(i)));
+        const auto at =
+            static_cast<std::size_t>(GetLE32(texture1, 4 + 4 * static_cast<std::size_t>(i)));
         Texture t;
         t.width = GetLE16(texture1, at + 12);
         t.height = GetLE16(texture1, at + 14);

@@ -93,8 +93,9 @@ struct TextureLumps {
 std::string ReadTextureLumps(const std::string &path, TextureLumps &out);
 // The texture lumps of the board: base's PNAMES with the names of patches appended (a name base
 // already has keeps its index), and base's textures, byte for byte and in order, followed by
-// "N0" to "N9" (a base texture of one of those names is dropped). base may be empty lumps, for
-// a board with its own textures only. base must parse (ReadTextureLumps checked it).
+// "N0" to "N9" on patches[0] to patches[9] (a base texture of one of those names is dropped).
+// base may be empty lumps, for a board with its own textures only; otherwise it must parse
+// (ReadTextureLumps checked it).
 TextureLumps MergeTextures(const TextureLumps &base, const std::vector<Lump> &patches);
 // The lumps the board adds after its map: P_START, the patches, P_END, PNAMES, TEXTURE1.
 std::vector<Lump> TextureSection(const TextureLumps &merged, const std::vector<Lump> &patches);

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <string_view>
 
 #include "support/board_check.hpp"
 #include "support/peers.hpp"
@@ -57,6 +57,19 @@ std::vector<Tic> WalkFromTheStart() {
     return tics;
 }
 
+// The N of the engine's "timed N gametics in M realtics" line, or -1 when there is none.
+long TimedGametics(const std::string &output) {
+    for (std::size_t at = output.find("timed "); at != std::string::npos;
+         at = output.find("timed ", at + 1)) {
+        char *end = nullptr;
+        const long n = std::strtol(output.c_str() + at + 6, &end, 10);
+        if (end != output.c_str() + at + 6 && std::string_view(end).starts_with(" gametics in ")) {
+            return n;
+        }
+    }
+    return -1;
+}
+
 void WriteText(const std::string &path, const std::string &text) { std::ofstream(path) << text; }
 
 TEST(Engine, ChocolateDoomPlaysTheDealtBoard) {
@@ -85,7 +98,6 @@ TEST(Engine, ChocolateDoomPlaysTheDealtBoard) {
     WriteText(dir.file("default.cfg"), "snd_sfxdevice 0\nsnd_musicdevice 0\nuse_mouse 0\n");
     WriteText(dir.file("extra.cfg"), "show_endoom 0\ngrabmouse 0\nfullscreen 0\n");
 
-    const std::regex timed("timed ([0-9]+) gametics in [0-9]+ realtics");
     for (const char *level : {"e", "m", "h"}) {
         SCOPED_TRACE(level);
         const ProcessResult dealt = testsupport::Run({GRIMLOFT_BIN, level, board});
@@ -105,10 +117,11 @@ TEST(Engine, ChocolateDoomPlaysTheDealtBoard) {
                                                        "-extraconfig", dir.file("extra.cfg")},
                                                       {{"HOME", dir.path().string()}});
         const std::string output = played.out + played.err;
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(output, m, timed)) << output;
+        // The engine ends a timed demo with this line; an error ends it before.
+        const long gametics = TimedGametics(output);
+        ASSERT_GE(gametics, 0) << output;
         // The whole demo was played, not cut short.
-        EXPECT_EQ(std::stoul(m[1].str()), tics.size()) << output;
+        EXPECT_EQ(gametics, static_cast<long>(tics.size())) << output;
         EXPECT_EQ(output.find("rror"), std::string::npos) << output;
         EXPECT_EQ(output.find("not found"), std::string::npos) << output;
     }

@@ -3,7 +3,7 @@
 // Play: the player starts in the safe hall south of the board and walks the street that runs
 // round the board and along a lane south of each row of vaults. Each inner square is a closed
 // vault behind a door on its south side:
-//   room  the inner sector, with the number pillar, the teleport line and a teleport landing;
+//   room  the inner sector, with the number panel, the teleport line and a teleport landing;
 //   gate  the door sector, a strip that a floor rises in, between the room and the cage;
 //   cage  where the square's thing stands: a Cyberdemon fixed in place, or a health bonus.
 // The dealt gate floor is 0 on a hazard square (the cage is open to the room) and 96 on a safe
@@ -190,6 +190,9 @@ constexpr int kStreetLow = -144, kStreetHigh = 1264;
 constexpr int kHallWest = 480, kHallEast = 640, kHallSouth = -400;
 constexpr int kEndSouth = 1328, kEndNorth = 1488;
 
+// Half the side of an outer ring number pillar: its faces are one number texture wide.
+constexpr int kPillarHalf = 32;
+
 // A vault's gate tag: unique per inner square, clear of 0, 75, 100 to 134 and 200.
 int GateTag(int c, int r) { return 1 + (r - 1) * 6 + (c - 1); }
 
@@ -204,7 +207,7 @@ void BuildVault(Builder &b, int street, int c, int r) {
     const int door = b.AddSector(0, 0, "FLAT14", "CEIL3_5", 144, 0, "DOORTRAK");
 
     // The door's outer face lies on the square's south edge, so it belongs to no square and
-    // keeps its door texture: only the middle line, the teleport line and the pillar count.
+    // keeps its door texture: only the middle line, the teleport line and the number panel count.
     b.Loop(door, {P(-56, -80), P(-56, -72), P(-16, -72), P(-16, -80)});
     b.Loop(room, {P(-72, -72), P(-72, 32), P(4, 32), P(4, -72), P(-16, -72), P(-56, -72)});
     b.Loop(gate, {P(4, -72), P(4, 32), P(12, 32), P(12, -72)});
@@ -242,11 +245,9 @@ void BuildVault(Builder &b, int street, int c, int r) {
     // Across the back of the room, leaving gaps too narrow to pass: the player walking north
     // crosses it from its front side.
     b.Free(cx - 64, cy + 16, cx - 4, cy + 16, room, kTeleportWR, kSafeTag, 0, "-");
-    // The number pillar by the west wall, clear of the path from the door.
-    b.Free(cx - 64, cy - 16, cx - 64, cy, room, 0, 0, kImpassable, "N0");
-    b.Free(cx - 64, cy, cx - 48, cy, room, 0, 0, kImpassable, "N0");
-    b.Free(cx - 48, cy, cx - 48, cy - 16, room, 0, 0, kImpassable, "N0");
-    b.Free(cx - 48, cy - 16, cx - 64, cy - 16, room, 0, 0, kImpassable, "N0");
+    // The number panel behind the teleport line, facing the door: one whole 64-unit texture,
+    // read from the door as the player walks in (or looks in from the lane).
+    b.Free(cx - 68, cy + 24, cx - 4, cy + 24, room, 0, 0, kImpassable | kLowerUnpegged, "N0");
 
     AddThing(b.level, cx - 36, cy - 48, 90, kTeleportDest, kAllSkills);
     // Far enough from the gate that the monster's 80-unit body never overlaps it; pressed
@@ -305,11 +306,14 @@ void BuildBase(Builder &b) {
             if (!IsOuter(c, r)) {
                 continue;
             }
-            const int x = kGrid * c, y = kGrid * r;
-            b.Free(x - 8, y - 8, x - 8, y + 8, street, 0, 0, kImpassable, "N0");
-            b.Free(x - 8, y + 8, x + 8, y + 8, street, 0, 0, kImpassable, "N0");
-            b.Free(x + 8, y + 8, x + 8, y - 8, street, 0, 0, kImpassable, "N0");
-            b.Free(x + 8, y - 8, x - 8, y - 8, street, 0, 0, kImpassable, "N0");
+            // Faces as wide as the texture, so each shows the whole number; lower unpegged sets
+            // it on the floor under the street's higher ceiling.
+            const int x = kGrid * c, y = kGrid * r, h = kPillarHalf;
+            constexpr std::int16_t kFlags = kImpassable | kLowerUnpegged;
+            b.Free(x - h, y - h, x - h, y + h, street, 0, 0, kFlags, "N0");
+            b.Free(x - h, y + h, x + h, y + h, street, 0, 0, kFlags, "N0");
+            b.Free(x + h, y + h, x + h, y - h, street, 0, 0, kFlags, "N0");
+            b.Free(x + h, y - h, x - h, y - h, street, 0, 0, kFlags, "N0");
         }
     }
 

@@ -1,18 +1,18 @@
-// mkgrimloft [FILE]: writes the board level as MAP01 of a new WAD (default GRIMLOFT.WAD).
-#include <cerrno>
+// mkgrimloft [-bare] [-iwad FILE] [FILE]: writes the board level as MAP01 of a new WAD (default
+// GRIMLOFT.WAD), with its number textures merged into the IWAD's texture lumps and with nodes.
 #include <cstdio>
-#include <cstring>
-#include <string>
+#include <cstdlib>
 
 #include "mkgrimloft/mkgrimloft.hpp"
 
 int main(int argc, char **argv) {
-    const std::string path = argc > 1 ? argv[1] : "GRIMLOFT.WAD";
-    const auto wad = mkgrimloft::BuildWad(mkgrimloft::MapLumps(mkgrimloft::BuildBoard()));
-    if (mkgrimloft::WriteWadFile(path, wad) != 0) {
-        std::fprintf(stderr, "mkgrimloft: %s: cannot write: %s\n", path.c_str(),
-                     std::strerror(errno));
-        return 2;
+    mkgrimloft::MakeOptions options;
+    if (const std::string error = mkgrimloft::ParseArguments(argc, argv, options); !error.empty()) {
+        std::fprintf(stderr, "mkgrimloft: %s\nusage: mkgrimloft [-bare] [-iwad FILE] [FILE]\n",
+                     error.c_str());
+        return 1;
     }
-    return 0;
+    options.iwadFolders = mkgrimloft::IwadFolders(std::getenv("DOOMWADDIR"));
+    options.nodeBuilder = mkgrimloft::FindOnPath(std::getenv("PATH"), "zdbsp");
+    return mkgrimloft::MakeBoardFile(options, stderr);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -72,5 +73,54 @@ std::vector<std::uint8_t> EncodeThings(const std::vector<Thing> &t);
 std::vector<std::uint8_t> BuildWad(const std::vector<Lump> &lumps, const char *magic = "PWAD");
 // Writes bytes to path; 0 on success, -1 with errno set on failure.
 int WriteWadFile(const std::string &path, const std::vector<std::uint8_t> &bytes);
+
+// ---- Textures -------------------------------------------------------------------------------
+// An engine that takes PNAMES and TEXTURE1 from the last WAD loaded sees only the board's, so the
+// board carries the IWAD's entries followed by its own.
+
+// The board's own wall textures: "N0" to "N9", each one 64 by 128 patch.
+inline constexpr int kNumberTextures = 10;
+// The patch lumps of those textures ("GLNUM0" to "GLNUM9"), pictures in the game's format.
+std::vector<Lump> NumberPatches();
+
+// The two texture lumps as stored in a WAD.
+struct TextureLumps {
+    std::vector<std::uint8_t> pnames, texture1;
+};
+// Reads the last PNAMES and TEXTURE1 of the WAD at path into out and checks that they parse
+// (every texture's patches inside the lump and naming a PNAMES entry). Gives "" on success, else
+// what is wrong, without the file name.
+std::string ReadTextureLumps(const std::string &path, TextureLumps &out);
+// The texture lumps of the board: base's PNAMES with the names of patches appended (a name base
+// already has keeps its index), and base's textures, byte for byte and in order, followed by
+// "N0" to "N9" on patches[0] to patches[9] (a base texture of one of those names is dropped).
+// base may be empty lumps, for a board with its own textures only; otherwise it must parse
+// (ReadTextureLumps checked it).
+TextureLumps MergeTextures(const TextureLumps &base, const std::vector<Lump> &patches);
+// The lumps the board adds after its map: P_START, the patches, P_END, PNAMES, TEXTURE1.
+std::vector<Lump> TextureSection(const TextureLumps &merged, const std::vector<Lump> &patches);
+
+// ---- The mkgrimloft run ---------------------------------------------------------------------
+
+struct MakeOptions {
+    std::string path = "GRIMLOFT.WAD";
+    bool bare = false;                    // -bare: geometry only, no textures, no nodes
+    std::string iwad;                     // -iwad FILE; empty to search iwadFolders
+    std::vector<std::string> iwadFolders; // searched in order for a Doom II IWAD
+    std::string nodeBuilder;              // the zdbsp to run; empty when there is none
+};
+// Fills options from the command line; gives "" or the usage error to print.
+std::string ParseArguments(int argc, const char *const *argv, MakeOptions &options);
+// Where an IWAD is looked for: doomwaddir (when set and not empty), then the install folders.
+std::vector<std::string> IwadFolders(const char *doomwaddir);
+// The first doom2.wad or freedoom2.wad (either case) in the folders, in order; "" if none.
+std::string FindIwad(const std::vector<std::string> &folders);
+// The first executable called program in the ':'-separated path list; "" if none.
+std::string FindOnPath(const char *pathList, const char *program);
+// Builds the board and writes it to options.path, with the textures and nodes the options
+// allow. Notices and errors go to err, one line each, starting "mkgrimloft: ". Gives the exit
+// status: 0 written, 2 cannot write, 3 the named IWAD cannot be read or has no usable texture
+// lumps (nothing is written), 4 the node builder failed (the board stays, without nodes).
+int MakeBoardFile(const MakeOptions &options, std::FILE *err);
 
 } // namespace mkgrimloft

@@ -22,7 +22,7 @@ protected:
     std::string wad = tmp.file("BOARD.WAD");
 
     void SetUp() override {
-        const ProcessResult made = testsupport::Run({MKGRIMLOFT_BIN, wad});
+        const ProcessResult made = testsupport::Run({MKGRIMLOFT_BIN, "-bare", wad});
         ASSERT_EQ(made.status, 0) << made.err;
     }
     ProcessResult Deal(std::vector<std::string> args) {

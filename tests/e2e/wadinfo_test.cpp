@@ -94,7 +94,7 @@ TEST_F(WadinfoTest, DirectoryOfABoardWadMatchesItsBytes) {
     std::string want = kDirHead;
     const int n = GetLE32(wad, 4);
     const int dir = GetLE32(wad, 8);
-    ASSERT_EQ(n, 11);
+    ASSERT_GE(n, 11); // the map and its ten lumps, and the textures when an IWAD is found
     for (int i = 0; i < n; ++i) {
         const std::size_t e = static_cast<std::size_t>(dir) + 16u * i;
         char line[64];

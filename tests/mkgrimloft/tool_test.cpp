@@ -1,12 +1,15 @@
 // The mkgrimloft executable end to end: the WAD it writes and how it reports a failed write.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "support/support.hpp"
+#include "support/texture_view.hpp"
 
 using namespace testsupport;
 
@@ -28,12 +31,13 @@ std::vector<Entry> Directory(const Bytes &wad) {
     return out;
 }
 
-TEST(MkgrimloftTool, WritesTheBoardAsMap01) {
+TEST(MkgrimloftTool, BareWritesTheBoardAsMap01) {
     TempDir dir;
     const std::string path = dir.file("BOARD.WAD");
-    const ProcessResult r = testsupport::Run({MKGRIMLOFT_BIN, path});
+    const ProcessResult r = testsupport::Run({MKGRIMLOFT_BIN, "-bare", path});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
     const Bytes wad = ReadFile(path);
     ASSERT_GE(wad.size(), 12u);
     EXPECT_EQ(std::string(wad.begin(), wad.begin() + 4), "PWAD");
@@ -57,8 +61,8 @@ TEST(MkgrimloftTool, WritesTheBoardAsMap01) {
 
 TEST(MkgrimloftTool, DefaultsToGrimloftWadInTheCurrentDirectory) {
     TempDir dir;
-    const ProcessResult r = testsupport::Run(
-        {"/bin/sh", "-c", "cd \"$1\" && exec \"$2\"", "sh", dir.path().string(), MKGRIMLOFT_BIN});
+    const ProcessResult r = testsupport::Run({"/bin/sh", "-c", "cd \"$1\" && exec \"$2\" \"$3\"",
+                                              "sh", dir.path().string(), MKGRIMLOFT_BIN, "-bare"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Directory(ReadFile(dir.file("GRIMLOFT.WAD"))).size(), 11u);
 }
@@ -66,9 +70,98 @@ TEST(MkgrimloftTool, DefaultsToGrimloftWadInTheCurrentDirectory) {
 TEST(MkgrimloftTool, ReportsAFileItCannotWrite) {
     TempDir dir;
     const std::string path = dir.file("missing/BOARD.WAD");
-    const ProcessResult r = testsupport::Run({MKGRIMLOFT_BIN, path});
+    const ProcessResult r = testsupport::Run({MKGRIMLOFT_BIN, "-bare", path});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.rfind("mkgrimloft: " + path + ": cannot write: ", 0), 0u) << r.err;
+}
+
+// A PATH on which no node builder is found.
+std::pair<std::string, std::string> NoNodeBuilder(const TempDir &dir) {
+    return {"PATH", dir.file("no-such-folder")};
+}
+
+TEST(MkgrimloftTool, MergesTheNamedIwadsTexturesWithTheBoardsOwn) {
+    TempDir dir;
+    const std::string iwad = dir.file("IWAD.WAD"), path = dir.file("BOARD.WAD");
+    WriteFile(iwad, textureview::TinyIwad());
+    const ProcessResult r =
+        testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, path}, {NoNodeBuilder(dir)});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Without the node builder it says so, and what is lost.
+    EXPECT_NE(r.err.find("zdbsp is not on the PATH: " + path + " has no nodes"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("IWAD found"), std::string::npos) << r.err;
+    const auto lumps = textureview::Lumps(ReadFile(path));
+    std::vector<std::string> names;
+    for (const auto &l : lumps) {
+        names.push_back(l.name);
+    }
+    const std::vector<std::string> expected = {
+        "MAP01",  "THINGS",  "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",   "SSECTORS",
+        "NODES",  "SECTORS", "REJECT",   "BLOCKMAP", "P_START",  "GLNUM0", "GLNUM1",
+        "GLNUM2", "GLNUM3",  "GLNUM4",   "GLNUM5",   "GLNUM6",   "GLNUM7", "GLNUM8",
+        "GLNUM9", "P_END",   "PNAMES",   "TEXTURE1"};
+    EXPECT_EQ(names, expected);
+    const auto textures = textureview::Textures(textureview::LumpData(lumps, "PNAMES"),
+                                                textureview::LumpData(lumps, "TEXTURE1"));
+    ASSERT_EQ(textures.size(), 12u);
+    // The IWAD's own, on their own patches; its "N3" gives way to the board's.
+    EXPECT_EQ(textures[0].first, "BRICK");
+    EXPECT_EQ(textures[0].second,
+              (textureview::Texture{128, 128, {{0, 0, "WALL1"}, {64, 8, "WALL2"}}}));
+    EXPECT_EQ(textures[1].first, "PLAIN");
+    EXPECT_EQ(textures[1].second, (textureview::Texture{64, 128, {{0, 8, "WALL2"}}}));
+    EXPECT_EQ(textures[5].first, "N3");
+    EXPECT_EQ(textures[5].second, (textureview::Texture{64, 128, {{0, 0, "GLNUM3"}}}));
+}
+
+TEST(MkgrimloftTool, FindsTheIwadInDoomwaddir) {
+    TempDir dir;
+    WriteFile(dir.file("freedoom2.wad"), textureview::TinyIwad());
+    const std::string path = dir.file("BOARD.WAD");
+    const ProcessResult r = testsupport::Run(
+        {MKGRIMLOFT_BIN, path}, {NoNodeBuilder(dir), {"DOOMWADDIR", dir.path().string()}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lumps = textureview::Lumps(ReadFile(path));
+    const auto textures = textureview::Textures(textureview::LumpData(lumps, "PNAMES"),
+                                                textureview::LumpData(lumps, "TEXTURE1"));
+    EXPECT_EQ(textures.front().first, "BRICK");
+}
+
+TEST(MkgrimloftTool, RefusesAnIwadItCannotReadAndWritesNothing) {
+    TempDir dir;
+    WriteFile(dir.file("junk.wad"), Bytes(100, 'x'));
+    const struct Case {
+        std::string iwad, error;
+    } cases[] = {
+        {dir.file("absent.wad"), ": cannot open: No such file or directory\n"},
+        {dir.file("junk.wad"), ": is not a WAD file\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.iwad);
+        const std::string path = dir.file("BOARD.WAD");
+        const ProcessResult r = testsupport::Run({MKGRIMLOFT_BIN, "-iwad", c.iwad, path});
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.err, "mkgrimloft: " + c.iwad + c.error);
+        struct stat st {};
+        EXPECT_NE(stat(path.c_str(), &st), 0) << "a board was written";
+    }
+}
+
+TEST(MkgrimloftTool, RefusesArgumentsItDoesNotKnow) {
+    TempDir dir;
+    const std::vector<std::vector<std::string>> cases = {
+        {"-x"}, {"-iwad"}, {"-bare", "-iwad", "a.wad"}, {"a.wad", "b.wad"}};
+    for (const auto &args : cases) {
+        SCOPED_TRACE(args.front());
+        std::vector<std::string> argv{MKGRIMLOFT_BIN};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const ProcessResult r = testsupport::Run(argv);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind("mkgrimloft: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("\nusage: mkgrimloft [-bare] [-iwad FILE] [FILE]\n"),
+                  std::string::npos);
+    }
 }
 
 } // namespace

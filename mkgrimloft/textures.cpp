@@ -1,0 +1,302 @@
+// The board's number textures and the texture lumps that carry them next to the IWAD's.
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "global/global.hpp"
+#include "mkgrimloft/mkgrimloft.hpp"
+#include "subs/subs.hpp"
+
+namespace mkgrimloft {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t kTextureHeader = 22; // name, masked, width, height, columns, patch count
+constexpr std::size_t kTexturePatch = 10;  // x, y, patch, two unused words
+
+std::uint32_t Get32(const Bytes &b, std::size_t at) {
+    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+           static_cast<std::uint32_t>(b[at + 2]) << 16 |
+           static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+std::int16_t Get16(const Bytes &b, std::size_t at) {
+    return static_cast<std::int16_t>(b[at] | b[at + 1] << 8);
+}
+
+void Put16(Bytes &out, int v) {
+    const auto u = static_cast<std::uint16_t>(v);
+    out.push_back(static_cast<std::uint8_t>(u & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(u >> 8));
+}
+
+void Put32(Bytes &out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF));
+    }
+}
+
+void Set32(Bytes &out, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        out[at + i] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
+    }
+}
+
+void PutName(Bytes &out, const std::string &name) {
+    for (std::size_t i = 0; i < 8; ++i) {
+        out.push_back(i < name.size() ? static_cast<std::uint8_t>(name[i]) : 0);
+    }
+}
+
+// An 8-byte name field upper-cased, so names compare as the engine compares them.
+std::string NameAt(const Bytes &b, std::size_t at) {
+    std::string name;
+    for (std::size_t i = 0; i < 8 && b[at + i] != 0; ++i) {
+        name.push_back(static_cast<char>(std::toupper(b[at + i])));
+    }
+    return name;
+}
+
+std::string NumberTextureName(int n) { return std::string("N").append(std::to_string(n)); }
+
+// The colour of each count: 1 blue, 2 green, 3 red, as players of the game know them; 0 and the
+// rare high counts in white, which reads best on the dark plate.
+const std::int32_t *NumberRamp(int n) {
+    static constexpr std::int32_t kRed[16] = {176, 177, 178, 179, 180, 181, 182, 183,
+                                              184, 185, 186, 187, 188, 189, 190, 191};
+    static constexpr std::int32_t kOrange[16] = {208, 209, 210, 211, 212, 213, 214, 215,
+                                                 216, 217, 218, 219, 220, 221, 222, 223};
+    switch (n) {
+    case 1:
+        return global::blueidx;
+    case 2:
+        return global::greenidx;
+    case 3:
+        return kRed; // the font's own shades are the palette's reds
+    case 4:
+        return global::yellowidx;
+    case 5:
+        return kOrange;
+    default:
+        return global::whiteidx;
+    }
+}
+
+struct FileCloser {
+    void operator()(std::FILE *f) const { std::fclose(f); }
+};
+
+// Reads length bytes at offset; "" or what went wrong.
+std::string ReadAt(std::FILE *f, std::uint64_t offset, std::uint64_t length, Bytes &out) {
+    out.assign(static_cast<std::size_t>(length), 0);
+    if (fseeko(f, static_cast<off_t>(offset), SEEK_SET) != 0 ||
+        (length > 0 && std::fread(out.data(), 1, out.size(), f) != out.size())) {
+        return std::string("cannot read: ")
+            .append(std::ferror(f) ? std::strerror(errno) : "the file ends early");
+    }
+    return "";
+}
+
+// Checks a PNAMES lump; gives its name count or -1.
+long CheckPnames(const Bytes &p) {
+    if (p.size() < 4) {
+        return -1;
+    }
+    const std::uint64_t count = Get32(p, 0);
+    return count > 0x7FFFFFFF || 4 + 8 * count > p.size() ? -1 : static_cast<long>(count);
+}
+
+// Where each texture of a TEXTURE1 lump starts and ends; empty ranges when it does not parse.
+struct TextureSpan {
+    std::size_t begin, end;
+};
+bool ParseTexture1(const Bytes &t, long npnames, std::vector<TextureSpan> &spans) {
+    spans.clear();
+    if (t.size() < 4) {
+        return false;
+    }
+    const std::uint64_t count = Get32(t, 0);
+    if (4 + 4 * count > t.size()) {
+        return false;
+    }
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::uint64_t at = Get32(t, static_cast<std::size_t>(4 + 4 * i));
+        if (at + kTextureHeader > t.size()) {
+            return false;
+        }
+        const std::int16_t patches = Get16(t, static_cast<std::size_t>(at + 20));
+        const std::uint64_t end = at + kTextureHeader + kTexturePatch * std::max<int>(patches, 0);
+        if (patches < 0 || end > t.size()) {
+            return false;
+        }
+        for (int p = 0; p < patches; ++p) {
+            const std::int16_t index =
+                Get16(t, static_cast<std::size_t>(at + kTextureHeader + kTexturePatch * p + 4));
+            if (index < 0 || index >= npnames) {
+                return false;
+            }
+        }
+        spans.push_back({static_cast<std::size_t>(at), static_cast<std::size_t>(end)});
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<Lump> NumberPatches() {
+    std::vector<Lump> out;
+    for (int n = 0; n < kNumberTextures; ++n) {
+        const std::string digit = std::to_string(n);
+        out.push_back({std::string("GLNUM").append(digit),
+                       subs::NumberPatch(digit, std::span<const std::int32_t>(NumberRamp(n), 16))});
+        if (out.back().data.empty()) {
+            subs::AssertFail("mkgrimloft", __LINE__, "a number patch for every count");
+        }
+    }
+    return out;
+}
+
+std::string ReadTextureLumps(const std::string &path, TextureLumps &out) {
+    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+    if (!f) {
+        return std::string("cannot open: ").append(std::strerror(errno));
+    }
+    if (fseeko(f.get(), 0, SEEK_END) != 0) {
+        return std::string("cannot read: ").append(std::strerror(errno));
+    }
+    const auto size = static_cast<std::uint64_t>(ftello(f.get()));
+    Bytes header;
+    if (size < 12) {
+        return "is too short for a WAD header";
+    }
+    if (std::string error = ReadAt(f.get(), 0, 12, header); !error.empty()) {
+        return error;
+    }
+    const std::string magic(header.begin(), header.begin() + 4);
+    if (magic != "IWAD" && magic != "PWAD") {
+        return "is not a WAD file";
+    }
+    const std::uint64_t count = Get32(header, 4), dirAt = Get32(header, 8);
+    if (dirAt + 16 * count > size) {
+        return "directory runs past the end of the file";
+    }
+    Bytes dir;
+    if (std::string error = ReadAt(f.get(), dirAt, 16 * count, dir); !error.empty()) {
+        return error;
+    }
+    // The last entry of a name is the one the engine uses.
+    long pnames = -1, texture1 = -1;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::string name = NameAt(dir, static_cast<std::size_t>(16 * i + 8));
+        pnames = name == "PNAMES" ? static_cast<long>(i) : pnames;
+        texture1 = name == "TEXTURE1" ? static_cast<long>(i) : texture1;
+    }
+    if (pnames < 0 || texture1 < 0) {
+        return pnames < 0 ? "has no PNAMES lump" : "has no TEXTURE1 lump";
+    }
+    TextureLumps read;
+    for (auto [entry, bytes] : {std::pair{pnames, &read.pnames}, {texture1, &read.texture1}}) {
+        const std::uint64_t at = Get32(dir, static_cast<std::size_t>(16 * entry));
+        const std::uint64_t length = Get32(dir, static_cast<std::size_t>(16 * entry + 4));
+        if (at + length > size) {
+            return std::string(entry == pnames ? "PNAMES" : "TEXTURE1")
+                .append(" lies outside the file");
+        }
+        if (std::string error = ReadAt(f.get(), at, length, *bytes); !error.empty()) {
+            return error;
+        }
+    }
+    const long npnames = CheckPnames(read.pnames);
+    std::vector<TextureSpan> spans;
+    if (npnames < 0) {
+        return "PNAMES is damaged: its count runs past its end";
+    }
+    if (!ParseTexture1(read.texture1, npnames, spans)) {
+        return "TEXTURE1 is damaged: a texture lies outside it or names a patch PNAMES lacks";
+    }
+    out = std::move(read);
+    return "";
+}
+
+TextureLumps MergeTextures(const TextureLumps &base, const std::vector<Lump> &patches) {
+    const long npnames = base.pnames.empty() ? 0 : CheckPnames(base.pnames);
+    std::vector<TextureSpan> spans;
+    if (npnames < 0 || (!base.texture1.empty() && !ParseTexture1(base.texture1, npnames, spans))) {
+        subs::AssertFail("mkgrimloft", __LINE__, "texture lumps that parse");
+    }
+
+    TextureLumps out;
+    std::vector<std::string> names;
+    for (long i = 0; i < npnames; ++i) {
+        names.push_back(NameAt(base.pnames, static_cast<std::size_t>(4 + 8 * i)));
+    }
+    std::vector<int> patchIndex;
+    for (const Lump &p : patches) {
+        std::string upper = p.name;
+        std::transform(upper.begin(), upper.end(), upper.begin(),
+                       [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+        const auto found = std::find(names.begin(), names.end(), upper);
+        patchIndex.push_back(static_cast<int>(found - names.begin()));
+        if (found == names.end()) {
+            names.push_back(upper);
+        }
+    }
+    // The base names stay as stored, byte for byte; only new ones are appended.
+    Put32(out.pnames, static_cast<std::uint32_t>(names.size()));
+    out.pnames.insert(out.pnames.end(), base.pnames.begin() + (npnames > 0 ? 4 : 0),
+                      base.pnames.begin() + (npnames > 0 ? 4 + 8 * npnames : 0));
+    for (std::size_t i = static_cast<std::size_t>(npnames); i < names.size(); ++i) {
+        PutName(out.pnames, names[i]);
+    }
+
+    std::vector<std::string> ours;
+    for (int n = 0; n < kNumberTextures; ++n) {
+        ours.push_back(NumberTextureName(n));
+    }
+    std::vector<TextureSpan> kept;
+    for (const TextureSpan &s : spans) {
+        if (std::find(ours.begin(), ours.end(), NameAt(base.texture1, s.begin)) == ours.end()) {
+            kept.push_back(s);
+        }
+    }
+    const std::size_t count = kept.size() + ours.size();
+    Put32(out.texture1, static_cast<std::uint32_t>(count));
+    out.texture1.resize(4 + 4 * count, 0);
+    std::size_t slot = 0;
+    for (const TextureSpan &s : kept) {
+        Set32(out.texture1, 4 + 4 * slot++, static_cast<std::uint32_t>(out.texture1.size()));
+        out.texture1.insert(out.texture1.end(), base.texture1.begin() + s.begin,
+                            base.texture1.begin() + s.end);
+    }
+    for (int n = 0; n < kNumberTextures; ++n) {
+        Set32(out.texture1, 4 + 4 * slot++, static_cast<std::uint32_t>(out.texture1.size()));
+        PutName(out.texture1, ours[n]);
+        Put32(out.texture1, 0); // not masked: the patch is opaque
+        Put16(out.texture1, subs::kNumberPatchWidth);
+        Put16(out.texture1, subs::kNumberPatchHeight);
+        Put32(out.texture1, 0); // column directory, unused by engines
+        Put16(out.texture1, 1);
+        Put16(out.texture1, 0);
+        Put16(out.texture1, 0);
+        Put16(out.texture1, patchIndex[static_cast<std::size_t>(n)]);
+        Put16(out.texture1, 1); // step direction and colour map: unused, 1 and 0 by custom
+        Put16(out.texture1, 0);
+    }
+    return out;
+}
+
+std::vector<Lump> TextureSection(const TextureLumps &merged, const std::vector<Lump> &patches) {
+    std::vector<Lump> out{{"P_START", {}}};
+    out.insert(out.end(), patches.begin(), patches.end());
+    out.push_back({"P_END", {}});
+    out.push_back({"PNAMES", merged.pnames});
+    out.push_back({"TEXTURE1", merged.texture1});
+    return out;
+}
+
+} // namespace mkgrimloft

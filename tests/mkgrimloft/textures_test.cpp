@@ -1,0 +1,270 @@
+// The board's texture lumps: its number patches, reading an IWAD's texture lumps and merging
+// them with the board's own, and the run's handling of IWADs and node builders.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "mkgrimloft/mkgrimloft.hpp"
+#include "subs/subs.hpp"
+#include "support/peers.hpp"
+#include "support/support.hpp"
+#include "support/texture_view.hpp"
+
+using namespace testsupport;
+using namespace textureview;
+
+namespace {
+
+TEST(NumberPatches, AreWholeWallPatchesOfTheirDigit) {
+    const auto patches = mkgrimloft::NumberPatches();
+    ASSERT_EQ(patches.size(), 10u);
+    for (int n = 0; n < 10; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(patches[n].name, std::string("GLNUM").append(std::to_string(n)));
+        subs::Canvas c;
+        ASSERT_EQ(subs::DecodePicture(patches[n].data, c), 1);
+        EXPECT_EQ(c.width, 64);
+        EXPECT_EQ(c.height, 128);
+        // Opaque everywhere: a transparent pixel on a two-sided wall would show what is behind.
+        EXPECT_EQ(std::count(c.pixels.begin(), c.pixels.end(), -1), 0);
+        for (int m = 0; m < n; ++m) {
+            EXPECT_NE(patches[m].data, patches[n].data) << "the same as " << m;
+        }
+    }
+}
+
+// Checks that merged holds every base texture unchanged, then the board's ten on their patches.
+void ExpectMerged(const mkgrimloft::TextureLumps &base, const mkgrimloft::TextureLumps &merged,
+                  const std::set<std::string> &replaced = {}) {
+    const auto before = base.pnames.empty() ? std::vector<std::pair<std::string, Texture>>{}
+                                            : Textures(base.pnames, base.texture1);
+    const auto after = Textures(merged.pnames, merged.texture1);
+    std::map<std::string, Texture> byName;
+    for (const auto &[name, t] : after) {
+        EXPECT_TRUE(byName.emplace(name, t).second) << "two textures named " << name;
+    }
+    std::size_t kept = 0;
+    for (const auto &[name, t] : before) {
+        if (replaced.count(name) != 0) {
+            continue;
+        }
+        SCOPED_TRACE(name);
+        ASSERT_EQ(byName.count(name), 1u);
+        EXPECT_EQ(byName[name], t);
+        // The base's order is kept, so its first texture (the engine's "no texture") stays first.
+        ASSERT_LT(kept, after.size());
+        EXPECT_EQ(after[kept++].first, name);
+    }
+    EXPECT_EQ(after.size(), kept + 10);
+    for (int n = 0; n < 10; ++n) {
+        const std::string name = std::string("N").append(std::to_string(n));
+        SCOPED_TRACE(name);
+        ASSERT_EQ(byName.count(name), 1u);
+        EXPECT_EQ(byName[name],
+                  (Texture{64, 128, {{0, 0, std::string("GLNUM").append(std::to_string(n))}}}));
+    }
+    // The base's patch names keep their places, so its other texture lumps stay right too.
+    ASSERT_GE(merged.pnames.size(), base.pnames.size());
+    if (!base.pnames.empty()) {
+        const Bytes kept(merged.pnames.begin() + 4,
+                         merged.pnames.begin() + static_cast<std::ptrdiff_t>(base.pnames.size()));
+        EXPECT_EQ(kept, Bytes(base.pnames.begin() + 4, base.pnames.end()));
+    }
+}
+
+TEST(MergeTextures, KeepsTheIwadTexturesAndAddsTheBoardsOwn) {
+    const mkgrimloft::TextureLumps base{MakePnames(kIwadPatches), MakeTexture1(kIwadTextures)};
+    const auto merged = mkgrimloft::MergeTextures(base, mkgrimloft::NumberPatches());
+    ExpectMerged(base, merged, {"N3"});
+    EXPECT_EQ(GetLE32(merged.pnames, 0), 12);
+}
+
+TEST(MergeTextures, APatchNameTheIwadHasKeepsItsIndex) {
+    const mkgrimloft::TextureLumps base{MakePnames({"WALL1", "GLNUM4"}),
+                                        MakeTexture1({{"W", 64, 64, {{0, 0}}}})};
+    const auto merged = mkgrimloft::MergeTextures(base, mkgrimloft::NumberPatches());
+    EXPECT_EQ(GetLE32(merged.pnames, 0), 11);
+    ExpectMerged(base, merged);
+}
+
+TEST(MergeTextures, WithoutABaseGivesTheBoardsTexturesOnly) {
+    const auto merged = mkgrimloft::MergeTextures({}, mkgrimloft::NumberPatches());
+    EXPECT_EQ(GetLE32(merged.pnames, 0), 10);
+    ExpectMerged({}, merged);
+}
+
+TEST(MergeTextures, FreedoomTexturesAllSurvive) {
+    const std::string iwad = FindFreedoom2();
+    REQUIRE_PEER(iwad, "freedoom2.wad (Debian package freedoom)");
+    mkgrimloft::TextureLumps base;
+    ASSERT_EQ(mkgrimloft::ReadTextureLumps(iwad, base), "");
+    const auto merged = mkgrimloft::MergeTextures(base, mkgrimloft::NumberPatches());
+    ExpectMerged(base, merged);
+    // What the board's walls and switches use is there.
+    const auto after = Textures(merged.pnames, merged.texture1);
+    std::set<std::string> names;
+    for (const auto &t : after) {
+        names.insert(t.first);
+    }
+    for (const char *used : {"GRAY1", "METAL", "SUPPORT3", "DOORTRAK", "DOOR3", "BROWN1", "STONE2",
+                             "TEKWALL4", "SW1COMM"}) {
+        EXPECT_EQ(names.count(used), 1u) << used;
+    }
+}
+
+TEST(ReadTextureLumps, RefusesWhatItCannotUse) {
+    TempDir dir;
+    Bytes badIndex = MakeTexture1({{"W", 64, 64, {{0, 2}}}}); // PNAMES has 2 names
+    Bytes shortPnames = MakePnames(kIwadPatches);
+    shortPnames.resize(12);
+    Bytes texturePastEnd = MakeTexture1(kIwadTextures);
+    texturePastEnd.resize(texturePastEnd.size() - 4);
+    Bytes dirPastEnd = TinyIwad();
+    PutLE32(dirPastEnd, 4, 40);
+    const struct Case {
+        const char *what;
+        Bytes file;
+        const char *error; // the start of the message
+    } cases[] = {
+        {"missing", {}, "cannot open: "},
+        {"short", Bytes{'I', 'W', 'A', 'D'}, "is too short for a WAD header"},
+        {"not a WAD", Bytes(64, 'x'), "is not a WAD file"},
+        {"directory past the end", dirPastEnd, "directory runs past the end of the file"},
+        {"no PNAMES", MakeWad({{"TEXTURE1", MakeTexture1({})}}, "IWAD"), "has no PNAMES lump"},
+        {"no TEXTURE1", MakeWad({{"PNAMES", MakePnames({})}}, "IWAD"), "has no TEXTURE1 lump"},
+        {"PNAMES count", MakeWad({{"PNAMES", shortPnames}, {"TEXTURE1", MakeTexture1({})}}),
+         "PNAMES is damaged"},
+        {"patch index", MakeWad({{"PNAMES", MakePnames(kIwadPatches)}, {"TEXTURE1", badIndex}}),
+         "TEXTURE1 is damaged"},
+        {"texture past the end",
+         MakeWad({{"PNAMES", MakePnames(kIwadPatches)}, {"TEXTURE1", texturePastEnd}}),
+         "TEXTURE1 is damaged"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file("IWAD.WAD");
+        std::filesystem::remove(path);
+        if (std::string(c.what) != "missing") {
+            WriteFile(path, c.file);
+        }
+        mkgrimloft::TextureLumps out;
+        out.pnames = {1, 2, 3};
+        const std::string error = mkgrimloft::ReadTextureLumps(path, out);
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        EXPECT_EQ(out.pnames, (Bytes{1, 2, 3})) << "changed on failure";
+    }
+    // The last lump of a name is the one read, as the engine reads it.
+    WriteFile(dir.file("TWO.WAD"), MakeWad({{"PNAMES", MakePnames({"OLD"})},
+                                            {"PNAMES", MakePnames(kIwadPatches)},
+                                            {"TEXTURE1", MakeTexture1(kIwadTextures)}}));
+    mkgrimloft::TextureLumps out;
+    ASSERT_EQ(mkgrimloft::ReadTextureLumps(dir.file("TWO.WAD"), out), "");
+    EXPECT_EQ(out.pnames, MakePnames(kIwadPatches));
+}
+
+// Runs MakeBoardFile with its messages captured.
+struct Made {
+    int status;
+    std::string err;
+};
+Made Make(const mkgrimloft::MakeOptions &options) {
+    char *buf = nullptr;
+    std::size_t len = 0;
+    std::FILE *err = open_memstream(&buf, &len);
+    const int status = mkgrimloft::MakeBoardFile(options, err);
+    std::fclose(err);
+    Made m{status, std::string(buf, len)};
+    std::free(buf);
+    return m;
+}
+
+TEST(MakeBoardFile, WithoutAnIwadWritesItsOwnTexturesAndSaysWhoRefusesThem) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "empty");
+    mkgrimloft::MakeOptions options;
+    options.path = dir.file("BOARD.WAD");
+    options.iwadFolders = {dir.file("empty"), dir.file("absent")};
+    const Made m = Make(options);
+    EXPECT_EQ(m.status, 0);
+    EXPECT_NE(m.err.find("no Doom II IWAD found"), std::string::npos) << m.err;
+    EXPECT_NE(m.err.find("Chocolate Doom"), std::string::npos) << m.err;
+    EXPECT_NE(m.err.find("-iwad FILE"), std::string::npos) << m.err;
+    EXPECT_NE(m.err.find("zdbsp is not on the PATH"), std::string::npos) << m.err;
+    const auto lumps = Lumps(ReadFile(options.path));
+    ExpectMerged({}, {LumpData(lumps, "PNAMES"), LumpData(lumps, "TEXTURE1")});
+}
+
+TEST(MakeBoardFile, AFoundIwadThatCannotBeUsedIsPassedOver) {
+    TempDir dir;
+    WriteFile(dir.file("doom2.wad"), Bytes(64, 'x'));
+    mkgrimloft::MakeOptions options;
+    options.path = dir.file("BOARD.WAD");
+    options.iwadFolders = {dir.path().string()};
+    const Made m = Make(options);
+    EXPECT_EQ(m.status, 0);
+    EXPECT_NE(m.err.find("doom2.wad: is not a WAD file"), std::string::npos) << m.err;
+    EXPECT_NE(m.err.find("no Doom II IWAD found"), std::string::npos) << m.err;
+}
+
+TEST(MakeBoardFile, ANodeBuilderThatFailsLeavesTheBoardWithoutNodes) {
+    TempDir dir;
+    const std::string builder = dir.file("zdbsp");
+    WriteFile(builder, Bytes{});
+    {
+        std::FILE *f = std::fopen(builder.c_str(), "w");
+        std::fputs("#!/bin/sh\necho 'Error: no room'\nexit 3\n", f);
+        std::fclose(f);
+    }
+    chmod(builder.c_str(), 0755);
+    WriteFile(dir.file("IWAD.WAD"), TinyIwad());
+    mkgrimloft::MakeOptions options;
+    options.path = dir.file("BOARD.WAD");
+    options.iwad = dir.file("IWAD.WAD");
+    options.nodeBuilder = builder;
+    const Made m = Make(options);
+    EXPECT_EQ(m.status, 4);
+    EXPECT_NE(m.err.find("failed (status 3: Error: no room)"), std::string::npos) << m.err;
+    const auto lumps = Lumps(ReadFile(options.path));
+    EXPECT_EQ(LumpData(lumps, "NODES").size(), 0u);
+    EXPECT_GT(LumpData(lumps, "LINEDEFS").size(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(options.path + ".nodes"));
+}
+
+TEST(FindIwad, SearchesTheFoldersInOrderForDoom2ThenFreedoom2) {
+    TempDir dir;
+    for (const char *sub : {"a", "b", "c"}) {
+        std::filesystem::create_directory(dir.path() / sub);
+    }
+    WriteFile(dir.file("b/freedoom2.wad"), {});
+    WriteFile(dir.file("b/doom2.wad"), {});
+    WriteFile(dir.file("c/doom2.wad"), {});
+    WriteFile(dir.file("a/freedoom1.wad"), {});
+    EXPECT_EQ(mkgrimloft::FindIwad({dir.file("a"), dir.file("b"), dir.file("c")}),
+              dir.file("b") + "/doom2.wad");
+    EXPECT_EQ(mkgrimloft::FindIwad({dir.file("a")}), "");
+    EXPECT_EQ(mkgrimloft::IwadFolders("/x").front(), "/x");
+    EXPECT_EQ(mkgrimloft::IwadFolders("").front(), mkgrimloft::IwadFolders(nullptr).front());
+}
+
+TEST(FindOnPath, FindsOnlyExecutableFiles) {
+    TempDir dir;
+    for (const char *sub : {"a", "b"}) {
+        std::filesystem::create_directory(dir.path() / sub);
+    }
+    WriteFile(dir.file("a/tool"), {}); // not executable
+    WriteFile(dir.file("b/tool"), {});
+    chmod(dir.file("b/tool").c_str(), 0755);
+    std::filesystem::create_directory(dir.path() / "a" / "dir");
+    const std::string list = dir.file("a") + ":" + dir.file("b");
+    EXPECT_EQ(mkgrimloft::FindOnPath(list.c_str(), "tool"), dir.file("b") + "/tool");
+    EXPECT_EQ(mkgrimloft::FindOnPath(list.c_str(), "dir"), "");
+    EXPECT_EQ(mkgrimloft::FindOnPath(nullptr, "tool"), "");
+}
+
+} // namespace

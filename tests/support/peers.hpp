@@ -1,0 +1,29 @@
+// The real Doom programs some tests run against: where they are, and what a test does when one
+// is missing (skip on a developer's machine, fail in CI, which installs them all).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace testsupport {
+
+// The executable name on the PATH or in /usr/games (Debian's folder for games, not on root's
+// PATH); "" if none.
+std::string FindPeer(const std::string &name);
+// freedoom2.wad in DOOMWADDIR or /usr/share/games/doom; "" if none.
+std::string FindFreedoom2();
+
+} // namespace testsupport
+
+// Ends the test when path is empty: a failure when CI is set, else a skip.
+#define REQUIRE_PEER(path, what)                                                                   \
+    do {                                                                                           \
+        if ((path).empty()) {                                                                      \
+            if (std::getenv("CI") != nullptr) {                                                    \
+                FAIL() << (what) << " is missing, but CI installs it";                             \
+            }                                                                                      \
+            GTEST_SKIP() << (what) << " is not installed";                                         \
+        }                                                                                          \
+    } while (0)

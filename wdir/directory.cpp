@@ -2,10 +2,13 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "global/global.hpp"
 #include "subs/subs.hpp"
+#include "wdir/name_word.hpp"
 #include "wdir/wdir.hpp"
 
 namespace wdir {
@@ -51,6 +54,34 @@ void Reserve(WadDir *wdd, std::size_t count) {
 // cache when its entries are decoded.
 constexpr std::size_t kReadBlock = 4096;
 
+// Room of at least this many bytes is prepared for its faults at once (below).
+constexpr std::size_t kPrefaultBytes = std::size_t{1} << 20;
+
+// A page fault for every 4 KiB of fresh room costs more than all the rest of reading a large
+// directory. So the kernel is asked to back the room with large pages where it can and to map
+// it in one call before the reads fill it. Both are advice about memory the directory owns:
+// when either fails, the reads fault the pages in as usual and nothing else changes.
+void PrepareRoom(void *room, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
+    const long page = sysconf(_SC_PAGESIZE);
+    if (bytes < kPrefaultBytes || page <= 0) {
+        return;
+    }
+    const auto mask = ~(static_cast<std::uintptr_t>(page) - 1);
+    const auto begin = reinterpret_cast<std::uintptr_t>(room);
+    const std::uintptr_t first = (begin + static_cast<std::uintptr_t>(page) - 1) & mask;
+    const std::uintptr_t last = (begin + bytes) & mask;
+    if (last > first) {
+        void *start = reinterpret_cast<void *>(first);
+        madvise(start, last - first, MADV_HUGEPAGE);
+        madvise(start, last - first, MADV_POPULATE_WRITE);
+    }
+#else
+    (void)room;
+    (void)bytes;
+#endif
+}
+
 // Lowers *count to the entries that a directory at offset can hold in a regular file; false
 // for other streams, whose size tells nothing.
 bool BoundByFile(std::FILE *st, std::uint64_t offset, std::uint64_t *count) {
@@ -67,45 +98,9 @@ bool BoundByFile(std::FILE *st, std::uint64_t offset, std::uint64_t *count) {
     return true;
 }
 
-// Little-endian words of the file: one load or store on a little-endian host, byte-swapped on
-// others.
-std::uint64_t LoadLE64(const void *p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    if constexpr (std::endian::native == std::endian::big) {
-        w = __builtin_bswap64(w);
-    }
-    return w;
-}
-
-void StoreLE64(void *p, std::uint64_t w) {
-    if constexpr (std::endian::native == std::endian::big) {
-        w = __builtin_bswap64(w);
-    }
-    std::memcpy(p, &w, sizeof w);
-}
-
-// What AddDirEntry stores for a name field when ConvertMarker changes nothing: the letters a to
-// z upper-cased and every byte from the first NUL on cleared, all 8 bytes at once.
-std::uint64_t NormaliseName(std::uint64_t w) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHigh = 0x8080808080808080;
-    // Each byte without its top bit, plus a constant, sets that top bit exactly where the byte
-    // reaches the constant's bound; nothing carries into the next byte.
-    const std::uint64_t low = w & ~kHigh;
-    const std::uint64_t fromA = low + kOnes * (0x80 - 'a');
-    const std::uint64_t pastZ = low + kOnes * (0x80 - 'z' - 1);
-    // Bytes of 128 and above are no letters.
-    const std::uint64_t lower = fromA & ~pastZ & ~w & kHigh;
-    w ^= lower >> 2; // 0x80 >> 2 is the case bit 0x20
-    // The lowest byte flagged here is the first NUL (flags above it may be false).
-    const std::uint64_t nul = (w - kOnes) & ~w & kHigh;
-    if (nul != 0) {
-        const std::uint64_t first = nul & (~nul + 1);
-        w &= (first >> 7) - 1;
-    }
-    return w;
-}
+// What AddDirEntry stores for a name field when ConvertMarker changes nothing: the letters
+// upper-cased and every byte from the first NUL on cleared.
+std::uint64_t NormaliseName(std::uint64_t w) { return word::BeforeNul(word::Upper(w)); }
 
 // Stores name in de as AddDirEntry normalises it: what Str8 would give, upper-cased, then
 // marker-converted. The buffer has room for the longer marker spelling.
@@ -125,20 +120,23 @@ void DecodeEntries(DirEntry *de, std::size_t count) {
     static_assert(sizeof(DirEntry) == kDirEntrySize, "entries are read in place");
     const bool convert = global::SingleMarker != 0 || global::DoubleMarker != 0;
     for (std::size_t i = 0; i < count; ++i) {
-        // The offset and length as one word: the offset in its low half, as in the file.
-        const std::uint64_t fields = LoadLE64(&de[i]);
-        const auto offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(fields));
-        const auto length = static_cast<std::int32_t>(static_cast<std::uint32_t>(fields >> 32));
         // An 8-byte name field as one word, byte i in bits 8i to 8i + 7.
-        const std::uint64_t name8 = LoadLE64(de[i].name);
-        if (!convert) {
+        const std::uint64_t name8 = word::LoadLE64(de[i].name);
+        // On a little-endian host the offset and length bytes already are the fields.
+        std::int32_t offset = de[i].offset, length = de[i].length;
+        if constexpr (std::endian::native != std::endian::little) {
+            const std::uint64_t fields = word::LoadLE64(&de[i]);
+            offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(fields));
+            length = static_cast<std::int32_t>(static_cast<std::uint32_t>(fields >> 32));
             de[i].offset = offset;
             de[i].length = length;
-            StoreLE64(de[i].name, NormaliseName(name8));
+        }
+        if (!convert) {
+            word::StoreLE64(de[i].name, NormaliseName(name8));
             continue;
         }
         char name[9] = {}; // the field, terminated even when all 8 bytes are used
-        StoreLE64(name, name8);
+        word::StoreLE64(name, name8);
         StoreNormalised(&de[i], offset, length, name);
     }
 }
@@ -213,6 +211,7 @@ int ReadDir(const WadHeader *hdr, WadDir *wdd, std::FILE *st) {
     const bool sized = BoundByFile(st, diroffset, &left);
     if (sized) {
         Reserve(wdd, static_cast<std::size_t>(left));
+        PrepareRoom(wdd->dirp + wdd->nentries, static_cast<std::size_t>(left) * kDirEntrySize);
     }
     std::vector<std::uint8_t> block;
     while (left > 0) {

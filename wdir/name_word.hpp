@@ -4,7 +4,6 @@
 // all 8 characters at once.
 #pragma once
 
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -126,18 +125,43 @@ inline constexpr std::uint32_t kMapLumpLetters = [] {
     return bits;
 }();
 
-// Whether a raw name word can be a map name or a map lump at all, from its first byte in either
-// case: most names are neither, and are told so without upper-casing.
-inline constexpr auto kMapFirstBytes = [] {
-    std::array<bool, 256> first{};
-    for (unsigned c = 'A'; c <= 'Z'; ++c) {
-        const bool lump = (kMapLumpLetters >> (c - 'A') & 1) != 0;
-        first[c] = first[c + ('a' - 'A')] = lump || c == 'E' || c == 'M';
+// Whether a raw name word can be a map name or a map lump at all, from its first two bytes in
+// either case: most names are neither, and are told so with one lookup, without upper-casing.
+// One bit per pair of bytes, byte 0 in the low half of the pair's number.
+class MapPrefixes {
+public:
+    constexpr MapPrefixes() {
+        for (const Key &k : {kThings, kVertexes, kLinedefs, kSidedefs, kSectors, kSegs, kSsectors,
+                             kNodes, kReject, kBlockmap}) {
+            AddBothCases(Byte(k.word, 0), Byte(k.word, 1));
+        }
+        for (unsigned digit = '0'; digit <= '9'; ++digit) {
+            AddBothCases('E', digit); // ExMy
+        }
+        AddBothCases('M', 'A'); // MAPxy
     }
-    return first;
-}();
+    constexpr bool Has(std::uint64_t w) const {
+        const auto pair = static_cast<unsigned>(w & 0xFFFF);
+        return (bits_[pair / 64] >> (pair % 64) & 1) != 0;
+    }
 
-constexpr bool MayBeMapEntry(std::uint64_t w) { return kMapFirstBytes[Byte(w, 0)]; }
+private:
+    static constexpr unsigned Lower(unsigned c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+    constexpr void Add(unsigned c0, unsigned c1) {
+        const unsigned pair = c0 | c1 << 8;
+        bits_[pair / 64] |= std::uint64_t{1} << (pair % 64);
+    }
+    constexpr void AddBothCases(unsigned c0, unsigned c1) {
+        Add(c0, c1);
+        Add(Lower(c0), c1);
+        Add(c0, Lower(c1));
+        Add(Lower(c0), Lower(c1));
+    }
+    std::uint64_t bits_[65536 / 64] = {};
+};
+inline constexpr MapPrefixes kMapPrefixes;
+
+constexpr bool MayBeMapEntry(std::uint64_t w) { return kMapPrefixes.Has(w); }
 
 constexpr bool IsMapLump(std::uint64_t u) {
     const unsigned letter = Byte(u, 0) - 'A';

@@ -3,6 +3,7 @@
 
 #include "global/global.hpp"
 #include "subs/subs.hpp"
+#include "wdir/name_word.hpp"
 #include "wdir/wdir.hpp"
 
 namespace subs {
@@ -76,8 +77,15 @@ void GetRanges(const wdir::WadDir *dir, int *nlevels, LumpRange *levels, int *ns
     bool open = false;
     for (int i = 0; i < dir->nentries; ++i) {
         const wdir::DirEntry *de = &dir->dirp[i];
-        const bool marker = wdir::IsMapName(de) != 0;
-        const bool maplump = !marker && wdir::IsMapResource(de) != 0;
+        // The map tests of IsMapName and IsMapResource on the name as one word: this loop runs
+        // for every entry, and most are neither.
+        const std::uint64_t w = wdir::word::LoadLE64(de->name);
+        bool marker = false, maplump = false;
+        if (wdir::word::MayBeMapEntry(w)) {
+            const std::uint64_t upper = wdir::word::Upper(w);
+            marker = wdir::word::IsMapNameWord(upper);
+            maplump = !marker && wdir::word::IsMapLump(upper);
+        }
         if (open && !maplump) {
             CloseRange(&levels[*nlevels], i - 1);
             ++*nlevels;
@@ -97,11 +105,9 @@ void GetRanges(const wdir::WadDir *dir, int *nlevels, LumpRange *levels, int *ns
             continue;
         }
         // Every marker name ends in T (START) or D (END); other names skip the six tests.
-        std::size_t len = 0;
-        while (len < sizeof de->name && de->name[len] != '\0') {
-            ++len;
-        }
-        if (len == 0 || (de->name[len - 1] != 'T' && de->name[len - 1] != 'D')) {
+        const int len = wdir::word::Length(w);
+        const std::uint64_t last = len == 0 ? 0 : w >> (8 * (len - 1)) & 0xFF;
+        if (last != 'T' && last != 'D') {
             continue;
         }
         for (const Test &t : tests) {

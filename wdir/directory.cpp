@@ -1,7 +1,14 @@
+#include <bit>
 #include <cstring>
 #include <vector>
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "global/global.hpp"
 #include "subs/subs.hpp"
+#include "wdir/name_word.hpp"
 #include "wdir/wdir.hpp"
 
 namespace wdir {
@@ -9,10 +16,9 @@ namespace wdir {
 namespace {
 
 std::int32_t LoadInt32(const std::uint8_t *p) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) |
-                                     static_cast<std::uint32_t>(p[1]) << 8 |
-                                     static_cast<std::uint32_t>(p[2]) << 16 |
-                                     static_cast<std::uint32_t>(p[3]) << 24);
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+        static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
 }
 
 // Grows the array by 256 entries when it is full. The line is the caller's, so the assertion
@@ -22,16 +28,16 @@ void Grow(WadDir *wdd, int line) {
         return;
     }
     wdd->maxentries += 256;
-    wdd->dirp = static_cast<DirEntry *>(subs::Realloc(
-        wdd->dirp, static_cast<std::size_t>(wdd->maxentries) * sizeof(DirEntry)));
+    wdd->dirp = static_cast<DirEntry *>(
+        subs::Realloc(wdd->dirp, static_cast<std::size_t>(wdd->maxentries) * sizeof(DirEntry)));
     if (wdd->dirp == nullptr) {
         subs::AssertFail("wdir", line, "wdd->dirp!=NULL");
     }
 }
 
 // Makes room for count more entries at once, to the size that growing by 256 for each of them
-// would reach: the directory ends up the same, with one reallocation per block instead of one
-// per 256 entries.
+// would reach: the directory ends up the same, with one reallocation instead of one per 256
+// entries.
 void Reserve(WadDir *wdd, std::size_t count) {
     const std::size_t need = (static_cast<std::size_t>(wdd->nentries) + count + 255) / 256 * 256;
     if (need <= static_cast<std::size_t>(wdd->maxentries)) {
@@ -44,8 +50,96 @@ void Reserve(WadDir *wdd, std::size_t count) {
     wdd->maxentries = static_cast<int>(need);
 }
 
-// Directory entries are read this many at a time.
+// Directory entries are read this many at a time: 64 KiB, so that a block is still in the
+// cache when its entries are decoded.
 constexpr std::size_t kReadBlock = 4096;
+
+// Room of at least this many bytes is prepared for its faults at once (below).
+constexpr std::size_t kPrefaultBytes = std::size_t{1} << 20;
+
+// A page fault for every 4 KiB of fresh room costs more than all the rest of reading a large
+// directory. So the kernel is asked to back the room with large pages where it can and to map
+// it in one call before the reads fill it. Both are advice about memory the directory owns:
+// when either fails, the reads fault the pages in as usual and nothing else changes.
+void PrepareRoom(void *room, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
+    const long page = sysconf(_SC_PAGESIZE);
+    if (bytes < kPrefaultBytes || page <= 0) {
+        return;
+    }
+    const auto mask = ~(static_cast<std::uintptr_t>(page) - 1);
+    const auto begin = reinterpret_cast<std::uintptr_t>(room);
+    const std::uintptr_t first = (begin + static_cast<std::uintptr_t>(page) - 1) & mask;
+    const std::uintptr_t last = (begin + bytes) & mask;
+    if (last > first) {
+        void *start = reinterpret_cast<void *>(first);
+        madvise(start, last - first, MADV_HUGEPAGE);
+        madvise(start, last - first, MADV_POPULATE_WRITE);
+    }
+#else
+    (void)room;
+    (void)bytes;
+#endif
+}
+
+// Lowers *count to the entries that a directory at offset can hold in a regular file; false
+// for other streams, whose size tells nothing.
+bool BoundByFile(std::FILE *st, std::uint64_t offset, std::uint64_t *count) {
+    struct stat sb;
+    const int fd = fileno(st);
+    if (fd < 0 || fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
+        return false;
+    }
+    const auto size = static_cast<std::uint64_t>(sb.st_size);
+    const std::uint64_t present = size > offset ? (size - offset) / kDirEntrySize : 0;
+    if (present < *count) {
+        *count = present;
+    }
+    return true;
+}
+
+// What AddDirEntry stores for a name field when ConvertMarker changes nothing: the letters
+// upper-cased and every byte from the first NUL on cleared.
+std::uint64_t NormaliseName(std::uint64_t w) { return word::BeforeNul(word::Upper(w)); }
+
+// Stores name in de as AddDirEntry normalises it: what Str8 would give, upper-cased, then
+// marker-converted. The buffer has room for the longer marker spelling.
+void StoreNormalised(DirEntry *de, std::int32_t offset, std::int32_t length, const char *name) {
+    char buf[16] = {};
+    for (std::size_t i = 0; i < 8 && name[i] != '\0'; ++i) {
+        const char c = name[i];
+        buf[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    subs::ConvertMarker(buf);
+    SetDirEntry(de, offset, length, buf);
+}
+
+// Decodes count entries that were read, as file bytes, into the entries' own storage at de.
+// Each entry's 16 bytes are taken whole before its fields are written back.
+void DecodeEntries(DirEntry *de, std::size_t count) {
+    static_assert(sizeof(DirEntry) == kDirEntrySize, "entries are read in place");
+    const bool convert = global::SingleMarker != 0 || global::DoubleMarker != 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        // An 8-byte name field as one word, byte i in bits 8i to 8i + 7.
+        const std::uint64_t name8 = word::LoadLE64(de[i].name);
+        // On a little-endian host the offset and length bytes already are the fields.
+        std::int32_t offset = de[i].offset, length = de[i].length;
+        if constexpr (std::endian::native != std::endian::little) {
+            const std::uint64_t fields = word::LoadLE64(&de[i]);
+            offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(fields));
+            length = static_cast<std::int32_t>(static_cast<std::uint32_t>(fields >> 32));
+            de[i].offset = offset;
+            de[i].length = length;
+        }
+        if (!convert) {
+            word::StoreLE64(de[i].name, NormaliseName(name8));
+            continue;
+        }
+        char name[9] = {}; // the field, terminated even when all 8 bytes are used
+        word::StoreLE64(name, name8);
+        StoreNormalised(&de[i], offset, length, name);
+    }
+}
 
 } // namespace
 
@@ -87,15 +181,7 @@ void SetDirEntry(DirEntry *de, std::int32_t offset, std::int32_t length, const c
 
 int AddDirEntry(WadDir *wdd, std::int32_t offset, std::int32_t length, const char *name) {
     Grow(wdd, 251);
-    // What Str8 would give, upper-cased, in one pass: this runs for every entry read. The
-    // buffer has room for the longer marker spelling.
-    char buf[16] = {};
-    for (std::size_t i = 0; i < 8 && name[i] != '\0'; ++i) {
-        const char c = name[i];
-        buf[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    subs::ConvertMarker(buf);
-    SetDirEntry(&wdd->dirp[wdd->nentries], offset, length, buf);
+    StoreNormalised(&wdd->dirp[wdd->nentries], offset, length, name);
     ++wdd->nentries;
     return 0;
 }
@@ -113,23 +199,37 @@ int InsDirEntry(WadDir *wdd, int index, std::int32_t offset, std::int32_t length
 
 int ReadDir(const WadHeader *hdr, WadDir *wdd, std::FILE *st) {
     // The offset is taken as unsigned so that directories between 2 and 4 GiB are reachable.
-    if (fseeko(st, static_cast<off_t>(static_cast<std::uint32_t>(hdr->diroffset)), SEEK_SET) != 0) {
+    const auto diroffset = static_cast<std::uint32_t>(hdr->diroffset);
+    if (fseeko(st, static_cast<off_t>(diroffset), SEEK_SET) != 0) {
         return 0;
     }
-    // Read in blocks, but never ask for more than the header claims: the claim only bounds the
-    // loop, the file's real bytes bound what is kept.
-    std::vector<std::uint8_t> block;
+    // The claim only bounds the loop; the file's real bytes bound what is kept. A regular
+    // file's size tells at once how many entries can be there: room for them is made first and
+    // the blocks are read straight into it. Other streams are read through a block of their own
+    // and the directory grows by what each read gave.
     std::uint64_t left = hdr->numentries;
+    const bool sized = BoundByFile(st, diroffset, &left);
+    if (sized) {
+        Reserve(wdd, static_cast<std::size_t>(left));
+        PrepareRoom(wdd->dirp + wdd->nentries, static_cast<std::size_t>(left) * kDirEntrySize);
+    }
+    std::vector<std::uint8_t> block;
     while (left > 0) {
         const std::size_t want = left < kReadBlock ? static_cast<std::size_t>(left) : kReadBlock;
-        block.resize(want * kDirEntrySize);
-        const std::size_t got = std::fread(block.data(), kDirEntrySize, want, st);
-        Reserve(wdd, got);
-        for (std::size_t i = 0; i < got; ++i) {
-            const std::uint8_t *e = block.data() + i * kDirEntrySize;
-            char name[9] = {}; // the field, terminated even when all 8 bytes are used
-            std::memcpy(name, e + 8, 8);
-            AddDirEntry(wdd, LoadInt32(e), LoadInt32(e + 4), name);
+        std::size_t got = 0;
+        if (sized) {
+            got = std::fread(wdd->dirp + wdd->nentries, kDirEntrySize, want, st);
+        } else {
+            block.resize(want * kDirEntrySize);
+            got = std::fread(block.data(), kDirEntrySize, want, st);
+            Reserve(wdd, got);
+            if (got > 0) {
+                std::memcpy(wdd->dirp + wdd->nentries, block.data(), got * kDirEntrySize);
+            }
+        }
+        if (got > 0) {
+            DecodeEntries(wdd->dirp + wdd->nentries, got);
+            wdd->nentries += static_cast<int>(got);
         }
         if (got < want) {
             break;

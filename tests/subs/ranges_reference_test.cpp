@@ -1,0 +1,176 @@
+// GetRanges tests names as whole words and passes most entries over early; here its tables are
+// checked against a plain reading of the survey that asks the public classifiers about every
+// entry, on many random directories of near-miss names.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "global/global.hpp"
+#include "subs/subs.hpp"
+#include "wdir/wdir.hpp"
+
+namespace {
+
+struct Tables {
+    std::array<subs::LumpRange, subs::kLevelRecords> levels;
+    std::array<subs::LumpRange, subs::kSectionRecords> sprites, flats, patches;
+    int nlevels = 0, nsprites = 0, nflats = 0, npatches = 0;
+    Tables() {
+        for (auto *t : {levels.data(), sprites.data(), flats.data(), patches.data()}) {
+            const int n = t == levels.data() ? subs::kLevelRecords : subs::kSectionRecords;
+            for (int i = 0; i < n; ++i) {
+                subs::InitRng(&t[i]);
+            }
+        }
+    }
+};
+
+template <std::size_t N>
+bool Same(const std::array<subs::LumpRange, N> &a, const std::array<subs::LumpRange, N> &b) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (a[i].num != b[i].num || a[i].len != b[i].len || a[i].start != b[i].start ||
+            a[i].end != b[i].end) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Close(subs::LumpRange *r, int end) {
+    r->end = end;
+    r->len = r->end - r->start + 1;
+}
+
+// The survey step by step, every entry through IsMapName, IsMapResource and the six marker
+// tests in their order; full level tables and slots past 3 refused as the library does.
+void RefSurvey(const wdir::WadDir &dir, Tables *t) {
+    bool open = false;
+    for (int i = 0; i < dir.nentries; ++i) {
+        const wdir::DirEntry *de = &dir.dirp[i];
+        char copy[9];
+        std::strcpy(copy, subs::Str8(de->name));
+        const bool mapname = wdir::IsMapName(de) != 0;
+        const bool maplump = wdir::IsMapResource(de) != 0;
+        if (open && (!maplump || mapname)) {
+            Close(&t->levels[t->nlevels], i - 1);
+            ++t->nlevels;
+            open = false;
+        }
+        if (mapname) {
+            if (t->nlevels < subs::kLevelRecords) {
+                t->levels[t->nlevels].num = subs::LevelNumber(copy);
+                t->levels[t->nlevels].start = i;
+                open = true;
+            }
+            continue;
+        }
+        if (maplump) {
+            continue;
+        }
+        const char *us = std::strchr(copy, '_');
+        const int slot =
+            us != nullptr && us != copy && us[-1] >= '0' && us[-1] <= '9' ? us[-1] - '0' : 0;
+        struct Step {
+            int (*is)(const wdir::DirEntry *);
+            subs::LumpRange *table;
+            int *count;
+        } steps[] = {
+            {wdir::IsPatchEndFlag, t->patches.data(), &t->npatches},
+            {wdir::IsPatchStartFlag, t->patches.data(), nullptr},
+            {wdir::IsFlatEndFlag, t->flats.data(), &t->nflats},
+            {wdir::IsFlatStartFlag, t->flats.data(), nullptr},
+            {wdir::IsSpriteEndFlag, t->sprites.data(), &t->nsprites},
+            {wdir::IsSpriteStartFlag, t->sprites.data(), nullptr},
+        };
+        for (const Step &s : steps) {
+            if (s.is(de) == 0) {
+                continue;
+            }
+            if (slot < subs::kSectionRecords) {
+                if (s.count == nullptr) {
+                    s.table[slot].num = slot;
+                    s.table[slot].start = i + 1;
+                } else {
+                    Close(&s.table[slot], i - 1);
+                    ++*s.count;
+                }
+            }
+            break;
+        }
+    }
+    if (open) {
+        Close(&t->levels[t->nlevels], dir.nentries - 1);
+        ++t->nlevels;
+    }
+}
+
+// Names near every rule: map names of both forms and their near misses, map lumps and keys
+// cut short, section markers of every kind and slot, in both cases, with bytes after a NUL
+// and bytes above 127; a good share of plain lumps between them.
+std::string RandomName(std::mt19937 &rng) {
+    static const std::vector<std::string> near = {
+        "MAP01",    "map07",    "MaP32",    "MAP1",     "MAPX1",    "MAP015",   "E1M1",
+        "e3m2",     "E1M",      "EXM1",     "E1N1",     "E1M10",    "THINGS",   "things",
+        "THINGS2",  "THING",    "VERTEXES", "vertexes", "LINEDEFS", "SIDEDEFS", "SECTORS",
+        "SEGS",     "seg",      "SSECTORS", "NODES",    "nodesx",   "REJECT",   "BLOCKMAP",
+        "GL_NODES", "S_START",  "s_start",  "SS_START", "S1_START", "S3_START", "S4_START",
+        "S_END",    "SS_END",   "S2_END",   "P_START",  "PP_START", "P1_START", "P_END",
+        "P3_END",   "F_START",  "FF_START", "F2_START", "F_END",    "FF_END",   "F4_END",
+        "X4_S_END", "AS_START", "S_STARTX", "_END_END", "TROOA1",   "WALL01",   "FLAT5",
+        "DEMO1",    "TEXTURE1", "PNAMES",   "BEND",     "LIGHT",    "MAP0\x80",
+    };
+    std::string name = near[rng() % near.size()];
+    switch (rng() % 6) {
+    case 0: // bytes after a NUL
+        name = name.substr(0, rng() % (name.size() + 1));
+        name.push_back('\0');
+        name += "MAP01";
+        break;
+    case 1: // one byte changed
+        if (!name.empty()) {
+            name[rng() % name.size()] = static_cast<char>(rng() % 256);
+        }
+        break;
+    default:
+        break;
+    }
+    return name.substr(0, 8);
+}
+
+TEST(RangesReference, TablesAgreeWithTheSurveyReadLiterally) {
+    std::mt19937 rng(99);
+    for (int round = 0; round < 400; ++round) {
+        wdir::WadDir dir;
+        wdir::InitDir(&dir);
+        // Up to 900 entries: enough map names, now and then, to fill the level table.
+        const int n = static_cast<int>(rng() % 900);
+        for (int i = 0; i < n; ++i) {
+            const std::string name = RandomName(rng);
+            // Stored as given (InsDirEntry does not normalise), so cases and tails stay.
+            wdir::InsDirEntry(&dir, dir.nentries, i, 0, "");
+            std::memset(dir.dirp[i].name, 0, 8);
+            std::memcpy(dir.dirp[i].name, name.data(), name.size());
+        }
+        Tables got, want;
+        subs::GetRanges(&dir, &got.nlevels, got.levels.data(), &got.nsprites, got.sprites.data(),
+                        &got.nflats, got.flats.data(), &got.npatches, got.patches.data());
+        RefSurvey(dir, &want);
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_EQ(got.nlevels, want.nlevels);
+        ASSERT_EQ(got.nsprites, want.nsprites);
+        ASSERT_EQ(got.nflats, want.nflats);
+        ASSERT_EQ(got.npatches, want.npatches);
+        ASSERT_TRUE(Same(got.levels, want.levels));
+        ASSERT_TRUE(Same(got.sprites, want.sprites));
+        ASSERT_TRUE(Same(got.flats, want.flats));
+        ASSERT_TRUE(Same(got.patches, want.patches));
+        std::free(dir.dirp);
+    }
+}
+
+} // namespace

@@ -192,11 +192,12 @@ void CheckDistinctSectors() {
                     continue;
                 }
                 const int other = first / 2;
-                FailMap(kNotABoard,
-                        Format("square (%d, %d) has sector %d as its %s sector, which square (%d, %d) "
-                               "also has as its %s sector; every square needs sectors of its own",
-                               c, r, sector, door != 0 ? "door" : "inner", other % 8, other / 8,
-                               first % 2 != 0 ? "door" : "inner"));
+                FailMap(
+                    kNotABoard,
+                    Format("square (%d, %d) has sector %d as its %s sector, which square (%d, %d) "
+                           "also has as its %s sector; every square needs sectors of its own",
+                           c, r, sector, door != 0 ? "door" : "inner", other % 8, other / 8,
+                           first % 2 != 0 ? "door" : "inner"));
                 return;
             }
         }

@@ -132,10 +132,10 @@ TEST_F(GrimloftRun, RefusesBadInputAndLeavesTheFileUnchanged) {
          "too short for a WAD header"},
         {"directory past the end", [](Bytes &w, const MapView &) { w.resize(w.size() - 20); }, 3,
          "directory runs past the end"},
-        {"header claims 2^32-1 entries",
-         [](Bytes &w, const MapView &) { PutLE32(w, 4, -1); }, 3, "directory runs past the end"},
-        {"no map marker",
-         [](Bytes &w, const MapView &) { w[DirEntryAt(w, 0) + 11] = '9'; }, 3, "has no map MAP01"},
+        {"header claims 2^32-1 entries", [](Bytes &w, const MapView &) { PutLE32(w, 4, -1); }, 3,
+         "directory runs past the end"},
+        {"no map marker", [](Bytes &w, const MapView &) { w[DirEntryAt(w, 0) + 11] = '9'; }, 3,
+         "has no map MAP01"},
         {"lump missing from the window",
          [](Bytes &w, const MapView &) { w[FindEntry(w, "SECTORS") + 8] = 'X'; }, 3,
          "has no SECTORS lump"},
@@ -270,13 +270,15 @@ TEST_F(GrimloftRun, RefusesWadsPackedByAnOptimiser) {
         {"an inner sidedef shared with another square's inner line",
          [&](Bytes &w, const MapView &v) {
              const int side = GetLE16(w, line(v.squares[4][3].innerLines.at(0)) + 10);
-             PutLE16(w, line(v.squares[4][4].innerLines.at(0)) + 10, static_cast<std::int16_t>(side));
+             PutLE16(w, line(v.squares[4][4].innerLines.at(0)) + 10,
+                     static_cast<std::int16_t>(side));
          },
          4, "square (3, 4) has an inner line whose sidedef"},
         {"an inner sidedef shared with the square's own middle line",
          [&](Bytes &w, const MapView &v) {
              const int side = GetLE16(w, line(v.squares[2][5].innerLines.at(1)) + 12);
-             PutLE16(w, line(v.squares[2][5].middleLines.at(0)) + 10, static_cast<std::int16_t>(side));
+             PutLE16(w, line(v.squares[2][5].middleLines.at(0)) + 10,
+                     static_cast<std::int16_t>(side));
          },
          4, "square (5, 2) has an inner line whose sidedef"},
     };

@@ -120,8 +120,9 @@ TEST_F(WadinfoBoard, ChecksEachFilesLumpsAgainstThatFilesOwnSize) {
     WriteFile(small, w);
     const ProcessResult r = Wadinfo({"-board", wad, small});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find(small + ":\nMAP01: not a board level: LINEDEFS lies outside the file "
-                                 "(offset 22, length 40000, file size " +
+    EXPECT_NE(r.out.find(small +
+                         ":\nMAP01: not a board level: LINEDEFS lies outside the file "
+                         "(offset 22, length 40000, file size " +
                          std::to_string(w.size()) + ")\n"),
               std::string::npos)
         << r.out;

@@ -29,6 +29,24 @@ void CheckRange(const subs::LumpRange &r, int nentries, const char *what) {
                "%s range %d..%d in a directory of %d", what, r.start, r.end, nentries);
 }
 
+// The lookups of entry i, whose stored name is name and whose 16 bytes in the file are raw.
+void Lookups(const wdir::WadDir &dir, int i, const char *name, const std::uint8_t *raw) {
+    const int n = dir.nentries;
+    const int first = wdir::IsIn(name, &dir);
+    FUZZ_CHECK(first >= 0 && first <= i && SameName(dir.dirp[first].name, name),
+               "IsIn(%s) gave %d for entry %d", name, first, i);
+    FUZZ_CHECK(wdir::IsAfter(i, name, &dir) == i, "IsAfter(%d, %s)", i, name);
+    FUZZ_CHECK(wdir::IsBetween(i, i, name, &dir) == i, "IsBetween(%d, %d, %s)", i, i, name);
+    FUZZ_CHECK(wdir::IsBetween(first, n + 5, name, &dir) == first, "IsBetween past the end");
+    // Ranges that reach outside the directory are cut to it.
+    const int a = static_cast<int>(Le32(raw)) % (n + 3) - 1, b = static_cast<int>(Le32(raw + 4));
+    const int found = wdir::IsBetween(a, b, name, &dir);
+    FUZZ_CHECK(found == -1 || (found >= a && found <= b && found < n && found >= 0),
+               "IsBetween(%d, %d) gave %d", a, b, found);
+    const int after = wdir::IsAfter(a, name, &dir);
+    FUZZ_CHECK(after == -1 || (after >= a && after < n), "IsAfter(%d) gave %d", a, after);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -71,32 +89,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::fclose(st);
 
     const int n = dir.nentries;
+    // The lookups scan the directory, so they run for a spread of at most 32 entries: every
+    // entry would make an input of a few hundred entries quadratic and the harness slow.
+    const int step = n > 32 ? n / 32 : 1;
     for (int i = 0; i < n; ++i) {
         const wdir::DirEntry &e = dir.dirp[i];
+        const bool lookups = i % step == 0 || i == n - 1;
         const std::uint8_t *raw = data + static_cast<std::uint32_t>(hdr.diroffset) + 16 * i;
         FUZZ_CHECK(e.offset == static_cast<std::int32_t>(Le32(raw)) &&
                        e.length == static_cast<std::int32_t>(Le32(raw + 4)),
                    "entry %d changed its numbers", i);
         char name[9];
         std::memcpy(name, subs::Str8(e.name), sizeof name);
-        const int first = wdir::IsIn(name, &dir);
-        FUZZ_CHECK(first >= 0 && first <= i && SameName(dir.dirp[first].name, name),
-                   "IsIn(%s) gave %d for entry %d", name, first, i);
-        FUZZ_CHECK(wdir::IsAfter(i, name, &dir) == i, "IsAfter(%d, %s)", i, name);
-        FUZZ_CHECK(wdir::IsBetween(i, i, name, &dir) == i, "IsBetween(%d, %d, %s)", i, i, name);
-        FUZZ_CHECK(wdir::IsBetween(first, n + 5, name, &dir) == first, "IsBetween past the end");
-        // Ranges that reach outside the directory are cut to it.
-        const int a = static_cast<int>(Le32(raw)) % (n + 3) - 1,
-                  b = static_cast<int>(Le32(raw + 4));
-        const int found = wdir::IsBetween(a, b, name, &dir);
-        FUZZ_CHECK(found == -1 || (found >= a && found <= b && found < n && found >= 0),
-                   "IsBetween(%d, %d) gave %d", a, b, found);
-        const int after = wdir::IsAfter(a, name, &dir);
-        FUZZ_CHECK(after == -1 || (after >= a && after < n), "IsAfter(%d) gave %d", a, after);
-
+        FUZZ_CHECK(std::strncmp(name, e.name, 8) == 0 && std::strlen(name) <= 8, "Str8 of entry %d",
+                   i);
+        if (lookups) {
+            Lookups(dir, i, name, raw);
+        }
         const int type = wdir::ResourceType(&e);
         FUZZ_CHECK(type >= wdir::kDataLump && type <= wdir::kOtherLump, "class %d", type);
-        FUZZ_CHECK(wdir::RangeResourceType(&e) == type, "two classes for entry %d", i);
+        FUZZ_CHECK(!lookups || wdir::RangeResourceType(&e) == type, "two classes for entry %d", i);
         const int tests[] = {
             wdir::IsMapName(&e),       wdir::IsGraphicResource(&e), wdir::IsBuilderResource(&e),
             wdir::IsMapResource(&e),   wdir::IsSpriteStartFlag(&e), wdir::IsPatchStartFlag(&e),

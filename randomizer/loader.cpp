@@ -177,6 +177,33 @@ void CheckSquare(int c, int r) {
     }
 }
 
+// The deal writes a tag onto each inner sector and a floor onto each door sector: a sector that
+// two squares use, or one square as its inner and another as its door sector, would keep only
+// the last square's values and break the deal of the other.
+void CheckDistinctSectors() {
+    std::vector<int> user(NumSectors, -1); // 2 * (8 * row + column) + 1 for a door sector
+    for (int r = 1; r <= 6; ++r) {
+        for (int c = 1; c <= 6; ++c) {
+            for (int door = 0; door <= 1; ++door) {
+                const int sector = door != 0 ? DoorSector[r][c] : InnerSector[r][c];
+                int &first = user[static_cast<std::size_t>(sector)];
+                if (first < 0) {
+                    first = 2 * (8 * r + c) + door;
+                    continue;
+                }
+                const int other = first / 2;
+                FailMap(
+                    kNotABoard,
+                    Format("square (%d, %d) has sector %d as its %s sector, which square (%d, %d) "
+                           "also has as its %s sector; every square needs sectors of its own",
+                           c, r, sector, door != 0 ? "door" : "inner", other % 8, other / 8,
+                           first % 2 != 0 ? "door" : "inner"));
+                return;
+            }
+        }
+    }
+}
+
 // A sidedef of an inner line that a line other than the same square's inner lines also uses
 // would show the square's number there too.
 void CheckSharedSides() {
@@ -255,7 +282,9 @@ void ReadGrimloft() {
 }
 
 void LoadMapLumps(int marker) {
-    if (fileSize == 0 && pst != nullptr && fseeko(pst, 0, SEEK_END) == 0) {
+    // The size of the file open now: a tool that loads maps of several files in turn must not
+    // check one file's lumps against another's size.
+    if (pst != nullptr && fseeko(pst, 0, SEEK_END) == 0) {
         fileSize = ftello(pst);
     }
     // Find each lump once in the window; check its bytes lie in the file before reading any.
@@ -332,6 +361,9 @@ void CheckBoard() {
         }
     }
     if (!Failed()) {
+        CheckDistinctSectors();
+    }
+    if (!Failed()) {
         CheckSharedSides();
     }
 }
@@ -387,11 +419,13 @@ int WriteGrimloft() {
 
 void ForgetMap() {
     FirstProblem = {};
+    // Released, not only emptied: a listing of many files would otherwise hold on to the
+    // largest map it met.
     for (int k = 0; k < 5; ++k) {
-        kLumps[k].buffer->clear();
+        std::vector<std::uint8_t>().swap(*kLumps[k].buffer);
         *kLumps[k].count = 0;
         loadedFrom[k] = -1;
-        original[k].clear();
+        std::vector<std::uint8_t>().swap(original[k]);
     }
     // The board tables' program-start values: the slots that are never reset hold linedef 0.
     std::memset(MiddleLines, 0, sizeof MiddleLines);

@@ -84,6 +84,12 @@ int match(const char *pattern, const char *text) {
     if (text == nullptr) {
         return 0;
     }
+    // Only the last star is ever retried: the pieces between stars have fixed lengths, so an
+    // earlier star taking more characters only moves a later one further along the text, where
+    // it has fewer places left to try. Time stays within pattern length times text length; a
+    // retry of every star (the plain recursive reading) grows exponentially with their number.
+    const char *starPattern = nullptr; // the pattern after the last star met
+    const char *starText = nullptr;    // where the text after that star is being tried
     for (;;) {
         const char p = *pattern;
         if (p == '\0') {
@@ -94,32 +100,38 @@ int match(const char *pattern, const char *text) {
                 ++pattern;
             }
             // The star may stand for nothing, but the end of the text is never tried.
-            for (; *text != '\0'; ++text) {
-                if (match(pattern, text) != 0) {
-                    return 1;
-                }
-            }
-            return 0;
-        }
-        if (*text == '\0') {
-            return 0;
-        }
-        if (p == '?') {
-            // any one character
-        } else if (p == '#') {
-            if (!IsDigit(*text)) {
+            if (*text == '\0') {
                 return 0;
             }
-        } else {
-            if (p == '\\' && pattern[1] != '\0') {
-                ++pattern; // the quoted character is compared literally
-            }
-            if (*pattern != *text) {
-                return 0;
+            starPattern = pattern;
+            starText = text;
+            continue;
+        }
+        bool same = false;
+        const char *next = pattern + 1;
+        if (*text != '\0') {
+            if (p == '?') {
+                same = true; // any one character
+            } else if (p == '#') {
+                same = IsDigit(*text);
+            } else if (p == '\\' && pattern[1] != '\0') {
+                same = pattern[1] == *text; // the quoted character is compared literally
+                next = pattern + 2;
+            } else {
+                same = p == *text;
             }
         }
-        ++pattern;
-        ++text;
+        if (same) {
+            pattern = next;
+            ++text;
+            continue;
+        }
+        // The last star takes one more character, up to the text's last one.
+        if (starPattern == nullptr || starText[1] == '\0') {
+            return 0;
+        }
+        pattern = starPattern;
+        text = ++starText;
     }
 }
 

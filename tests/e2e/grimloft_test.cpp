@@ -132,10 +132,10 @@ TEST_F(GrimloftRun, RefusesBadInputAndLeavesTheFileUnchanged) {
          "too short for a WAD header"},
         {"directory past the end", [](Bytes &w, const MapView &) { w.resize(w.size() - 20); }, 3,
          "directory runs past the end"},
-        {"header claims 2^32-1 entries",
-         [](Bytes &w, const MapView &) { PutLE32(w, 4, -1); }, 3, "directory runs past the end"},
-        {"no map marker",
-         [](Bytes &w, const MapView &) { w[DirEntryAt(w, 0) + 11] = '9'; }, 3, "has no map MAP01"},
+        {"header claims 2^32-1 entries", [](Bytes &w, const MapView &) { PutLE32(w, 4, -1); }, 3,
+         "directory runs past the end"},
+        {"no map marker", [](Bytes &w, const MapView &) { w[DirEntryAt(w, 0) + 11] = '9'; }, 3,
+         "has no map MAP01"},
         {"lump missing from the window",
          [](Bytes &w, const MapView &) { w[FindEntry(w, "SECTORS") + 8] = 'X'; }, 3,
          "has no SECTORS lump"},
@@ -188,6 +188,29 @@ TEST_F(GrimloftRun, RefusesBadInputAndLeavesTheFileUnchanged) {
              PutLE16(w, v.things + 10 * static_cast<std::size_t>(sq.thing) + 6, 14);
          },
          4, "square (3, 4) has no thing"},
+        // Found by fuzzing: the deal wrote one square's tag or floor over another's.
+        {"inner sector of another square",
+         [&](Bytes &w, const MapView &v) {
+             const int side = GetLE16(w, line(sq.middleLines.back()) + 12);
+             PutLE16(w, v.sidedefs + 30 * static_cast<std::size_t>(side) + 28,
+                     static_cast<std::int16_t>(v.squares[4][4].innerSector));
+         },
+         4, "square (4, 4) has sector"},
+        {"door sector of another square as inner sector",
+         [&](Bytes &w, const MapView &v) {
+             const int side = GetLE16(w, line(sq.middleLines.back()) + 12);
+             PutLE16(w, v.sidedefs + 30 * static_cast<std::size_t>(side) + 28,
+                     static_cast<std::int16_t>(v.squares[1][1].doorSector));
+         },
+         4, "which square (1, 1) also has as its door sector"},
+        {"door sector of another square",
+         [&](Bytes &w, const MapView &v) {
+             const int tag = GetLE16(w, line(v.squares[1][1].middleLines[0]) + 8);
+             for (int m : sq.middleLines) {
+                 PutLE16(w, line(m) + 8, static_cast<std::int16_t>(tag));
+             }
+         },
+         4, "square (3, 4) has sector"},
     };
     for (const BadCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,6 +225,79 @@ TEST_F(GrimloftRun, RefusesBadInputAndLeavesTheFileUnchanged) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(ReadFile(wad), bad);
     }
+}
+
+// Optimisers point directory entries at shared bytes and let lines share sidedefs; a deal
+// written there would change another lump or show a square's number elsewhere.
+TEST_F(GrimloftRun, RefusesWadsPackedByAnOptimiser) {
+    // The board as MAP01 and again as MAP02 after it.
+    std::vector<mkgrimloft::Lump> lumps = mkgrimloft::MapLumps(mkgrimloft::BuildBoard());
+    for (mkgrimloft::Lump &l : mkgrimloft::MapLumps(mkgrimloft::BuildBoard(), "MAP02")) {
+        lumps.push_back(std::move(l));
+    }
+    const Bytes good = mkgrimloft::BuildWad(lumps);
+    const std::size_t map02 = 11; // MAP02's marker, after MAP01's eleven entries
+    const auto entry = [&](const Bytes &w, std::size_t i) { return DirEntryAt(w, i); };
+    const auto copyPlace = [](Bytes &w, std::size_t to, std::size_t from) {
+        PutLE32(w, to, GetLE32(w, from));
+        PutLE32(w, to + 4, GetLE32(w, from + 4));
+    };
+    const MapView view = ViewMap(good);
+    const auto line = [&](int i) { return view.linedefs + 14 * static_cast<std::size_t>(i); };
+    const BadCase cases[] = {
+        {"a lump of another map on the same bytes",
+         [&](Bytes &w, const MapView &) {
+             copyPlace(w, entry(w, map02 + 1), FindEntry(w, "THINGS")); // MAP02's THINGS
+         },
+         3, "THINGS shares bytes with entry 12 (THINGS)"},
+        {"a lump of another map overlapping the end",
+         [&](Bytes &w, const MapView &) {
+             const std::size_t sectors = FindEntry(w, "SECTORS");
+             PutLE32(w, entry(w, map02 + 2), GetLE32(w, sectors) + GetLE32(w, sectors + 4) - 1);
+         },
+         3, "SECTORS shares bytes with entry 13 (LINEDEFS)"},
+        {"two of the five on the same bytes",
+         [&](Bytes &w, const MapView &) {
+             copyPlace(w, FindEntry(w, "SECTORS"), FindEntry(w, "LINEDEFS"));
+         },
+         3, "LINEDEFS shares bytes with entry 8 (SECTORS)"},
+        {"two of the five overlapping by one byte",
+         [&](Bytes &w, const MapView &) {
+             const std::size_t vertexes = FindEntry(w, "VERTEXES");
+             PutLE32(w, vertexes, GetLE32(w, vertexes) - 1); // into the SIDEDEFS before it
+         },
+         3, "VERTEXES shares bytes with entry 3 (SIDEDEFS)"},
+        {"an inner sidedef shared with another square's inner line",
+         [&](Bytes &w, const MapView &v) {
+             const int side = GetLE16(w, line(v.squares[4][3].innerLines.at(0)) + 10);
+             PutLE16(w, line(v.squares[4][4].innerLines.at(0)) + 10,
+                     static_cast<std::int16_t>(side));
+         },
+         4, "square (3, 4) has an inner line whose sidedef"},
+        {"an inner sidedef shared with the square's own middle line",
+         [&](Bytes &w, const MapView &v) {
+             const int side = GetLE16(w, line(v.squares[2][5].innerLines.at(0)) + 12);
+             PutLE16(w, line(v.squares[2][5].middleLines.at(0)) + 10,
+                     static_cast<std::int16_t>(side));
+         },
+         4, "square (5, 2) has an inner line whose sidedef"},
+    };
+    for (const BadCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bad = good;
+        c.spoil(bad, view);
+        WriteFile(wad, bad);
+        const ProcessResult r = Deal({"e", wad});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err.rfind("grimloft: " + wad + ": MAP01: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("the WAD looks packed by an optimiser"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(ReadFile(wad), bad);
+    }
+    // The same two maps with nothing shared deal as usual.
+    WriteFile(wad, good);
+    EXPECT_EQ(Deal({"e", wad}).status, 0);
 }
 
 TEST_F(GrimloftRun, RefusesSquaresWithTooManyLines) {

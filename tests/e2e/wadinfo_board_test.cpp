@@ -104,6 +104,30 @@ TEST_F(WadinfoBoard, AMapThatIsNoBoardIsSaidSoAndTheToolGoesOn) {
     EXPECT_NE(r.out.find("MAP02: 0 hazards; every number agrees"), std::string::npos) << r.out;
 }
 
+TEST_F(WadinfoBoard, ChecksEachFilesLumpsAgainstThatFilesOwnSize) {
+    // A small file whose LINEDEFS claims more bytes than it has, though fewer than the board
+    // listed before it: it was once checked against the board's size.
+    ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, wad}).status, 0);
+    const std::string small = tmp.file("SMALL.WAD");
+    Bytes w = MakeWad({{"MAP01", {}},
+                       {"THINGS", Bytes(10, 0)},
+                       {"LINEDEFS", Bytes(14, 0)},
+                       {"SIDEDEFS", Bytes(30, 0)},
+                       {"VERTEXES", Bytes(8, 0)},
+                       {"SECTORS", Bytes(26, 0)}});
+    PutLE32(w, static_cast<std::size_t>(GetLE32(w, 8)) + 16 * 2 + 4, 40000);
+    ASSERT_LT(w.size() + 40000, ReadFile(wad).size());
+    WriteFile(small, w);
+    const ProcessResult r = Wadinfo({"-board", wad, small});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(small +
+                         ":\nMAP01: not a board level: LINEDEFS lies outside the file "
+                         "(offset 22, length 40000, file size " +
+                         std::to_string(w.size()) + ")\n"),
+              std::string::npos)
+        << r.out;
+}
+
 TEST_F(WadinfoBoard, DemoVersionOfEachFile) {
     struct Case {
         std::uint8_t first;

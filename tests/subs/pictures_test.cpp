@@ -226,13 +226,13 @@ TEST(NumberPatch, IsAnOpaqueWallPatchWithTheTextOnIt) {
             ASSERT_EQ(pic[at + 4 + c.height], 255) << col;
         }
         // The text is large: a good part of the patch is in the ramp's colours.
-        int text = 0;
+        int inRamp = 0;
         for (std::int16_t px : c.pixels) {
             for (std::int32_t r : global::yellowidx) {
-                text += px == r;
+                inRamp += px == r;
             }
         }
-        EXPECT_GT(text, 64 * 128 / 20);
+        EXPECT_GT(inRamp, 64 * 128 / 20);
         for (const Bytes &other : seen) {
             EXPECT_FALSE(other == pic) << "the same as another text's patch";
         }

@@ -134,12 +134,28 @@ TEST(Match, WildcardTable) {
         {"#", "a", 0},
         {"#", "", 0},
         {"a", "A", 0},
+        {"*aab", "aaab", 1},
+        {"*b*", "abc", 1},
+        {"*b*", "ab", 0},
+        {"*a?c*", "abac", 0},
+        {"x*?#*y", "x12y", 1},
+        {"*\\**", "a*b", 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(
             std::string("'").append(c.pattern).append("' on '").append(c.text).append("'"));
         EXPECT_EQ(subs::match(c.pattern, c.text), c.want);
     }
+    // Found by fuzzing: each star retried every place of the text, for every place of the stars
+    // before it, so a pattern of many stars took exponential time.
+    std::string stars;
+    for (int i = 0; i < 20; ++i) {
+        stars += "*a";
+    }
+    const std::string as(80, 'a');
+    EXPECT_EQ(subs::match((stars + "b").c_str(), as.c_str()), 0);
+    EXPECT_EQ(subs::match((stars + "b").c_str(), (as + "b").c_str()), 1);
+    EXPECT_EQ(subs::match((stars + "?").c_str(), as.c_str()), 1);
     EXPECT_EQ(subs::match(nullptr, "X"), 1);
     EXPECT_EQ(subs::match(nullptr, nullptr), 1);
     EXPECT_EQ(subs::match("X", nullptr), 0);

@@ -103,7 +103,11 @@ MapView ViewMap(const Bytes &w, const std::string &map) {
                     s.teleportLine = static_cast<int>(i);
                 } else if (l.special == 5) {
                     s.middleLines.push_back(static_cast<int>(i));
-                    s.innerSector = GetLE16(w, m.sidedefs + 30 * static_cast<std::size_t>(l.left) + 28);
+                    // Outer squares' middle lines are never dealt, so they may lack a left side.
+                    if (l.left >= 0 && static_cast<std::size_t>(l.left) < m.nsidedefs) {
+                        s.innerSector =
+                            GetLE16(w, m.sidedefs + 30 * static_cast<std::size_t>(l.left) + 28);
+                    }
                 } else {
                     s.innerLines.push_back(static_cast<int>(i));
                 }

@@ -1,0 +1,376 @@
+// The text functions of the library on arbitrary text: the command line over words made from
+// the input, the tokenizers, the wildcard match, trimming and path helpers, DOS name translation
+// both ways, AddExt, GetFileData's split, marker and level names. Each result is compared with
+// a plain reading of the function's rule, written here with std::string.
+//
+// The input is cut at its NUL bytes into fields: the first is the text, the second the delimiter
+// set, pattern or extension, and every field is a word of the command line (the first one also
+// the environment variable's value).
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "check.hpp"
+#include "global/global.hpp"
+#include "subs/subs.hpp"
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+constexpr const char *kEnvName = "GRIMLOFT_FUZZ_WORDS";
+
+Words Split(const std::string &text, const std::string &delims) {
+    Words w;
+    std::size_t at = text.find_first_not_of(delims);
+    while (at != std::string::npos) {
+        const std::size_t end = text.find_first_of(delims, at);
+        w.push_back(text.substr(at, end == std::string::npos ? end : end - at));
+        at = end == std::string::npos ? end : text.find_first_not_of(delims, end);
+    }
+    return w;
+}
+
+Words SplitN(const std::string &text, const std::string &delims, int n) {
+    Words all = Split(text, delims);
+    if (n <= 1) {
+        return all.empty() ? all : Words{all[0]};
+    }
+    const std::size_t want = static_cast<std::size_t>(n - 1);
+    if (all.size() < want) {
+        return all;
+    }
+    // Where word n - 1 ends: walk the words again to find its position.
+    std::size_t at = 0, end = 0;
+    for (std::size_t i = 0; i < want; ++i) {
+        at = text.find_first_not_of(delims, end);
+        end = text.find_first_of(delims, at);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+    }
+    Words w(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(want));
+    if (end == text.size()) {
+        return w;
+    }
+    const std::size_t rest = text.find_first_not_of(delims, end + 1);
+    w.push_back(rest == std::string::npos ? std::string() : text.substr(rest));
+    return w;
+}
+
+Words Take(char **array, std::int32_t n) { return Words(array, array + n); }
+
+void FreeCommandLine() {
+    std::int32_t nsense = subs::nclopts;
+    subs::FreeDynStr(&subs::clstrs, &subs::nclstrs);
+    subs::FreeDynStr(&subs::cloptions, &subs::nclopts);
+    subs::FreeDynInt(&subs::cloptsense, &nsense);
+    subs::FreeDynStr(&subs::clfiles, &subs::nclfiles);
+}
+
+bool IsPrefix(char c) { return c == '-' || c == '+' || c == '/'; }
+
+void CommandLine(const Words &fields, bool env, bool tightLimits) {
+    if (env) {
+        setenv(kEnvName, fields[0].c_str(), 1);
+    } else {
+        unsetenv(kEnvName);
+    }
+    std::vector<std::string> args = {"prog"};
+    args.insert(args.end(), fields.begin(), fields.end());
+    std::vector<char *> argv;
+    for (std::string &a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    subs::CopyEnvironmentCLArgs(kEnvName, static_cast<int>(args.size()), argv.data());
+    Words words = env ? Split(fields[0], " \t") : Words{};
+    words.insert(words.end(), fields.begin(), fields.end());
+    FUZZ_CHECK(Take(subs::clstrs, subs::nclstrs) == words, "clstrs differs");
+
+    // The expected tables, and the tightest limits that still cannot end the run: a limit is
+    // tested before each argument, so an option argument needs room for its words and at
+    // least one more than the options before it; a parameter needs one more than before.
+    Words options, files;
+    std::vector<std::int32_t> senses;
+    std::int32_t maxoptions = 0;
+    for (const std::string &w : words) {
+        if (w.empty() || !IsPrefix(w[0])) {
+            files.push_back(w);
+            continue;
+        }
+        const auto before = static_cast<std::int32_t>(options.size());
+        for (std::size_t i = 1; i < w.size(); ++i) {
+            if (!IsPrefix(w[i]) && IsPrefix(w[i - 1])) {
+                const char sense =
+                    options.size() == static_cast<std::size_t>(before) ? w[0] : w[i - 1];
+                senses.push_back(sense == '-' ? 0 : 1);
+                const std::size_t end = w.find_first_of("-+/", i);
+                options.push_back(w.substr(i, end == std::string::npos ? end : end - i));
+            }
+        }
+        const auto added = static_cast<std::int32_t>(options.size()) - before;
+        maxoptions = std::max(maxoptions, before + std::max(added, 1));
+    }
+    const auto maxparams = static_cast<std::int32_t>(files.size());
+    subs::ParseCommandLine(tightLimits ? maxoptions : -1, tightLimits ? maxparams : -1);
+    FUZZ_CHECK(Take(subs::cloptions, subs::nclopts) == options, "cloptions differs");
+    FUZZ_CHECK(std::vector<std::int32_t>(subs::cloptsense, subs::cloptsense + subs::nclopts) ==
+                   senses,
+               "cloptsense differs");
+    FUZZ_CHECK(Take(subs::clfiles, subs::nclfiles) == files, "clfiles differs");
+    // A second parse starts afresh from the same words.
+    subs::ParseCommandLine(-1, -1);
+    FUZZ_CHECK(Take(subs::cloptions, subs::nclopts) == options, "second parse differs");
+    FreeCommandLine();
+}
+
+void Tokenizers(const std::string &text, const std::string &delims, int n) {
+    char **array = nullptr;
+    std::int32_t count = 0;
+    subs::AddDynStr(&array, &count, "before");
+    FUZZ_CHECK(subs::Tokenize(text.c_str(), delims.c_str(), &array, &count) == count,
+               "Tokenize's result is not the count");
+    Words want = {"before"};
+    for (const std::string &w : Split(text, delims)) {
+        want.push_back(w);
+    }
+    FUZZ_CHECK(Take(array, count) == want, "Tokenize differs");
+    subs::FreeDynStr(&array, &count);
+    subs::TokenizeN(text.c_str(), delims.c_str(), &array, &count, n);
+    FUZZ_CHECK(Take(array, count) == SplitN(text, delims, n), "TokenizeN(%d) differs", n);
+    subs::FreeDynStr(&array, &count);
+}
+
+// The wildcard rule read literally, with a table so that many stars stay affordable.
+class Matcher {
+public:
+    Matcher(const std::string &p, const std::string &t)
+        : p_(p), t_(t), memo_(2 * (p.size() + 1) * (t.size() + 1), -1) {}
+    bool From(std::size_t pi, std::size_t ti) { return Memo(0, pi, ti); }
+
+private:
+    bool Memo(int kind, std::size_t pi, std::size_t ti) {
+        signed char &m = memo_[(kind * (p_.size() + 1) + pi) * (t_.size() + 1) + ti];
+        if (m < 0) {
+            m = kind == 0 ? Step(pi, ti) : Star(pi, ti);
+        }
+        return m == 1;
+    }
+    // Some position from ti up to the text's last character lets the pattern from pi match.
+    bool Star(std::size_t pi, std::size_t ti) {
+        return Memo(0, pi, ti) || (ti + 1 < t_.size() && Memo(1, pi, ti + 1));
+    }
+    bool Step(std::size_t pi, std::size_t ti) {
+        if (pi == p_.size()) {
+            return true;
+        }
+        if (p_[pi] == '*') {
+            std::size_t q = pi;
+            while (q < p_.size() && p_[q] == '*') {
+                ++q;
+            }
+            return ti < t_.size() && Memo(1, q, ti);
+        }
+        if (ti == t_.size()) {
+            return false;
+        }
+        const char t = t_[ti];
+        if (p_[pi] == '?') {
+            return Memo(0, pi + 1, ti + 1);
+        }
+        if (p_[pi] == '#') {
+            return t >= '0' && t <= '9' && Memo(0, pi + 1, ti + 1);
+        }
+        if (p_[pi] == '\\' && pi + 1 < p_.size()) {
+            return p_[pi + 1] == t && Memo(0, pi + 2, ti + 1);
+        }
+        return p_[pi] == t && Memo(0, pi + 1, ti + 1);
+    }
+    const std::string &p_, &t_;
+    std::vector<signed char> memo_;
+};
+
+void Match(const std::string &pattern, const std::string &text) {
+    const int got = subs::match(pattern.c_str(), text.c_str());
+    FUZZ_CHECK(got == (Matcher(pattern, text).From(0, 0) ? 1 : 0), "match gave %d", got);
+}
+
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string Trimmed(std::string s, bool left, bool right) {
+    while (right && !s.empty() && Blank(s.back())) {
+        s.pop_back();
+    }
+    std::size_t lead = 0;
+    while (left && lead < s.size() && Blank(s[lead])) {
+        ++lead;
+    }
+    return s.substr(lead);
+}
+
+// Runs f on a private buffer holding text with room for extra more characters.
+template <typename F> std::string InBuffer(const std::string &text, std::size_t extra, F f) {
+    std::vector<char> buf(text.begin(), text.end());
+    buf.resize(text.size() + extra + 1, '\0');
+    f(buf.data());
+    FUZZ_CHECK(std::memchr(buf.data(), '\0', buf.size()) != nullptr, "result not terminated");
+    return buf.data();
+}
+
+void Trims(const std::string &a) {
+    FUZZ_CHECK(InBuffer(a, 0, subs::LeftTrim) == Trimmed(a, true, false), "LeftTrim");
+    FUZZ_CHECK(InBuffer(a, 0, subs::RightTrim) == Trimmed(a, false, true), "RightTrim");
+    FUZZ_CHECK(InBuffer(a, 0, subs::Trim) == Trimmed(a, true, true), "Trim");
+
+    std::string removed = a;
+    const std::size_t first = a.find_first_not_of(" \t");
+    const std::size_t last = a.rfind('\\');
+    if (first != std::string::npos && last != std::string::npos && last >= first && last != first &&
+        a[last - 1] != ':') {
+        removed.resize(last);
+    }
+    FUZZ_CHECK(InBuffer(a, 0, subs::RemoveTrailingBack) == removed, "RemoveTrailingBack");
+
+    std::string added = Trimmed(a, false, true);
+    if (added.empty() || added.back() != '\\') {
+        added.push_back('\\');
+    }
+    FUZZ_CHECK(InBuffer(a, 1, subs::AddTrailingBack) == added, "AddTrailingBack");
+    subs::AddTrailingBack(nullptr);
+}
+
+void Names(const std::string &a, const std::string &b) {
+    std::string dos = a;
+    for (char &c : dos) {
+        c = c == '[' ? '@' : c == '\\' ? '#' : c == ']' ? '$' : c;
+    }
+    const std::string translated =
+        InBuffer(a, 0, [&](char *buf) { subs::DOSTranslate(a.c_str(), buf); });
+    FUZZ_CHECK(translated == dos, "DOSTranslate");
+    FUZZ_CHECK(InBuffer(a, 0, [](char *buf) { subs::DOSTranslate(buf, buf); }) == dos,
+               "DOSTranslate in place");
+    std::string back = translated;
+    for (char &c : back) {
+        c = c == '@' ? '[' : c == '#' ? '\\' : c == '$' ? ']' : c;
+    }
+    FUZZ_CHECK(InBuffer(translated, 0, [](char *buf) { subs::DOSUnTranslate(buf, buf); }) == back,
+               "DOSUnTranslate");
+    if (a.find_first_of("@#$") == std::string::npos) {
+        FUZZ_CHECK(back == a, "DOSUnTranslate does not undo DOSTranslate");
+    }
+
+    std::string withExt = a;
+    if (!a.empty()) {
+        const std::size_t component =
+            a.find_last_of("\\/") == std::string::npos ? 0 : a.find_last_of("\\/") + 1;
+        const std::size_t dot = a.rfind('.');
+        if (dot != std::string::npos && dot >= component) {
+            withExt.resize(dot);
+        }
+        withExt += b;
+    }
+    FUZZ_CHECK(InBuffer(a, b.size(), [&](char *buf) { subs::AddExt(buf, b.c_str()); }) == withExt,
+               "AddExt");
+
+    // Marker names: whatever the settings, the result stays within the field and terminated.
+    for (int single = 0; single <= 1; ++single) {
+        for (int dbl = 0; dbl <= 1; ++dbl) {
+            global::SingleMarker = single;
+            global::DoubleMarker = dbl;
+            char name[16] = {};
+            std::memcpy(name, a.data(), std::min<std::size_t>(a.size(), 8));
+            subs::ConvertMarker(name);
+            FUZZ_CHECK(std::strlen(name) <= 9, "ConvertMarker made %zu characters",
+                       std::strlen(name));
+        }
+    }
+    global::SingleMarker = global::DoubleMarker = 0;
+
+    char field[8] = {};
+    std::memcpy(field, a.data(), std::min<std::size_t>(a.size(), 8));
+    FUZZ_CHECK(std::string(subs::Str8(field)) == a.substr(0, 8), "Str8");
+    const int level = subs::LevelNumber(a.c_str());
+    FUZZ_CHECK(level >= 0 && level <= 99 && (level != 0) <= (subs::IsDMap(a.c_str()) == 1),
+               "LevelNumber %d", level);
+    FUZZ_CHECK(subs::IsDMap(a.c_str()) == (subs::IsD1Map(a.c_str()) | subs::IsD2Map(a.c_str())),
+               "IsDMap");
+    FUZZ_CHECK(subs::NumsOnly(a.c_str()) ==
+                   (a.find_first_not_of("0123456789") == std::string::npos),
+               "NumsOnly");
+    FUZZ_CHECK(std::string(subs::stringf("%s", a.c_str())) == a.substr(0, 255), "stringf");
+}
+
+std::string Cut(const std::string &s, std::size_t width) { return s.substr(0, width - 1); }
+
+void FileData(const std::string &a) {
+    subs::FileData fd;
+    std::memset(&fd, 0x55, sizeof fd); // every piece must be written, terminator included
+    FUZZ_CHECK(subs::GetFileData(a.c_str(), &fd) == 0, "GetFileData's result");
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    const std::size_t dir = a.size() >= 2 && letter(a[0]) && a[1] == ':' ? 2 : 0;
+    const std::size_t sep = a.find_last_of("\\/");
+    const std::size_t name = sep == std::string::npos || sep < dir ? dir : sep + 1;
+    std::size_t lead = name;
+    while (lead < a.size() && a[lead] == '.') {
+        ++lead;
+    }
+    const std::size_t dot = a.rfind('.');
+    const std::size_t ext = dot != std::string::npos && dot >= lead ? dot : a.size();
+    std::string directory = a.substr(dir, name - dir);
+    for (char &c : directory) {
+        c = c == '/' ? '\\' : c;
+    }
+    FUZZ_CHECK(std::string(fd.drive) == a.substr(0, dir), "drive");
+    FUZZ_CHECK(std::string(fd.directory) == Cut(directory, sizeof fd.directory), "directory");
+    FUZZ_CHECK(std::string(fd.basename) == Cut(a.substr(name, ext - name), sizeof fd.basename),
+               "basename");
+    FUZZ_CHECK(std::string(fd.extension) == Cut(a.substr(ext), sizeof fd.extension), "extension");
+}
+
+void Numbers(const std::uint8_t *data, std::size_t size) {
+    std::uint32_t u = 0;
+    std::memcpy(&u, data, std::min<std::size_t>(size, 4));
+    const auto n = static_cast<std::int32_t>(u);
+    const std::int32_t p = subs::NextPowerTwo(n);
+    if (n > (1 << 30)) {
+        FUZZ_CHECK(p == 0, "NextPowerTwo(%d) gave %d", n, p);
+    } else {
+        FUZZ_CHECK(p >= 1 && (p & (p - 1)) == 0 && p >= n && (p == 1 || p / 2 < n),
+                   "NextPowerTwo(%d) gave %d", n, p);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    Words fields;
+    const char *p = reinterpret_cast<const char *>(data);
+    const char *end = p + size;
+    for (;;) {
+        const char *nul =
+            static_cast<const char *>(std::memchr(p, '\0', static_cast<std::size_t>(end - p)));
+        fields.emplace_back(p, nul == nullptr ? end : nul);
+        if (nul == nullptr) {
+            break;
+        }
+        p = nul + 1;
+    }
+    const std::string &a = fields[0];
+    const std::string b = fields.size() > 1 ? fields[1] : std::string();
+    const std::uint8_t flags = size > 0 ? data[size - 1] : 0;
+
+    CommandLine(fields, (flags & 1) != 0, (flags & 2) != 0);
+    Tokenizers(a, b, static_cast<int>(flags >> 2) % 6 - 1);
+    Match(b, a);
+    Match(a, b);
+    FUZZ_CHECK(subs::match(nullptr, a.c_str()) == 1 && subs::match(a.c_str(), nullptr) == 0,
+               "match with a null argument");
+    Trims(a);
+    Names(a, b);
+    FileData(a);
+    Numbers(data, size);
+    return 0;
+}

@@ -1,0 +1,140 @@
+// make_fuzz_corpus CORPUS WORK: writes the seed inputs of each harness into CORPUS/<harness>
+// and empties WORK/<harness>, where a bounded run puts what it finds, so every run starts
+// from the same seeds. Boards come from the board builder, small WADs from the tests' writer.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "mkgrimloft/mkgrimloft.hpp"
+#include "randomizer/randomizer.hpp"
+#include "support/support.hpp"
+
+namespace fs = std::filesystem;
+using testsupport::Bytes;
+using testsupport::MakeWad;
+using testsupport::TestLump;
+
+namespace {
+
+fs::path corpus;
+
+void Seed(const std::string &harness, const std::string &name, const Bytes &bytes) {
+    testsupport::WriteFile((corpus / harness / name).string(), bytes);
+}
+
+Bytes Board(const mkgrimloft::BoardOptions &options = {}, const std::string &marker = "MAP01") {
+    return mkgrimloft::BuildWad(mkgrimloft::MapLumps(mkgrimloft::BuildBoard(options), marker));
+}
+
+// The ten lumps of a map with small records of each kind, far from being a board.
+std::vector<TestLump> TinyMap(const std::string &marker) {
+    return {{marker, {}},
+            {"THINGS", Bytes(20, 1)},
+            {"LINEDEFS", Bytes(28, 0)},
+            {"SIDEDEFS", Bytes(60, 0)},
+            {"VERTEXES", Bytes(8, 0)},
+            {"SEGS", {}},
+            {"SSECTORS", {}},
+            {"NODES", {}},
+            {"SECTORS", Bytes(26, 0)},
+            {"REJECT", {}},
+            {"BLOCKMAP", {}}};
+}
+
+void ToolSeeds(const fs::path &scratch) {
+    Seed("tool", "board", Board());
+    Seed("tool", "board-stray-vertices", Board({true, false, false, 0}));
+    Seed("tool", "board-crossing-lines", Board({false, true, false, 0}));
+    Seed("tool", "board-edge-vertices", Board({false, false, true, 0}));
+    // A board that has been dealt once, as users keep it between games.
+    const std::string path = (scratch / "DEALT.WAD").string();
+    testsupport::WriteFile(path, Board());
+    std::string prog = "grimloft", count = "h", wad = path;
+    char *argv[] = {prog.data(), count.data(), wad.data(), nullptr};
+    if (randomizer::RunWithSeed(3, argv, 1) == 0) {
+        Seed("tool", "board-dealt", testsupport::ReadFile(path));
+    }
+    fs::remove(path);
+    // Another map before the board, so that the marker search and the window are exercised.
+    std::vector<mkgrimloft::Lump> two = mkgrimloft::MapLumps(mkgrimloft::BuildBoard(), "MAP02");
+    for (const mkgrimloft::Lump &l : mkgrimloft::MapLumps(mkgrimloft::BuildBoard(), "MAP01")) {
+        two.push_back(l);
+    }
+    Seed("tool", "two-maps", mkgrimloft::BuildWad(two));
+    Seed("tool", "tiny-map", MakeWad(TinyMap("MAP01")));
+    Seed("tool", "header-only", MakeWad({}));
+}
+
+void DirectorySeeds() {
+    const std::vector<TestLump> resources = {{"PNAMES", Bytes(8, 0)}, {"TEXTURE1", Bytes(4, 0)},
+                                             {"DEMO1", {107, 0, 0}},  {"DSPISTOL", Bytes(8, 1)},
+                                             {"D_E1M1", Bytes(4, 2)}, {"PLAYPAL", Bytes(16, 3)},
+                                             {"S_START", {}},         {"TROOA1", Bytes(8, 4)},
+                                             {"S_END", {}},           {"P1_START", {}},
+                                             {"WALL00", Bytes(8, 5)}, {"P1_END", {}},
+                                             {"F_START", {}},         {"FLOOR0_1", Bytes(8, 6)},
+                                             {"F_END", {}},           {"SS_START", {}},
+                                             {"ss_end", {}},          {"FF_START", {}},
+                                             {"FF_END", {}},          {"P5_START", {}},
+                                             {"STBAR", Bytes(8, 7)}};
+    Seed("directory", "resources", MakeWad(resources));
+    std::vector<TestLump> maps = TinyMap("E1M1");
+    for (const TestLump &l : TinyMap("map07")) {
+        maps.push_back(l);
+    }
+    maps.insert(maps.end(), resources.begin(), resources.begin() + 6);
+    Seed("directory", "maps", MakeWad(maps));
+    // The first byte of the magic picks the marker settings and the verbose survey.
+    const char *magics[] = {"QWAD", "RWAD", "TWAD"};
+    for (const char *m : magics) {
+        Seed("directory", std::string("resources-") + m, MakeWad(resources, m));
+    }
+    Bytes claims = MakeWad(TinyMap("MAP01"));
+    testsupport::PutLE32(claims, 4, -1); // 2^32 - 1 entries claimed
+    Seed("directory", "claims-too-many", claims);
+    Seed("directory", "empty", MakeWad({}, "IWAD"));
+}
+
+Bytes Text(const std::string &s) { return Bytes(s.begin(), s.end()); }
+
+void TextSeeds() {
+    using namespace std::string_literals;
+    const std::string texts[] = {
+        "-abc+def/g\0file\0--verbose\0-\0+x\0-5"s,
+        "a b  c d \0 \0"s,
+        "MAP01X\0MAP##"s,
+        "D_E1M1\0D_*1\0E?M?"s,
+        "C:\\DOOM\\WADS\\GRIM.bak\0.WAD"s,
+        "  \t x y \0\\"s,
+        "[lump]\\name@#$\0[]"s,
+        "/usr/share/games/doom/freedoom2.wad\0.WAD\0-dir"s,
+        "..\\.profile\0A\\*\0A*"s,
+        "SS_START\0S_END"s,
+    };
+    int k = 0;
+    for (const std::string &t : texts) {
+        Seed("text", "text" + std::to_string(k++), Text(t));
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_fuzz_corpus CORPUS WORK\n");
+        return 1;
+    }
+    corpus = argv[1];
+    const fs::path work = argv[2];
+    for (const char *harness : {"tool", "directory", "text"}) {
+        fs::remove_all(corpus / harness);
+        fs::create_directories(corpus / harness);
+        fs::remove_all(work / harness);
+        fs::create_directories(work / harness);
+    }
+    ToolSeeds(work);
+    DirectorySeeds();
+    TextSeeds();
+    return 0;
+}

@@ -15,16 +15,16 @@ namespace global {
 // Option settings of the toolkit, initial values in the comments; a client assigns one before
 // calling what reads it. The library reads only Verbose (GetRanges prints its tables),
 // SingleMarker and DoubleMarker.
-extern std::int32_t PatchFormat;  // 1
-extern std::int32_t Xlation;      // 0
-extern std::int32_t DoubleSize;   // 0
-extern std::int32_t SingleMap;    // 0
-extern std::int32_t Verbose;      // 0
-extern std::int32_t NewOnly;      // 0
-extern std::int32_t MakeIwad;     // 0
-extern std::int32_t MakeRwad;     // 0
-extern std::int32_t SingleMarker; // ConvertMarker shortens two-letter markers when non-zero
-extern std::int32_t DoubleMarker; // ConvertMarker lengthens one-letter markers when non-zero
+extern std::int32_t PatchFormat;       // 1
+extern std::int32_t Xlation;           // 0
+extern std::int32_t DoubleSize;        // 0
+extern std::int32_t SingleMap;         // 0
+extern std::int32_t Verbose;           // 0
+extern std::int32_t NewOnly;           // 0
+extern std::int32_t MakeIwad;          // 0
+extern std::int32_t MakeRwad;          // 0
+extern std::int32_t SingleMarker;      // ConvertMarker shortens two-letter markers when non-zero
+extern std::int32_t DoubleMarker;      // ConvertMarker lengthens one-letter markers when non-zero
 extern std::int32_t RenameControl;     // 0
 extern std::int32_t AdditionalPatches; // 0
 extern std::int32_t DoLumps;           // 1
@@ -106,7 +106,6 @@ inline constexpr int kNumResNames = 588;
 inline constexpr int kNumMusNames = 36;
 extern const char *const resstr[kNumResNames];
 extern const char *const musstr[kNumMusNames];
-
 
 // ---- Category lists ------------------------------------------------------------------------
 

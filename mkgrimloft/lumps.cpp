@@ -51,8 +51,8 @@ Bytes EncodeVertices(const std::vector<Vertex> &v) {
 Bytes EncodeLinedefs(const std::vector<Linedef> &l) {
     Bytes out;
     for (const Linedef &x : l) {
-        for (std::int16_t f : {x.startvertex, x.endvertex, x.flags, x.special, x.tag, x.rightside,
-                               x.leftside}) {
+        for (std::int16_t f :
+             {x.startvertex, x.endvertex, x.flags, x.special, x.tag, x.rightside, x.leftside}) {
             Put16(out, f);
         }
     }

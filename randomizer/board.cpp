@@ -104,7 +104,8 @@ void SortLinedefs() {
             Append(MiddleLines[r][c], NMiddleLines[r][c], line);
             // A missing left side leaves the inner sector unknown; the check reports it.
             if (l.leftside >= 0 && static_cast<unsigned>(l.leftside) < NumSidedefs) {
-                InnerSector[r][c] = LoadSidedef(Sidedefs, static_cast<std::size_t>(l.leftside)).sector;
+                InnerSector[r][c] =
+                    LoadSidedef(Sidedefs, static_cast<std::size_t>(l.leftside)).sector;
             }
             break;
         default:

@@ -121,7 +121,8 @@ void SetInnerLinesTextures() {
             const int count = CyCount[r][c];
             const char *name = count >= 0 ? CountTextName[count] : kHazardText;
             for (int k = 0; k < NInnerLines[r][c] && k < 4; ++k) {
-                const MapLinedef l = LoadLinedef(Linedefs, static_cast<std::size_t>(InnerLines[r][c][k]));
+                const MapLinedef l =
+                    LoadLinedef(Linedefs, static_cast<std::size_t>(InnerLines[r][c][k]));
                 SetMiddleTexture(l.rightside, name);
                 SetMiddleTexture(l.leftside, name);
             }

@@ -1,9 +1,9 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
-#include <algorithm>
 #include <cstring>
 
 #include "global/global.hpp"
@@ -99,15 +99,17 @@ void CheckRecords() {
         const MapLinedef l = LoadLinedef(Linedefs, i);
         for (int v : {l.startvertex, l.endvertex}) {
             if (v < 0 || static_cast<unsigned>(v) >= NumVertices) {
-                FailMap(kNotABoard, Format("linedef %u refers to vertex %d, but the map has %u vertices",
-                                           i, v, NumVertices));
+                FailMap(kNotABoard,
+                        Format("linedef %u refers to vertex %d, but the map has %u vertices", i, v,
+                               NumVertices));
                 return;
             }
         }
         for (int s : {l.rightside, l.leftside}) {
             if (s != -1 && !ValidSide(s)) {
-                FailMap(kNotABoard, Format("linedef %u refers to sidedef %d, but the map has %u sidedefs",
-                                           i, s, NumSidedefs));
+                FailMap(kNotABoard,
+                        Format("linedef %u refers to sidedef %d, but the map has %u sidedefs", i, s,
+                               NumSidedefs));
                 return;
             }
         }
@@ -153,7 +155,8 @@ void CheckSquare(int c, int r) {
         }
     }
     if (InnerSector[r][c] < 0 || static_cast<unsigned>(InnerSector[r][c]) >= NumSectors) {
-        square(Format("has inner sector %d, but the map has %u sectors", InnerSector[r][c], NumSectors));
+        square(Format("has inner sector %d, but the map has %u sectors", InnerSector[r][c],
+                      NumSectors));
         return;
     }
     const int first = MiddleLines[r][c][0];
@@ -165,11 +168,13 @@ void CheckSquare(int c, int r) {
         return;
     }
     if (DoorSector[r][c] < 0) {
-        square(Format("has no door sector: no sector has the tag %d of its middle line %d", tag, first));
+        square(Format("has no door sector: no sector has the tag %d of its middle line %d", tag,
+                      first));
         return;
     }
     if (DoorSector[r][c] == InnerSector[r][c]) {
-        square(Format("has sector %d as both its inner sector and its door sector", DoorSector[r][c]));
+        square(
+            Format("has sector %d as both its inner sector and its door sector", DoorSector[r][c]));
         return;
     }
     if (TheThing[r][c] < 0) {
@@ -231,11 +236,12 @@ void CheckSharedSides() {
             }
             const int owner = sideOwner[static_cast<std::size_t>(side)];
             if (owner >= 0 && innerOf[i] != owner) {
-                FailMap(kNotABoard,
-                        Format("square (%d, %d) has an inner line whose sidedef %d linedef %u shares; "
-                               "the WAD looks packed by an optimiser, and the square's number would "
-                               "appear there too",
-                               owner % 8, owner / 8, side, i));
+                FailMap(
+                    kNotABoard,
+                    Format("square (%d, %d) has an inner line whose sidedef %d linedef %u shares; "
+                           "the WAD looks packed by an optimiser, and the square's number would "
+                           "appear there too",
+                           owner % 8, owner / 8, side, i));
                 return;
             }
         }
@@ -303,16 +309,16 @@ void LoadMapLumps(int marker) {
         const wdir::DirEntry &e = pdir.dirp[i];
         if (e.offset < 0 || e.length < 0 ||
             static_cast<std::int64_t>(e.offset) + e.length > fileSize) {
-            FailMap(kNotAWad, Format("%s lies outside the file (offset %d, length %d, file size %lld)",
-                                     kLumps[k].name, e.offset, e.length,
-                                     static_cast<long long>(fileSize)));
+            FailMap(kNotAWad,
+                    Format("%s lies outside the file (offset %d, length %d, file size %lld)",
+                           kLumps[k].name, e.offset, e.length, static_cast<long long>(fileSize)));
             return;
         }
     }
     for (int k = 0; k < 5; ++k) {
         if (loadedFrom[k] < 0) {
-            FailMap(kNotAWad, Format("has no %s lump among the 10 entries after its marker",
-                                     kLumps[k].name));
+            FailMap(kNotAWad,
+                    Format("has no %s lump among the 10 entries after its marker", kLumps[k].name));
             return;
         }
     }
@@ -325,12 +331,14 @@ void LoadMapLumps(int marker) {
                 continue;
             }
             const std::int64_t start = std::max<std::int64_t>(e.offset, o.offset);
-            const std::int64_t end = std::min<std::int64_t>(static_cast<std::int64_t>(e.offset) + e.length,
-                                                            static_cast<std::int64_t>(o.offset) + o.length);
+            const std::int64_t end =
+                std::min<std::int64_t>(static_cast<std::int64_t>(e.offset) + e.length,
+                                       static_cast<std::int64_t>(o.offset) + o.length);
             if (start < end) {
-                FailMap(kNotAWad, Format("%s shares bytes with entry %d (%s); the WAD looks packed by an "
-                                         "optimiser, and writing the deal would change both",
-                                         kLumps[k].name, i, subs::Str8(o.name)));
+                FailMap(kNotAWad,
+                        Format("%s shares bytes with entry %d (%s); the WAD looks packed by an "
+                               "optimiser, and writing the deal would change both",
+                               kLumps[k].name, i, subs::Str8(o.name)));
                 return;
             }
         }
@@ -395,7 +403,8 @@ int WriteGrimloft() {
                     ++end;
                 }
                 errno = 0;
-                if (fseeko(pst, static_cast<off_t>(e.offset) + static_cast<off_t>(i), SEEK_SET) != 0 ||
+                if (fseeko(pst, static_cast<off_t>(e.offset) + static_cast<off_t>(i), SEEK_SET) !=
+                        0 ||
                     WriteBytes(now.data() + i, end - i, pst) != end - i) {
                     FailMap(kFileError, Format("cannot write %s: %s", kLumps[k].name,
                                                errno != 0 ? std::strerror(errno) : "short write"));

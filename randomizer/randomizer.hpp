@@ -73,12 +73,12 @@ struct MapThing {
 };
 
 // Values of the Doom map format that the board layout and the deal use.
-inline constexpr std::int16_t kTwoSided = 4;          // linedef flag
-inline constexpr std::int16_t kMiddleSpecial = 5;     // a square's middle line
-inline constexpr std::int16_t kExitSpecial = 52;      // a square's teleport line, before a deal
-inline constexpr std::int16_t kTeleportSpecial = 97;  // a square's teleport line
-inline constexpr std::int16_t kOuterSpecial = 101;    // a square's outer line
-inline constexpr std::int16_t kDeathmatchStart = 11;  // thing types
+inline constexpr std::int16_t kTwoSided = 4;         // linedef flag
+inline constexpr std::int16_t kMiddleSpecial = 5;    // a square's middle line
+inline constexpr std::int16_t kExitSpecial = 52;     // a square's teleport line, before a deal
+inline constexpr std::int16_t kTeleportSpecial = 97; // a square's teleport line
+inline constexpr std::int16_t kOuterSpecial = 101;   // a square's outer line
+inline constexpr std::int16_t kDeathmatchStart = 11; // thing types
 inline constexpr std::int16_t kTeleportDestination = 14;
 inline constexpr std::int16_t kCyberdemon = 16;
 inline constexpr std::int16_t kHealthBonus = 2014;

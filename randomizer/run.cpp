@@ -50,7 +50,8 @@ int ParseArguments(int argc, char **argv) {
         name.resize(name.size() + 5, '\0');
         subs::AddExt(name.data(), ".WAD");
         if (std::strlen(name.c_str()) >= sizeof wadname) {
-            Fail(kBadArguments, "the WAD file name is longer than 255 characters with its .WAD extension");
+            Fail(kBadArguments,
+                 "the WAD file name is longer than 255 characters with its .WAD extension");
             return kBadArguments;
         }
         std::strcpy(wadname, name.c_str());

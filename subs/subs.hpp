@@ -88,12 +88,12 @@ void FreeDynInt(std::int32_t **dynintp, std::int32_t *ndynint);
 // ---- Command line --------------------------------------------------------------------------
 
 // The command-line tables, growable arrays of the kind above, empty at start.
-extern char **clstrs;           // the words: the environment variable's first, then argv[1..]
+extern char **clstrs; // the words: the environment variable's first, then argv[1..]
 extern std::int32_t nclstrs;
-extern char **cloptions;        // option words without their prefix characters, case as typed
+extern char **cloptions;         // option words without their prefix characters, case as typed
 extern std::int32_t *cloptsense; // parallel to cloptions: 0 after '-', 1 after '+' or '/'
 extern std::int32_t nclopts;
-extern char **clfiles;          // the parameters, unchanged
+extern char **clfiles; // the parameters, unchanged
 extern std::int32_t nclfiles;
 
 // Appends to clstrs the words of the environment variable envname (split at spaces and tabs),
@@ -109,8 +109,7 @@ int Tokenize(const char *text, const char *delims, char ***dynstrp, std::int32_t
 // As Tokenize, but word n - 1 is followed by one more piece: the rest of the text after that
 // word's delimiter and any further delimiters, kept as it is (possibly empty). For n <= 1,
 // only the first word; with fewer words than n - 1, or nothing after word n - 1, just the words.
-int TokenizeN(const char *text, const char *delims, char ***dynstrp, std::int32_t *ndynstr,
-              int n);
+int TokenizeN(const char *text, const char *delims, char ***dynstrp, std::int32_t *ndynstr, int n);
 
 // ---- DOS names and category lists ----------------------------------------------------------
 

@@ -35,7 +35,8 @@ void PrintBoard(const char *map) {
     for (int r = 1; r <= 6; ++r) {
         for (int c = 1; c <= 6; ++c) {
             const auto thing = static_cast<std::size_t>(randomizer::TheThing[r][c]);
-            hazard[r][c] = randomizer::LoadThing(randomizer::Things, thing).type == randomizer::kCyberdemon;
+            hazard[r][c] =
+                randomizer::LoadThing(randomizer::Things, thing).type == randomizer::kCyberdemon;
             hazards += hazard[r][c] ? 1 : 0;
         }
     }
@@ -60,8 +61,8 @@ void PrintBoard(const char *map) {
             }
             const char want = hazard[r][c] ? '-' : static_cast<char>('0' + around);
             if (texture != ' ' && texture != want) {
-                disagree += (ndisagree++ == 0 ? " " : ", ") + std::string("(") +
-                            std::to_string(c) + ", " + std::to_string(r) + ")";
+                disagree += (ndisagree++ == 0 ? " " : ", ") + std::string("(") + std::to_string(c) +
+                            ", " + std::to_string(r) + ")";
             }
         }
         std::printf(" |\n");
@@ -69,8 +70,8 @@ void PrintBoard(const char *map) {
     std::printf("    +-----------------+\n");
     std::printf("      0 1 2 3 4 5 6 7\n");
     if (ndisagree == 0) {
-        std::printf("%s: %d hazards; every number agrees with the hazards around its square\n",
-                    map, hazards);
+        std::printf("%s: %d hazards; every number agrees with the hazards around its square\n", map,
+                    hazards);
     } else {
         std::printf("%s: %d hazards; %d squares disagree with the hazards around them:%s\n", map,
                     hazards, ndisagree, disagree.c_str());

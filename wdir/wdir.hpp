@@ -45,8 +45,7 @@ void SetDirEntry(DirEntry *de, std::int32_t offset, std::int32_t length, const c
 // Aborts with the library's assertion when the directory cannot grow.
 int AddDirEntry(WadDir *wdd, std::int32_t offset, std::int32_t length, const char *name);
 // Inserts an entry at index (0..nentries) with its name stored as given; returns 0.
-int InsDirEntry(WadDir *wdd, int index, std::int32_t offset, std::int32_t length,
-                const char *name);
+int InsDirEntry(WadDir *wdd, int index, std::int32_t offset, std::int32_t length, const char *name);
 // Seeks to hdr->diroffset and appends up to numentries entries read from st; returns 0.
 // Stops at the first short read or failed seek and keeps the whole entries read before it, so
 // nentries < numentries tells the caller that the directory runs past the end of the file.
@@ -58,7 +57,7 @@ int ReadDir(const WadHeader *hdr, WadDir *wdd, std::FILE *st);
 // without regard to case (a longer name is matched on its first 8), or -1. Scans never leave
 // the entries in use: a negative start or first counts as 0, a last past them as the last.
 int IsIn(const char *name, const WadDir *wdd);
-int IsAfter(int start, const char *name, const WadDir *wdd);          // start .. end
+int IsAfter(int start, const char *name, const WadDir *wdd);             // start .. end
 int IsBetween(int first, int last, const char *name, const WadDir *wdd); // first .. last
 // The largest offset + length of any entry, never below 0: where new lump data can go.
 int NewOffset(const WadDir *wdd);

@@ -48,7 +48,8 @@ TEST_F(GrimloftRun, DealsEachLevelAndCountConsistently) {
     struct Case {
         std::string arg;
         int hazards;
-    } cases[] = {{"e", 8}, {"m", 14}, {"h", 18}, {"1", 1}, {"35", 35}, {"12", 12}, {"0", 1}, {"77", 35}};
+    } cases[] = {{"e", 8},   {"m", 14},  {"h", 18}, {"1", 1},
+                 {"35", 35}, {"12", 12}, {"0", 1},  {"77", 35}};
     const Bytes fresh = ReadFile(wad);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arg);
@@ -115,7 +116,8 @@ std::size_t DirEntryAt(const Bytes &w, std::size_t i) {
 std::size_t FindEntry(const Bytes &w, const std::string &name) {
     for (std::size_t i = 0; i < static_cast<std::size_t>(GetLE32(w, 4)); ++i) {
         if (std::string(reinterpret_cast<const char *>(&w[DirEntryAt(w, i) + 8]),
-                        strnlen(reinterpret_cast<const char *>(&w[DirEntryAt(w, i) + 8]), 8)) == name) {
+                        strnlen(reinterpret_cast<const char *>(&w[DirEntryAt(w, i) + 8]), 8)) ==
+            name) {
             return DirEntryAt(w, i);
         }
     }
@@ -317,7 +319,8 @@ TEST_F(GrimloftRun, RefusesSquaresWithTooManyLines) {
                 const auto v = static_cast<std::int16_t>(l.vertices.size());
                 l.vertices.push_back({static_cast<std::int16_t>(250 + 4 * k), 530});
                 l.vertices.push_back({static_cast<std::int16_t>(251 + 4 * k), 531});
-                l.linedefs.push_back({v, static_cast<std::int16_t>(v + 1), 4, c.special, 1234, side, side});
+                l.linedefs.push_back(
+                    {v, static_cast<std::int16_t>(v + 1), 4, c.special, 1234, side, side});
             }
         });
         WriteFile(wad, bad);

@@ -62,8 +62,9 @@ TEST_F(WadinfoBoard, ShowsTheDealtBoardAndThatItsNumbersAgree) {
         }
     }
     EXPECT_EQ(stars, 18);
-    EXPECT_NE(r.out.find("MAP01: 18 hazards; every number agrees with the hazards around its square\n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find("MAP01: 18 hazards; every number agrees with the hazards around its square\n"),
+        std::string::npos)
         << r.out;
 }
 
@@ -80,8 +81,9 @@ TEST_F(WadinfoBoard, NamesSquaresWhoseNumbersDisagree) {
     const ProcessResult r = Wadinfo({"-board", wad});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(GridRows(r.out).at(0).at(0), '5');
-    EXPECT_NE(r.out.find("MAP01: 1 hazards; 1 squares disagree with the hazards around them: (0, 7)\n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find("MAP01: 1 hazards; 1 squares disagree with the hazards around them: (0, 7)\n"),
+        std::string::npos)
         << r.out;
 }
 
@@ -93,7 +95,8 @@ TEST_F(WadinfoBoard, AMapThatIsNoBoardIsSaidSoAndTheToolGoesOn) {
     small.sectors = {{0, 128, "F", "C", 160, 0, 0}};
     small.linedefs = {{0, 1, 1, 0, 0, 0, -1}};
     std::vector<mkgrimloft::Lump> lumps = mkgrimloft::MapLumps(small, "MAP01");
-    const std::vector<mkgrimloft::Lump> board = mkgrimloft::MapLumps(mkgrimloft::BuildBoard(), "MAP02");
+    const std::vector<mkgrimloft::Lump> board =
+        mkgrimloft::MapLumps(mkgrimloft::BuildBoard(), "MAP02");
     lumps.insert(lumps.end(), board.begin(), board.end());
     WriteFile(wad, mkgrimloft::BuildWad(lumps));
     const ProcessResult r = Wadinfo({"-board", wad});

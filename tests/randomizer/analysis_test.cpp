@@ -43,30 +43,31 @@ TEST(PosInSquare, OpenBoxesOf160Units) {
     struct Case {
         int x, y, column, row, in;
     } cases[] = {
-        {0, 0, 0, 0, 1},       {79, 79, 0, 0, 1},     {80, 0, 0, 0, 0},     {80, 0, 1, 0, 0},
-        {-80, 0, 0, 0, 0},     {-79, -79, 0, 0, 1},   {81, 0, 1, 0, 1},     {239, 10, 1, 0, 1},
-        {240, 10, 1, 0, 0},    {160, 160, 1, 1, 1},   {1199, 1199, 7, 7, 1}, {1200, 1120, 7, 7, 0},
-        {90, 10, 1, 0, 1},     {90, 10, 0, 0, 0},     {800, 399, 5, 2, 1},  {800, 400, 5, 2, 0}, {800, 400, 5, 3, 0},
+        {0, 0, 0, 0, 1},     {79, 79, 0, 0, 1},   {80, 0, 0, 0, 0},      {80, 0, 1, 0, 0},
+        {-80, 0, 0, 0, 0},   {-79, -79, 0, 0, 1}, {81, 0, 1, 0, 1},      {239, 10, 1, 0, 1},
+        {240, 10, 1, 0, 0},  {160, 160, 1, 1, 1}, {1199, 1199, 7, 7, 1}, {1200, 1120, 7, 7, 0},
+        {90, 10, 1, 0, 1},   {90, 10, 0, 0, 0},   {800, 399, 5, 2, 1},   {800, 400, 5, 2, 0},
+        {800, 400, 5, 3, 0},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ") in (" << c.column
-                                        << ", " << c.row << ")");
+        SCOPED_TRACE(testing::Message()
+                     << "(" << c.x << ", " << c.y << ") in (" << c.column << ", " << c.row << ")");
         EXPECT_EQ(randomizer::PosInSquare(c.x, c.y, c.column, c.row), c.in);
     }
 }
 
 TEST(SortLinedefs, ClassesByPlaceFlagsAndSpecial) {
     Load(Lines({
-        {90, 10, 230, 10, kTwoSided, 0, 0},    // 0: inner line of (1, 0)
-        {70, 10, 100, 10, kTwoSided, 0, 0},    // 1: crosses the edge x = 80: no square
-        {80, 20, 100, 20, kTwoSided, 0, 0},    // 2: starts on the edge: no square
-        {330, 330, 350, 330, 0, 5, 7},         // 3: one-sided middle line: ignored
-        {330, 340, 350, 340, kTwoSided, 5, 7}, // 4: middle line of (2, 2)
-        {330, 350, 350, 350, kTwoSided, 97, 0},// 5: teleport line of (2, 2)
-        {330, 360, 350, 360, kTwoSided, 52, 0},// 6: a later teleport line of (2, 2) wins
-        {330, 370, 350, 370, kTwoSided, 101, 0},// 7: outer line: no class
-        {330, 380, 350, 380, kTwoSided, 11, 0},// 8: inner line of (2, 2)
-        {330, 390, 350, 390, kTwoSided, 5, 7}, // 9: second middle line of (2, 2)
+        {90, 10, 230, 10, kTwoSided, 0, 0},      // 0: inner line of (1, 0)
+        {70, 10, 100, 10, kTwoSided, 0, 0},      // 1: crosses the edge x = 80: no square
+        {80, 20, 100, 20, kTwoSided, 0, 0},      // 2: starts on the edge: no square
+        {330, 330, 350, 330, 0, 5, 7},           // 3: one-sided middle line: ignored
+        {330, 340, 350, 340, kTwoSided, 5, 7},   // 4: middle line of (2, 2)
+        {330, 350, 350, 350, kTwoSided, 97, 0},  // 5: teleport line of (2, 2)
+        {330, 360, 350, 360, kTwoSided, 52, 0},  // 6: a later teleport line of (2, 2) wins
+        {330, 370, 350, 370, kTwoSided, 101, 0}, // 7: outer line: no class
+        {330, 380, 350, 380, kTwoSided, 11, 0},  // 8: inner line of (2, 2)
+        {330, 390, 350, 390, kTwoSided, 5, 7},   // 9: second middle line of (2, 2)
     }));
     using namespace randomizer;
     EXPECT_EQ(NInnerLines[0][1], 1);
@@ -90,9 +91,12 @@ TEST(SortLinedefs, ClassesByPlaceFlagsAndSpecial) {
 }
 
 TEST(SortLinedefs, MoreThanFourLinesAreCountedButNotStored) {
-    Load(Lines({{170, 100, 180, 100, kTwoSided, 0, 0}, {170, 110, 180, 110, kTwoSided, 0, 0},
-                {170, 120, 180, 120, kTwoSided, 0, 0}, {170, 130, 180, 130, kTwoSided, 0, 0},
-                {170, 140, 180, 140, kTwoSided, 0, 0}, {170, 150, 180, 150, kTwoSided, 0, 0}}));
+    Load(Lines({{170, 100, 180, 100, kTwoSided, 0, 0},
+                {170, 110, 180, 110, kTwoSided, 0, 0},
+                {170, 120, 180, 120, kTwoSided, 0, 0},
+                {170, 130, 180, 130, kTwoSided, 0, 0},
+                {170, 140, 180, 140, kTwoSided, 0, 0},
+                {170, 150, 180, 150, kTwoSided, 0, 0}}));
     EXPECT_EQ(randomizer::NInnerLines[1][1], 6);
     EXPECT_EQ(randomizer::InnerLines[1][1][3], 3);
 }

@@ -36,8 +36,12 @@ void Apply(std::initializer_list<std::pair<int, int>> hazards) {
     SetThings();
 }
 
-int InnerTag(int c, int r) { return LoadSector(Sectors, static_cast<std::size_t>(InnerSector[r][c])).tag; }
-MapLinedef Teleport(int c, int r) { return LoadLinedef(Linedefs, static_cast<std::size_t>(TeleportLine[r][c])); }
+int InnerTag(int c, int r) {
+    return LoadSector(Sectors, static_cast<std::size_t>(InnerSector[r][c])).tag;
+}
+MapLinedef Teleport(int c, int r) {
+    return LoadLinedef(Linedefs, static_cast<std::size_t>(TeleportLine[r][c]));
+}
 int DoorFloor(int c, int r) {
     return LoadSector(Sectors, static_cast<std::size_t>(DoorSector[r][c])).floorheight;
 }
@@ -90,7 +94,8 @@ TEST(Apply, NumbersOnBothSidesOuterRingIncluded) {
         SCOPED_TRACE(testing::Message() << "(" << k.c << ", " << k.r << ")");
         ASSERT_GT(NInnerLines[k.r][k.c], 0);
         for (int i = 0; i < NInnerLines[k.r][k.c]; ++i) {
-            const MapLinedef l = LoadLinedef(Linedefs, static_cast<std::size_t>(InnerLines[k.r][k.c][i]));
+            const MapLinedef l =
+                LoadLinedef(Linedefs, static_cast<std::size_t>(InnerLines[k.r][k.c][i]));
             EXPECT_EQ(Texture(l.rightside), k.texture);
             EXPECT_EQ(Texture(l.leftside), k.texture);
         }

@@ -20,7 +20,9 @@ protected:
     TempDir tmp;
     std::string path = tmp.file("V.WAD");
 
-    void SetUp() override { randomizer::SyncFile = [](std::FILE *) { return 0; }; }
+    void SetUp() override {
+        randomizer::SyncFile = [](std::FILE *) { return 0; };
+    }
     void TearDown() override {
         randomizer::SyncFile = [](std::FILE *st) { return fsync(fileno(st)); };
     }
@@ -72,7 +74,8 @@ TEST_F(Variants, BuilderOptionsChangeNoSquareAndDealCleanly) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const Bytes fresh = mkgrimloft::BuildWad(mkgrimloft::MapLumps(mkgrimloft::BuildBoard(c.options)));
+        const Bytes fresh =
+            mkgrimloft::BuildWad(mkgrimloft::MapLumps(mkgrimloft::BuildBoard(c.options)));
         WriteFile(path, fresh);
         ASSERT_EQ(Deal("h"), 0) << randomizer::FirstProblem.text;
         ExpectTablesMatchReference(fresh);

@@ -109,7 +109,8 @@ TEST_F(WriteBack, AnInterruptedWriteLeavesABoardTheNextRunDealsCompletely) {
         const Bytes partial = ReadFile(path);
         ASSERT_EQ(partial.size(), before.size());
         budget = -1;
-        ASSERT_EQ(Deal("m", 3 + static_cast<std::uint32_t>(stop)), 0) << randomizer::FirstProblem.text;
+        ASSERT_EQ(Deal("m", 3 + static_cast<std::uint32_t>(stop)), 0)
+            << randomizer::FirstProblem.text;
         const DealReport rep = CheckDeal(ReadFile(path));
         ASSERT_EQ(rep.hazards, 14);
         ASSERT_TRUE(rep.problems.empty()) << rep.problems.front();
@@ -135,8 +136,9 @@ TEST_F(WriteBack, AFailedFlushToDiskFailsTheRun) {
     Quiet(true);
     EXPECT_EQ(Deal("e", 5), randomizer::kFileError);
     Quiet(false);
-    EXPECT_NE(randomizer::FirstProblem.text.find("cannot flush the deal to disk: Input/output error"),
-              std::string::npos)
+    EXPECT_NE(
+        randomizer::FirstProblem.text.find("cannot flush the deal to disk: Input/output error"),
+        std::string::npos)
         << randomizer::FirstProblem.text;
 }
 

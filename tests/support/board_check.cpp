@@ -82,10 +82,13 @@ MapView ViewMap(const Bytes &w, const std::string &map) {
         }
     }
     const auto referred = [&](int v) {
-        return v >= 0 && static_cast<std::size_t>(v) < m.nvertexes && referredSet[static_cast<std::size_t>(v)];
+        return v >= 0 && static_cast<std::size_t>(v) < m.nvertexes &&
+               referredSet[static_cast<std::size_t>(v)];
     };
     const auto vx = [&](int v) { return GetLE16(w, m.vertexes + 4 * static_cast<std::size_t>(v)); };
-    const auto vy = [&](int v) { return GetLE16(w, m.vertexes + 4 * static_cast<std::size_t>(v) + 2); };
+    const auto vy = [&](int v) {
+        return GetLE16(w, m.vertexes + 4 * static_cast<std::size_t>(v) + 2);
+    };
     for (std::size_t i = 0; i < m.nlinedefs; ++i) {
         const Line l = LineAt(w, m, i);
         if ((l.flags & 4) == 0) {
@@ -162,7 +165,8 @@ DealReport CheckDeal(const Bytes &w, const std::string &map) {
             }
             hazard[r][c] = type == 16;
             rep.hazards += hazard[r][c] ? 1 : 0;
-            const int tag = GetLE16(w, m.sectors + 26 * static_cast<std::size_t>(s.innerSector) + 24);
+            const int tag =
+                GetLE16(w, m.sectors + 26 * static_cast<std::size_t>(s.innerSector) + 24);
             const int floor = GetLE16(w, m.sectors + 26 * static_cast<std::size_t>(s.doorSector));
             if (hazard[r][c]) {
                 byTag[tag] = {c, r};
@@ -198,7 +202,8 @@ DealReport CheckDeal(const Bytes &w, const std::string &map) {
                 want = tag - 99 == n ? 200 : tag + 1;
             }
             if (l.tag != want) {
-                problem(c, r, "teleport tag " + std::to_string(l.tag) + ", want " + std::to_string(want));
+                problem(c, r,
+                        "teleport tag " + std::to_string(l.tag) + ", want " + std::to_string(want));
             }
         }
     }
@@ -208,7 +213,8 @@ DealReport CheckDeal(const Bytes &w, const std::string &map) {
             for (int dr = -1; dr <= 1; ++dr) {
                 for (int dc = -1; dc <= 1; ++dc) {
                     const int rr = r + dr, cc = c + dc;
-                    if ((dr != 0 || dc != 0) && rr >= 0 && rr < 8 && cc >= 0 && cc < 8 && hazard[rr][cc]) {
+                    if ((dr != 0 || dc != 0) && rr >= 0 && rr < 8 && cc >= 0 && cc < 8 &&
+                        hazard[rr][cc]) {
                         ++around;
                     }
                 }
@@ -219,8 +225,9 @@ DealReport CheckDeal(const Bytes &w, const std::string &map) {
                 for (int side : {l.right, l.left}) {
                     const std::size_t at = m.sidedefs + 30 * static_cast<std::size_t>(side) + 20;
                     if (Name8(w, at) != want) {
-                        problem(c, r, "inner line " + std::to_string(line) + " shows " + Name8(w, at) +
-                                          ", want " + want);
+                        problem(c, r,
+                                "inner line " + std::to_string(line) + " shows " + Name8(w, at) +
+                                    ", want " + want);
                     }
                     for (std::size_t b = at + want.size(); b < at + 8; ++b) {
                         if (w[b] != 0) {

@@ -84,7 +84,8 @@ Bytes MakeWad(const std::vector<TestLump> &lumps, const char *magic) {
         Bytes entry(16, 0);
         PutLE32(entry, 0, places[i].first);
         PutLE32(entry, 4, places[i].second);
-        std::memcpy(entry.data() + 8, lumps[i].name.data(), std::min<std::size_t>(8, lumps[i].name.size()));
+        std::memcpy(entry.data() + 8, lumps[i].name.data(),
+                    std::min<std::size_t>(8, lumps[i].name.size()));
         wad.insert(wad.end(), entry.begin(), entry.end());
     }
     return wad;

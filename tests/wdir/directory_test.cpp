@@ -35,13 +35,13 @@ TEST(AddDirEntry, NormalisesNames) {
         int single, dbl;
         const char *out;
     } cases[] = {
-        {"things", 0, 0, "THINGS"},   {"ABCDEFGHIJ", 0, 0, "ABCDEFGH"},
+        {"things", 0, 0, "THINGS"},     {"ABCDEFGHIJ", 0, 0, "ABCDEFGH"},
         {"SS_START", 0, 0, "SS_START"}, {"SS_START", 1, 0, "S_START"},
-        {"FF_END", 1, 0, "F_END"},    {"PP_START", 1, 0, "P_START"},
-        {"SS_ENDS", 1, 0, "SS_ENDS"}, {"DD_START", 1, 0, "DD_START"},
-        {"F_END", 0, 1, "FF_END"},    {"p_end", 0, 1, "PP_END"},
-        {"F_ENDX", 0, 1, "F_ENDX"},   {"S_START", 0, 1, "SS_START"},
-        {"M_DOOM", 0, 1, "M_DOOM"},   {"ss_start", 1, 1, "S_START"},
+        {"FF_END", 1, 0, "F_END"},      {"PP_START", 1, 0, "P_START"},
+        {"SS_ENDS", 1, 0, "SS_ENDS"},   {"DD_START", 1, 0, "DD_START"},
+        {"F_END", 0, 1, "FF_END"},      {"p_end", 0, 1, "PP_END"},
+        {"F_ENDX", 0, 1, "F_ENDX"},     {"S_START", 0, 1, "SS_START"},
+        {"M_DOOM", 0, 1, "M_DOOM"},     {"ss_start", 1, 1, "S_START"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.in) + " single=" + std::to_string(c.single) +
@@ -69,7 +69,8 @@ TEST(WadDir, GrowsInStepsOf256AndKeepsEntries) {
     for (int i = 0; i < 257; ++i) {
         EXPECT_EQ(d.dirp[i].offset, i);
         EXPECT_EQ(d.dirp[i].length, 2 * i);
-        EXPECT_STREQ(subs::Str8(d.dirp[i].name), (std::string("L").append(std::to_string(i))).c_str());
+        EXPECT_STREQ(subs::Str8(d.dirp[i].name),
+                     (std::string("L").append(std::to_string(i))).c_str());
     }
     std::free(d.dirp);
 }

@@ -101,13 +101,13 @@ inline constexpr Key kSegs = MakeKey("SEGS"), kSsectors = MakeKey("SSECTORS"),
                      kBlockmap = MakeKey("BLOCKMAP");
 
 constexpr bool IsGraphic(std::uint64_t u) {
-    return BeginsWith(u, kThings) | BeginsWith(u, kVertexes) | BeginsWith(u, kLinedefs) |
-           BeginsWith(u, kSidedefs) | BeginsWith(u, kSectors);
+    return BeginsWith(u, kThings) || BeginsWith(u, kVertexes) || BeginsWith(u, kLinedefs) ||
+           BeginsWith(u, kSidedefs) || BeginsWith(u, kSectors);
 }
 
 constexpr bool IsBuilder(std::uint64_t u) {
-    return BeginsWith(u, kSegs) | BeginsWith(u, kSsectors) | BeginsWith(u, kNodes) |
-           BeginsWith(u, kReject) | BeginsWith(u, kBlockmap);
+    return BeginsWith(u, kSegs) || BeginsWith(u, kSsectors) || BeginsWith(u, kNodes) ||
+           BeginsWith(u, kReject) || BeginsWith(u, kBlockmap);
 }
 
 // Byte i of a word.
@@ -168,7 +168,7 @@ constexpr bool IsMapLump(std::uint64_t u) {
     if (letter >= 26 || (kMapLumpLetters >> letter & 1) == 0) {
         return false;
     }
-    return IsGraphic(u) | IsBuilder(u);
+    return IsGraphic(u) || IsBuilder(u);
 }
 
 constexpr bool IsDigitAt(std::uint64_t w, int i) { return Byte(w, i) - '0' < 10; }

@@ -3,22 +3,9 @@
 
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/randomizer.hpp"
+#include "support/tool_load.hpp"
 
 namespace {
-
-void LoadLevel(const mkgrimloft::Level &level) {
-    randomizer::ResetState();
-    randomizer::Vertices = mkgrimloft::EncodeVertices(level.vertices);
-    randomizer::Linedefs = mkgrimloft::EncodeLinedefs(level.linedefs);
-    randomizer::Sidedefs = mkgrimloft::EncodeSidedefs(level.sidedefs);
-    randomizer::Sectors = mkgrimloft::EncodeSectors(level.sectors);
-    randomizer::Things = mkgrimloft::EncodeThings(level.things);
-    randomizer::NumVertices = static_cast<unsigned>(level.vertices.size());
-    randomizer::NumLinedefs = static_cast<unsigned>(level.linedefs.size());
-    randomizer::NumSidedefs = static_cast<unsigned>(level.sidedefs.size());
-    randomizer::NumSectors = static_cast<unsigned>(level.sectors.size());
-    randomizer::NumThings = static_cast<unsigned>(level.things.size());
-}
 
 mkgrimloft::Level Board(benchmark::State &state) {
     mkgrimloft::BoardOptions options;
@@ -29,7 +16,7 @@ mkgrimloft::Level Board(benchmark::State &state) {
 }
 
 void BM_Analysis(benchmark::State &state) {
-    LoadLevel(Board(state));
+    testsupport::LoadIntoTool(Board(state));
     for (auto _ : state) {
         randomizer::SortLinedefs();
         randomizer::SortSectors();
@@ -42,7 +29,7 @@ void BM_Analysis(benchmark::State &state) {
 // Analysis, checks and the deal, in memory: everything a run does but the file I/O.
 void BM_WholeDeal(benchmark::State &state) {
     const mkgrimloft::Level level = Board(state);
-    LoadLevel(level);
+    testsupport::LoadIntoTool(level);
     std::uint32_t seed = 0;
     for (auto _ : state) {
         randomizer::SeedRandom(seed++);

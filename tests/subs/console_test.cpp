@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "subs/child.hpp"
 #include "subs/subs.hpp"
 #include "support/support.hpp"
 

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <string>
 
-#include "subs/child.hpp"
 #include "subs/subs.hpp"
 #include "support/support.hpp"
 

@@ -91,58 +91,47 @@ Bytes MakeWad(const std::vector<TestLump> &lumps, const char *magic) {
     return wad;
 }
 
-namespace {
-void Drain(int fd, std::string &sink) {
-    char buf[4096];
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n > 0) {
-        sink.append(buf, static_cast<std::size_t>(n));
-    }
-}
-} // namespace
-
-ProcessResult Run(const std::vector<std::string> &argv,
-                  const std::vector<std::pair<std::string, std::string>> &env) {
+ProcessResult InChild(const std::function<int()> &body, const std::string &input) {
     int outp[2], errp[2];
     if (pipe(outp) != 0 || pipe(errp) != 0) {
         throw std::runtime_error("pipe failed");
     }
+    std::fflush(nullptr); // nothing buffered may be written twice
     const pid_t pid = fork();
     if (pid < 0) {
         throw std::runtime_error("fork failed");
     }
     if (pid == 0) {
-        const int devnull = open("/dev/null", O_RDONLY);
-        dup2(devnull, 0);
+        const int in = open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);
+        dup2(in, 0);
         dup2(outp[1], 1);
         dup2(errp[1], 2);
         close(outp[0]);
         close(errp[0]);
-        for (const auto &[name, value] : env) {
-            setenv(name.c_str(), value.c_str(), 1);
-        }
-        std::vector<char *> args;
-        for (const std::string &a : argv) {
-            args.push_back(const_cast<char *>(a.c_str()));
-        }
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
+        const int rc = body();
+        std::fflush(nullptr);
+        _exit(rc);
     }
     close(outp[1]);
     close(errp[1]);
     ProcessResult r;
     pollfd fds[2] = {{outp[0], POLLIN, 0}, {errp[0], POLLIN, 0}};
+    std::string *sinks[2] = {&r.out, &r.err};
     int open_fds = 2;
     while (open_fds > 0) {
-        if (poll(fds, 2, -1) < 0 && errno != EINTR) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
             break;
         }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP)) != 0) {
-                const std::size_t before = (i == 0 ? r.out : r.err).size();
-                Drain(fds[i].fd, i == 0 ? r.out : r.err);
-                if ((i == 0 ? r.out : r.err).size() == before) {
+                char buf[4096];
+                const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+                if (n > 0) {
+                    sinks[i]->append(buf, static_cast<std::size_t>(n));
+                } else {
                     close(fds[i].fd);
                     fds[i].fd = -1;
                     --open_fds;
@@ -154,6 +143,22 @@ ProcessResult Run(const std::vector<std::string> &argv,
     waitpid(pid, &status, 0);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return r;
+}
+
+ProcessResult Run(const std::vector<std::string> &argv,
+                  const std::vector<std::pair<std::string, std::string>> &env) {
+    return InChild([&] {
+        for (const auto &[name, value] : env) {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+        std::vector<char *> args;
+        for (const std::string &a : argv) {
+            args.push_back(const_cast<char *>(a.c_str()));
+        }
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        return 127;
+    });
 }
 
 } // namespace testsupport

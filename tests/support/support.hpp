@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,10 @@ struct ProcessResult {
     std::string out;
     std::string err;
 };
+using ChildResult = ProcessResult;
+// Runs body in a forked child whose standard input is the file input (/dev/null when empty),
+// capturing its output; the child's exit status is body's result unless body ends the process.
+ProcessResult InChild(const std::function<int()> &body, const std::string &input = "");
 // Runs argv[0] with the arguments, without a shell; standard input is empty.
 ProcessResult Run(const std::vector<std::string> &argv,
                   const std::vector<std::pair<std::string, std::string>> &env = {});

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "mkgrimloft/mkgrimloft.hpp"
+#include "support/peers.hpp"
 #include "support/support.hpp"
 
 using namespace testsupport;
@@ -27,25 +28,6 @@ struct Listed {
 
 std::ostream &operator<<(std::ostream &os, const Listed &l) {
     return os << l.name << ' ' << l.size;
-}
-
-// Debian installs deutex under /usr/games, which is not always on PATH.
-std::string FindDeutex() {
-    std::vector<std::string> dirs;
-    if (const char *path = std::getenv("PATH"); path != nullptr) {
-        std::stringstream ss(path);
-        for (std::string d; std::getline(ss, d, ':');) {
-            dirs.push_back(d);
-        }
-    }
-    dirs.push_back("/usr/games");
-    for (const std::string &d : dirs) {
-        const std::string candidate = d + "/deutex";
-        if (access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-    }
-    return "";
 }
 
 // The entries of deutex's listing: after the "Entry  Size  Type" heading, one per line.
@@ -117,8 +99,8 @@ private:
 };
 
 TEST(WadinfoAgainstDeutex, SameNamesSizesAndOrder) {
-    const std::string deutex = FindDeutex();
-    ASSERT_NE(deutex, "") << "deutex is not installed; the CI packages must include it";
+    const std::string deutex = FindPeer("deutex");
+    REQUIRE_PEER(deutex, "deutex");
 
     LowerCaseDir tmp;
     // deutex insists on a main WAD with a palette and texture lists; a minimal one will do.

@@ -69,12 +69,16 @@ void PrintBoard(const char *map) {
     }
     std::printf("    +-----------------+\n");
     std::printf("      0 1 2 3 4 5 6 7\n");
+    const char *hazardWord = hazards == 1 ? "hazard" : "hazards";
     if (ndisagree == 0) {
-        std::printf("%s: %d hazards; every number agrees with the hazards around its square\n", map,
-                    hazards);
+        std::printf("%s: %d %s; every number agrees with the hazards around its square\n", map,
+                    hazards, hazardWord);
+    } else if (ndisagree == 1) {
+        std::printf("%s: %d %s; 1 square disagrees with the hazards around it:%s\n", map, hazards,
+                    hazardWord, disagree.c_str());
     } else {
-        std::printf("%s: %d hazards; %d squares disagree with the hazards around them:%s\n", map,
-                    hazards, ndisagree, disagree.c_str());
+        std::printf("%s: %d %s; %d squares disagree with the hazards around them:%s\n", map,
+                    hazards, hazardWord, ndisagree, disagree.c_str());
     }
 }
 

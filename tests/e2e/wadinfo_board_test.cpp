@@ -82,7 +82,7 @@ TEST_F(WadinfoBoard, NamesSquaresWhoseNumbersDisagree) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(GridRows(r.out).at(0).at(0), '5');
     EXPECT_NE(
-        r.out.find("MAP01: 1 hazards; 1 squares disagree with the hazards around them: (0, 7)\n"),
+        r.out.find("MAP01: 1 hazard; 1 square disagrees with the hazards around it: (0, 7)\n"),
         std::string::npos)
         << r.out;
 }

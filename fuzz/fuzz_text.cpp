@@ -62,14 +62,6 @@ Words SplitN(const std::string &text, const std::string &delims, int n) {
 
 Words Take(char **array, std::int32_t n) { return Words(array, array + n); }
 
-void FreeCommandLine() {
-    std::int32_t nsense = subs::nclopts;
-    subs::FreeDynStr(&subs::clstrs, &subs::nclstrs);
-    subs::FreeDynStr(&subs::cloptions, &subs::nclopts);
-    subs::FreeDynInt(&subs::cloptsense, &nsense);
-    subs::FreeDynStr(&subs::clfiles, &subs::nclfiles);
-}
-
 bool IsPrefix(char c) { return c == '-' || c == '+' || c == '/'; }
 
 void CommandLine(const Words &fields, bool env, bool tightLimits) {
@@ -124,7 +116,7 @@ void CommandLine(const Words &fields, bool env, bool tightLimits) {
     // A second parse starts afresh from the same words.
     subs::ParseCommandLine(-1, -1);
     FUZZ_CHECK(Take(subs::cloptions, subs::nclopts) == options, "second parse differs");
-    FreeCommandLine();
+    subs::FreeCommandLine();
 }
 
 void Tokenizers(const std::string &text, const std::string &delims, int n) {

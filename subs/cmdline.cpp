@@ -37,12 +37,24 @@ void CopyEnvironmentCLArgs(const char *envname, int argc, char **argv) {
     }
 }
 
-void ParseCommandLine(int maxoptions, int maxparams) {
-    // A second parse starts afresh; what the first one stored is released, not dropped.
-    std::int32_t nsense = nclopts;
+namespace {
+// The parse's own tables; the words it parses stay.
+void FreeParsed() {
+    std::int32_t nsense = nclopts; // cloptsense shares the count of cloptions
     FreeDynStr(&cloptions, &nclopts);
     FreeDynInt(&cloptsense, &nsense);
     FreeDynStr(&clfiles, &nclfiles);
+}
+} // namespace
+
+void FreeCommandLine() {
+    FreeDynStr(&clstrs, &nclstrs);
+    FreeParsed();
+}
+
+void ParseCommandLine(int maxoptions, int maxparams) {
+    // A second parse starts afresh; what the first one stored is released, not dropped.
+    FreeParsed();
     for (std::int32_t w = 0; w < nclstrs; ++w) {
         const char *word = clstrs[w];
         if (IsPrefix(word[0])) {

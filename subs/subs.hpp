@@ -103,6 +103,9 @@ void CopyEnvironmentCLArgs(const char *envname, int argc, char **argv);
 // below 0 means none; passing a limit prints "Only %d options allowed on command line" (or
 // "parameters") on standard output and exits with status 1, before any of the word is taken.
 void ParseCommandLine(int maxoptions, int maxparams);
+// Releases all four command-line tables (clstrs, cloptions with cloptsense, clfiles), so that a
+// client can gather and parse afresh.
+void FreeCommandLine();
 // Appends the words of text (longest runs of characters not in delims) to the array and
 // returns its count. The text is not changed; any caller's strtok sequence is left alone.
 int Tokenize(const char *text, const char *delims, char ***dynstrp, std::int32_t *ndynstr);

@@ -49,15 +49,6 @@ const OptionRow kOptions[] = {
     {"double", -1, [](Options *, int sense) { global::DoubleMarker = sense; }},
 };
 
-// Releases the command-line tables, so that a second run in one process starts afresh.
-void FreeCommandLine() {
-    std::int32_t nsense = subs::nclopts;
-    subs::FreeDynStr(&subs::clstrs, &subs::nclstrs);
-    subs::FreeDynStr(&subs::cloptions, &subs::nclopts);
-    subs::FreeDynInt(&subs::cloptsense, &nsense);
-    subs::FreeDynStr(&subs::clfiles, &subs::nclfiles);
-}
-
 void PrintTypes(const wdir::WadDir *wdd) {
     for (int i = 0; i < wdd->nentries; ++i) {
         const int code = wdir::ResourceType(&wdd->dirp[i]);
@@ -83,7 +74,7 @@ const char *ClassWord(int code) {
 }
 
 int ParseOptions(int argc, char **argv, Options *options) {
-    FreeCommandLine();
+    subs::FreeCommandLine();
     subs::CopyEnvironmentCLArgs("WADINFO", argc, argv);
     // Absolute paths begin with '/', which the parser would take for an option prefix: keep
     // them out of its words and put them back in their places among the files afterwards.
@@ -124,7 +115,7 @@ int ParseOptions(int argc, char **argv, Options *options) {
             options->files.push_back(subs::clfiles[nextparam++]);
         }
     }
-    FreeCommandLine();
+    subs::FreeCommandLine();
     return status;
 }
 

@@ -15,21 +15,13 @@ using Words = std::vector<std::string>;
 
 Words Texts(char **a, std::int32_t n) { return Words(a, a + n); }
 
-void FreeTables() {
-    std::int32_t nsense = subs::nclopts;
-    subs::FreeDynStr(&subs::clstrs, &subs::nclstrs);
-    subs::FreeDynStr(&subs::cloptions, &subs::nclopts);
-    subs::FreeDynInt(&subs::cloptsense, &nsense);
-    subs::FreeDynStr(&subs::clfiles, &subs::nclfiles);
-}
-
 class CommandLine : public ::testing::Test {
 protected:
     static constexpr const char *kVar = "GRIMLOFT_TEST_ARGS";
     void SetUp() override { unsetenv(kVar); }
     void TearDown() override {
         unsetenv(kVar);
-        FreeTables();
+        subs::FreeCommandLine();
     }
     // Gathers the words of the variable (when env is given) and of args, then sorts them.
     void Parse(const Words &args, const char *env = nullptr, int maxopts = -1, int maxparams = -1) {
@@ -49,6 +41,22 @@ protected:
     }
     Words Files() const { return Texts(subs::clfiles, subs::nclfiles); }
 };
+
+TEST_F(CommandLine, FreeCommandLineEmptiesEveryTable) {
+    Parse({"-a", "+b", "file"});
+    ASSERT_EQ(subs::nclopts, 2);
+    subs::FreeCommandLine();
+    EXPECT_EQ(subs::clstrs, nullptr);
+    EXPECT_EQ(subs::nclstrs, 0);
+    EXPECT_EQ(subs::cloptions, nullptr);
+    EXPECT_EQ(subs::cloptsense, nullptr);
+    EXPECT_EQ(subs::nclopts, 0);
+    EXPECT_EQ(subs::clfiles, nullptr);
+    EXPECT_EQ(subs::nclfiles, 0);
+    Parse({"x"}); // and a client can gather afresh
+    EXPECT_EQ(subs::nclstrs, 1);
+    EXPECT_EQ(subs::nclfiles, 1);
+}
 
 TEST_F(CommandLine, NothingGivenLeavesEveryTableEmpty) {
     Parse({});
@@ -87,7 +95,7 @@ TEST_F(CommandLine, SortsOptionsWithTheirSense) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arg);
-        FreeTables();
+        subs::FreeCommandLine();
         Parse({c.arg});
         EXPECT_EQ(Options(), c.words);
         EXPECT_EQ(Senses(), c.senses);

@@ -1,3 +1,4 @@
+// The nine category name lists of the toolkit and their counts, empty at start.
 #include "global/global.hpp"
 
 namespace global {

@@ -1,43 +1,7 @@
+// The per-WAD state sets (base, patch, third) and the range tables of the base and patch WADs.
 #include "global/global.hpp"
 
 namespace global {
-
-std::int32_t PatchFormat = 1;
-std::int32_t Xlation = 0;
-std::int32_t DoubleSize = 0;
-std::int32_t SingleMap = 0;
-std::int32_t Verbose = 0;
-std::int32_t NewOnly = 0;
-std::int32_t MakeIwad = 0;
-std::int32_t MakeRwad = 0;
-std::int32_t RenameControl = 0;
-std::int32_t AdditionalPatches = 0;
-std::int32_t DoLumps = 1;
-std::int32_t DoWads = 1;
-std::int32_t DoTextures = 1;
-std::int32_t DoEffects = 1;
-std::int32_t DoMusics = 1;
-std::int32_t DoGraphics = 1;
-std::int32_t DoSprites = 1;
-std::int32_t DoPatches = 1;
-std::int32_t DoFlats = 1;
-std::int32_t ReplaceLevels = 1;
-std::int32_t BaseFirst = 0;
-std::int32_t MapLevels = 0;
-std::int32_t CenterText = 1;
-std::int32_t Brightness = 0;
-std::int32_t XlateTextColor = 0;
-
-std::int32_t XIdx = 0;
-std::int32_t segs = 0;
-std::int32_t nsegs = 0;
-
-char iwadname[kFileNameSize] = {};
-char outname[kFileNameSize] = {};
-char levmapfil[kFileNameSize] = {};
-
-std::uint8_t BigFont[1280] = {};
-std::uint8_t DoomFont[1280] = {};
 
 char bwadname[kFileNameSize] = {};
 wdir::WadHeader bhdr{};
@@ -46,6 +10,9 @@ std::FILE *bst = nullptr;
 std::uint8_t bwt[kWadRecordSize] = {};
 
 char pwadname[kFileNameSize] = {};
+wdir::WadHeader phdr{};
+wdir::WadDir pdir{};
+std::FILE *pst = nullptr;
 std::uint8_t pwt[kWadRecordSize] = {};
 
 char owadname[kFileNameSize] = {};

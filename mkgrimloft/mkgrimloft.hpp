@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mkgrimloft {
@@ -77,6 +79,15 @@ int WriteWadFile(const std::string &path, const std::vector<std::uint8_t> &bytes
 // ---- Textures -------------------------------------------------------------------------------
 // An engine that takes PNAMES and TEXTURE1 from the last WAD loaded sees only the board's, so the
 // board carries the IWAD's entries followed by its own.
+
+// The size of a board square's number patch.
+inline constexpr int kNumberPatchWidth = 64;
+inline constexpr int kNumberPatchHeight = 128;
+// An opaque wall patch for a board square: a framed stone panel with text (as "3") centred on
+// its recessed plate in the big font, recoloured through ramp (16 entries), as large as fits.
+// Every column is one post of the full height, as the game needs of a one-patch wall texture.
+// Empty when text does not fit even at scale 1 or ramp is not 16 entries in 0..255.
+std::vector<std::uint8_t> NumberPatch(std::string_view text, std::span<const std::int32_t> ramp);
 
 // The board's own wall textures: "N0" to "N9", each one 64 by 128 patch.
 inline constexpr int kNumberTextures = 10;

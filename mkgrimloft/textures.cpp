@@ -153,7 +153,7 @@ std::vector<Lump> NumberPatches() {
     for (int n = 0; n < kNumberTextures; ++n) {
         const std::string digit = std::to_string(n);
         out.push_back({std::string("GLNUM").append(digit),
-                       subs::NumberPatch(digit, std::span<const std::int32_t>(NumberRamp(n), 16))});
+                       NumberPatch(digit, std::span<const std::int32_t>(NumberRamp(n), 16))});
         if (out.back().data.empty()) {
             subs::AssertFail("mkgrimloft", __LINE__, "a number patch for every count");
         }
@@ -277,8 +277,8 @@ TextureLumps MergeTextures(const TextureLumps &base, const std::vector<Lump> &pa
         Set32(out.texture1, 4 + 4 * slot++, static_cast<std::uint32_t>(out.texture1.size()));
         PutName(out.texture1, ours[n]);
         Put32(out.texture1, 0); // not masked: the patch is opaque
-        Put16(out.texture1, subs::kNumberPatchWidth);
-        Put16(out.texture1, subs::kNumberPatchHeight);
+        Put16(out.texture1, kNumberPatchWidth);
+        Put16(out.texture1, kNumberPatchHeight);
         Put32(out.texture1, 0); // column directory, unused by engines
         Put16(out.texture1, 1);
         Put16(out.texture1, 0);

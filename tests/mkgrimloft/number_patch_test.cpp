@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "global/global.hpp"
+#include "mkgrimloft/mkgrimloft.hpp"
+#include "subs/subs.hpp"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(NumberPatch, IsAnOpaqueWallPatchWithTheTextOnIt) {
+    std::vector<Bytes> seen;
+    for (const char *text : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "N", "10"}) {
+        SCOPED_TRACE(text);
+        const Bytes pic = mkgrimloft::NumberPatch(text, global::yellowidx);
+        ASSERT_TRUE(subs::IsPicture(pic));
+        subs::Canvas c;
+        ASSERT_TRUE(subs::DecodePicture(pic, c));
+        ASSERT_EQ(c.width, mkgrimloft::kNumberPatchWidth);
+        ASSERT_EQ(c.height, mkgrimloft::kNumberPatchHeight);
+        // A one-patch wall texture is drawn from its columns' first posts, so each column is a
+        // single post over the whole height.
+        for (int col = 0; col < c.width; ++col) {
+            const std::size_t at = pic[8 + 4 * col] | pic[9 + 4 * col] << 8;
+            ASSERT_EQ(pic[at], 0) << col;
+            ASSERT_EQ(pic[at + 1], c.height) << col;
+            ASSERT_EQ(pic[at + 4 + c.height], 255) << col;
+        }
+        // The text is large: a good part of the patch is in the ramp's colours.
+        int inRamp = 0;
+        for (std::int16_t px : c.pixels) {
+            for (std::int32_t r : global::yellowidx) {
+                inRamp += px == r;
+            }
+        }
+        EXPECT_GT(inRamp, 64 * 128 / 20);
+        for (const Bytes &other : seen) {
+            EXPECT_FALSE(other == pic) << "the same as another text's patch";
+        }
+        seen.push_back(pic);
+    }
+    EXPECT_NE(mkgrimloft::NumberPatch("3", global::yellowidx),
+              mkgrimloft::NumberPatch("3", global::blueidx));
+    EXPECT_TRUE(mkgrimloft::NumberPatch("0123456789", global::yellowidx).empty()); // does not fit
+    EXPECT_TRUE(mkgrimloft::NumberPatch("", global::yellowidx).empty());
+    EXPECT_TRUE(mkgrimloft::NumberPatch("3", {}).empty());
+    std::array<std::int32_t, 16> outOfPalette{};
+    outOfPalette[5] = 256;
+    EXPECT_TRUE(mkgrimloft::NumberPatch("3", outOfPalette).empty());
+}
+
+} // namespace

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "subs/bytes.hpp"
+
 namespace global::glyphs {
 
 // How a font shades a pixel in row r of its line (the picture's row less its top offset).
@@ -96,19 +98,14 @@ template <std::size_t N>
 constexpr std::array<std::uint8_t, N> Encode(std::string_view art, int top, Shading shading) {
     std::array<std::uint8_t, N> pic{};
     const int width = Width(art), height = Height(art);
-    auto put16 = [&pic](std::size_t at, int v) {
-        pic[at] = static_cast<std::uint8_t>(v & 0xff);
-        pic[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xff);
-    };
-    put16(0, width);
-    put16(2, height);
-    put16(4, 0);
-    put16(6, top);
+    subs::Store16(pic, 0, width);
+    subs::Store16(pic, 2, height);
+    subs::Store16(pic, 4, 0);
+    subs::Store16(pic, 6, top);
     std::size_t at = 8 + 4 * static_cast<std::size_t>(width);
     for (int col = 0; col < width; ++col) {
         const std::size_t entry = 8 + 4 * static_cast<std::size_t>(col);
-        put16(entry, static_cast<int>(at));
-        put16(entry + 2, 0);
+        subs::Store32(pic, entry, at);
         int row = 0;
         while (row < height) {
             if (!Ink(art, row, col)) {

@@ -4,32 +4,12 @@
 #include <cstdint>
 
 #include "global/global.hpp"
+#include "subs/bytes.hpp"
 #include "subs/subs.hpp"
 
 namespace subs {
 
 namespace {
-
-int Load16(std::span<const std::uint8_t> p, std::size_t at) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[at] | p[at + 1] << 8));
-}
-
-std::uint32_t Load32(std::span<const std::uint8_t> p, std::size_t at) {
-    return static_cast<std::uint32_t>(p[at]) | static_cast<std::uint32_t>(p[at + 1]) << 8 |
-           static_cast<std::uint32_t>(p[at + 2]) << 16 |
-           static_cast<std::uint32_t>(p[at + 3]) << 24;
-}
-
-void Store16(std::vector<std::uint8_t> &p, std::size_t at, int v) {
-    p[at] = static_cast<std::uint8_t>(v & 0xff);
-    p[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xff);
-}
-
-void Store32(std::vector<std::uint8_t> &p, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        p[at + i] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xff);
-    }
-}
 
 // Walks every post of pic, calling post(column, row, pixels) for each, and tells whether the
 // picture is whole. Nothing is read before it is known to lie inside pic.
@@ -46,7 +26,7 @@ template <typename PostFn> int WalkPicture(std::span<const std::uint8_t> pic, Po
         return 0;
     }
     for (int col = 0; col < width; ++col) {
-        std::size_t at = Load32(pic, 8 + 4 * static_cast<std::size_t>(col));
+        std::size_t at = LoadU32(pic, 8 + 4 * static_cast<std::size_t>(col));
         if (at < dataStart || at >= pic.size()) {
             return 0;
         }

@@ -115,9 +115,7 @@ std::size_t DirEntryAt(const Bytes &w, std::size_t i) {
 }
 std::size_t FindEntry(const Bytes &w, const std::string &name) {
     for (std::size_t i = 0; i < static_cast<std::size_t>(GetLE32(w, 4)); ++i) {
-        if (std::string(reinterpret_cast<const char *>(&w[DirEntryAt(w, i) + 8]),
-                        strnlen(reinterpret_cast<const char *>(&w[DirEntryAt(w, i) + 8]), 8)) ==
-            name) {
+        if (GetName8(w, DirEntryAt(w, i) + 8) == name) {
             return DirEntryAt(w, i);
         }
     }

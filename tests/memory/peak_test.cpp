@@ -208,9 +208,7 @@ TEST_F(PeakAllocation, CountsWhatARunOnARealBoardLoads) {
     WriteFile(path, board);
     std::size_t lumps = 0;
     for (std::size_t i = 1; i <= 10; ++i) {
-        const std::string name(
-            reinterpret_cast<const char *>(&board[EntryOf(board, i) + 8]),
-            strnlen(reinterpret_cast<const char *>(&board[EntryOf(board, i) + 8]), 8));
+        const std::string name = GetName8(board, EntryOf(board, i) + 8);
         if (name == "THINGS" || name == "LINEDEFS" || name == "SIDEDEFS" || name == "VERTEXES" ||
             name == "SECTORS") {
             lumps += static_cast<std::size_t>(GetLE32(board, EntryOf(board, i) + 4));

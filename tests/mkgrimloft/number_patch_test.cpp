@@ -6,6 +6,7 @@
 
 #include "global/global.hpp"
 #include "mkgrimloft/mkgrimloft.hpp"
+#include "subs/bytes.hpp"
 #include "subs/subs.hpp"
 
 namespace {
@@ -25,7 +26,7 @@ TEST(NumberPatch, IsAnOpaqueWallPatchWithTheTextOnIt) {
         // A one-patch wall texture is drawn from its columns' first posts, so each column is a
         // single post over the whole height.
         for (int col = 0; col < c.width; ++col) {
-            const std::size_t at = pic[8 + 4 * col] | pic[9 + 4 * col] << 8;
+            const std::size_t at = subs::LoadU32(pic, 8 + 4 * static_cast<std::size_t>(col));
             ASSERT_EQ(pic[at], 0) << col;
             ASSERT_EQ(pic[at + 1], c.height) << col;
             ASSERT_EQ(pic[at + 4 + c.height], 255) << col;

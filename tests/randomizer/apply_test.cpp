@@ -5,6 +5,7 @@
 
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/randomizer.hpp"
+#include "subs/subs.hpp"
 #include "support/tool_load.hpp"
 
 namespace {
@@ -47,7 +48,7 @@ int DoorFloor(int c, int r) {
 }
 std::string Texture(int side) {
     const MapSidedef s = LoadSidedef(Sidedefs, static_cast<std::size_t>(side));
-    return std::string(s.middletex, strnlen(s.middletex, 8));
+    return subs::Str8(s.middletex);
 }
 
 TEST(Apply, ThreeHazardsChainInDealingOrder) {

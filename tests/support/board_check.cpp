@@ -10,14 +10,6 @@ namespace testsupport {
 
 namespace {
 
-std::string Name8(const Bytes &b, std::size_t at) {
-    std::string s;
-    for (std::size_t i = 0; i < 8 && b.at(at + i) != 0; ++i) {
-        s += static_cast<char>(b[at + i]);
-    }
-    return s;
-}
-
 bool InSquare(int x, int y, int c, int r) {
     return x > 160 * c - 80 && x < 160 * c + 80 && y > 160 * r - 80 && y < 160 * r + 80;
 }
@@ -42,7 +34,7 @@ MapView ViewMap(const Bytes &w, const std::string &map) {
     const auto dir = static_cast<std::size_t>(GetLE32(w, 8));
     std::size_t marker = n;
     for (std::size_t i = 0; i < n; ++i) {
-        if (strncasecmp(Name8(w, dir + 16 * i + 8).c_str(), map.c_str(), 5) == 0) {
+        if (strncasecmp(GetName8(w, dir + 16 * i + 8).c_str(), map.c_str(), 5) == 0) {
             marker = i;
             break;
         }
@@ -53,7 +45,7 @@ MapView ViewMap(const Bytes &w, const std::string &map) {
     MapView m;
     for (std::size_t i = marker + 1; i <= marker + 10 && i < n; ++i) {
         const std::size_t e = dir + 16 * i;
-        const std::string name = Name8(w, e + 8);
+        const std::string name = GetName8(w, e + 8);
         const auto off = static_cast<std::size_t>(GetLE32(w, e));
         const auto len = static_cast<std::size_t>(GetLE32(w, e + 4));
         struct {
@@ -224,9 +216,9 @@ DealReport CheckDeal(const Bytes &w, const std::string &map) {
                 const Line l = LineAt(w, m, static_cast<std::size_t>(line));
                 for (int side : {l.right, l.left}) {
                     const std::size_t at = m.sidedefs + 30 * static_cast<std::size_t>(side) + 20;
-                    if (Name8(w, at) != want) {
+                    if (GetName8(w, at) != want) {
                         problem(c, r,
-                                "inner line " + std::to_string(line) + " shows " + Name8(w, at) +
+                                "inner line " + std::to_string(line) + " shows " + GetName8(w, at) +
                                     ", want " + want);
                     }
                     for (std::size_t b = at + want.size(); b < at + 8; ++b) {

@@ -11,6 +11,9 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string>
+
+#include "subs/bytes.hpp"
 
 namespace testsupport {
 
@@ -44,28 +47,41 @@ void WriteFile(const std::string &path, const Bytes &bytes) {
     }
 }
 
-void PutLE16(Bytes &b, std::size_t at, std::int16_t v) {
-    const auto u = static_cast<std::uint16_t>(v);
-    b.at(at) = static_cast<std::uint8_t>(u & 0xFF);
-    b.at(at + 1) = static_cast<std::uint8_t>(u >> 8);
-}
+namespace {
 
-void PutLE32(Bytes &b, std::size_t at, std::int32_t v) {
-    const auto u = static_cast<std::uint32_t>(v);
-    for (int i = 0; i < 4; ++i) {
-        b.at(at + i) = static_cast<std::uint8_t>((u >> (8 * i)) & 0xFF);
+// Tests poke fields at offsets they compute; one past the end is a test's bug, so it throws.
+void CheckField(const Bytes &b, std::size_t at, std::size_t width) {
+    if (at > b.size() || width > b.size() - at) {
+        throw std::out_of_range("field at " + std::to_string(at) + " outside " +
+                                std::to_string(b.size()) + " bytes");
     }
 }
 
+} // namespace
+
+void PutLE16(Bytes &b, std::size_t at, std::int16_t v) {
+    CheckField(b, at, 2);
+    subs::Store16(b, at, v);
+}
+
+void PutLE32(Bytes &b, std::size_t at, std::int32_t v) {
+    CheckField(b, at, 4);
+    subs::Store32(b, at, v);
+}
+
 std::int16_t GetLE16(const Bytes &b, std::size_t at) {
-    return static_cast<std::int16_t>(b.at(at) | b.at(at + 1) << 8);
+    CheckField(b, at, 2);
+    return subs::Load16(b, at);
 }
 
 std::int32_t GetLE32(const Bytes &b, std::size_t at) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(b.at(at)) |
-                                     static_cast<std::uint32_t>(b.at(at + 1)) << 8 |
-                                     static_cast<std::uint32_t>(b.at(at + 2)) << 16 |
-                                     static_cast<std::uint32_t>(b.at(at + 3)) << 24);
+    CheckField(b, at, 4);
+    return subs::Load32(b, at);
+}
+
+std::string GetName8(const Bytes &b, std::size_t at) {
+    CheckField(b, at, subs::kNameSize);
+    return subs::LoadName(b, at);
 }
 
 Bytes MakeWad(const std::vector<TestLump> &lumps, const char *magic) {
@@ -81,12 +97,9 @@ Bytes MakeWad(const std::vector<TestLump> &lumps, const char *magic) {
     PutLE32(wad, 4, static_cast<std::int32_t>(lumps.size()));
     PutLE32(wad, 8, static_cast<std::int32_t>(diroffset));
     for (std::size_t i = 0; i < lumps.size(); ++i) {
-        Bytes entry(16, 0);
-        PutLE32(entry, 0, places[i].first);
-        PutLE32(entry, 4, places[i].second);
-        std::memcpy(entry.data() + 8, lumps[i].name.data(),
-                    std::min<std::size_t>(8, lumps[i].name.size()));
-        wad.insert(wad.end(), entry.begin(), entry.end());
+        subs::Append32(wad, static_cast<std::uint32_t>(places[i].first));
+        subs::Append32(wad, static_cast<std::uint32_t>(places[i].second));
+        subs::AppendName(wad, lumps[i].name);
     }
     return wad;
 }

@@ -37,10 +37,13 @@ struct TestLump {
 // A WAD with the lumps in order after the header and the directory at the end.
 Bytes MakeWad(const std::vector<TestLump> &lumps, const char *magic = "PWAD");
 
+// Little-endian fields and names at offsets inside b; an offset outside b throws.
 void PutLE16(Bytes &b, std::size_t at, std::int16_t v);
 void PutLE32(Bytes &b, std::size_t at, std::int32_t v);
 std::int16_t GetLE16(const Bytes &b, std::size_t at);
 std::int32_t GetLE32(const Bytes &b, std::size_t at);
+// The name field at at, up to its first NUL.
+std::string GetName8(const Bytes &b, std::size_t at);
 
 struct ProcessResult {
     int status = -1; // exit status, or 128 + signal number

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "subs/bytes.hpp"
 #include "support/support.hpp"
 
 namespace textureview {
@@ -15,11 +16,7 @@ namespace textureview {
 using testsupport::Bytes;
 using testsupport::GetLE16;
 using testsupport::GetLE32;
-
-inline std::string Name8(const Bytes &b, std::size_t at) {
-    const char *p = reinterpret_cast<const char *>(b.data() + at);
-    return std::string(p, strnlen(p, 8));
-}
+using testsupport::GetName8;
 
 struct WadLump {
     std::string name;
@@ -35,7 +32,7 @@ inline std::vector<WadLump> Lumps(const Bytes &wad) {
         if (at + len > wad.size()) {
             throw std::runtime_error("lump outside the file");
         }
-        out.push_back({Name8(wad, e + 8), Bytes(wad.begin() + at, wad.begin() + at + len)});
+        out.push_back({GetName8(wad, e + 8), Bytes(wad.begin() + at, wad.begin() + at + len)});
     }
     return out;
 }
@@ -64,7 +61,7 @@ inline std::vector<std::pair<std::string, Texture>> Textures(const Bytes &pnames
                                                              const Bytes &texture1) {
     std::vector<std::string> names;
     for (std::int32_t i = 0; i < GetLE32(pnames, 0); ++i) {
-        names.push_back(Name8(pnames, 4 + 8 * static_cast<std::size_t>(i)));
+        names.push_back(GetName8(pnames, 4 + 8 * static_cast<std::size_t>(i)));
     }
     std::vector<std::pair<std::string, Texture>> out;
     for (std::int32_t i = 0; i < GetLE32(texture1, 0); ++i) {
@@ -82,23 +79,9 @@ inline std::vector<std::pair<std::string, Texture>> Textures(const Bytes &pnames
             t.patches.push_back({GetLE16(texture1, pa), GetLE16(texture1, pa + 2),
                                  names[static_cast<std::size_t>(index)]});
         }
-        out.emplace_back(Name8(texture1, at), t);
+        out.emplace_back(GetName8(texture1, at), t);
     }
     return out;
-}
-
-inline void PutName(Bytes &b, const std::string &name) {
-    for (std::size_t i = 0; i < 8; ++i) {
-        b.push_back(i < name.size() ? static_cast<std::uint8_t>(name[i]) : 0);
-    }
-}
-inline void Put16(Bytes &b, int v) {
-    b.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    b.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-}
-inline void Put32(Bytes &b, std::int32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, (v >> 16) & 0xFFFF);
 }
 
 struct TestTexture {
@@ -108,9 +91,9 @@ struct TestTexture {
 };
 inline Bytes MakePnames(const std::vector<std::string> &names) {
     Bytes b;
-    Put32(b, static_cast<std::int32_t>(names.size()));
+    subs::Append32(b, static_cast<std::int32_t>(names.size()));
     for (const std::string &n : names) {
-        PutName(b, n);
+        subs::AppendName(b, n);
     }
     return b;
 }
@@ -120,18 +103,18 @@ inline Bytes MakeTexture1(const std::vector<TestTexture> &textures) {
     for (std::size_t i = 0; i < textures.size(); ++i) {
         testsupport::PutLE32(b, 4 + 4 * i, static_cast<std::int32_t>(b.size()));
         const TestTexture &t = textures[i];
-        PutName(b, t.name);
-        Put32(b, 0);
-        Put16(b, t.width);
-        Put16(b, t.height);
-        Put32(b, 0);
-        Put16(b, static_cast<int>(t.patches.size()));
+        subs::AppendName(b, t.name);
+        subs::Append32(b, 0);
+        subs::Append16(b, t.width);
+        subs::Append16(b, t.height);
+        subs::Append32(b, 0);
+        subs::Append16(b, static_cast<int>(t.patches.size()));
         for (const auto &[x, index] : t.patches) {
-            Put16(b, x);
-            Put16(b, 8 * index);
-            Put16(b, index);
-            Put16(b, 1);
-            Put16(b, 0);
+            subs::Append16(b, x);
+            subs::Append16(b, 8 * index);
+            subs::Append16(b, index);
+            subs::Append16(b, 1);
+            subs::Append16(b, 0);
         }
     }
     return b;

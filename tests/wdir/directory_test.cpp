@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "global/global.hpp"
+#include "subs/subs.hpp"
 #include "support/support.hpp"
 #include "wdir/wdir.hpp"
 
@@ -24,7 +25,7 @@ std::string Stored(const char *name, int single = 0, int dbl = 0) {
     wdir::WadDir d;
     wdir::InitDir(&d);
     wdir::AddDirEntry(&d, 0, 0, name);
-    std::string out(d.dirp[0].name, strnlen(d.dirp[0].name, 8));
+    std::string out(subs::Str8(d.dirp[0].name));
     std::free(d.dirp);
     return out;
 }

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "global/global.hpp"
 #include "subs/subs.hpp"
+#include "support/peers.hpp"
 #include "wdir/wdir.hpp"
 
 namespace {
@@ -21,24 +21,6 @@ int Luma(int index) {
 bool IsGrey(int index) {
     const std::uint8_t *c = global::DoomPalette[index];
     return c[0] == c[1] && c[1] == c[2];
-}
-
-// Where Debian and the engines look for IWADs; DOOMWADDIR first.
-std::string FindFreedoom2() {
-    std::vector<std::filesystem::path> dirs;
-    if (const char *env = std::getenv("DOOMWADDIR")) {
-        dirs.emplace_back(env);
-    }
-    dirs.emplace_back("/usr/share/games/doom");
-    dirs.emplace_back("/usr/share/doom");
-    dirs.emplace_back("/usr/local/share/games/doom");
-    for (const auto &dir : dirs) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(dir / "freedoom2.wad", ec)) {
-            return (dir / "freedoom2.wad").string();
-        }
-    }
-    return {};
 }
 
 // The first 768 bytes of the IWAD's PLAYPAL, read through the library's directory reader.
@@ -116,7 +98,7 @@ TEST(DoomPalette, IsTheBasePaletteWithTheFontShadesAndRampsInIt) {
     EXPECT_GE(Luma(global::whiteidx[15]), Luma(global::grayidx[0]));
 
     // The values themselves come from freedoom2.wad, whose first palette is the game's.
-    const std::string iwad = FindFreedoom2();
+    const std::string iwad = testsupport::FindFreedoom2();
     if (iwad.empty()) {
         if (std::getenv("CI") != nullptr) {
             ADD_FAILURE() << "CI installs freedoom, but freedoom2.wad was not found";

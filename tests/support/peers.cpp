@@ -1,29 +1,25 @@
+// Where the game data that the peer tests read is installed.
 #include "support/peers.hpp"
 
-#include <unistd.h>
-
 #include <filesystem>
-
-#include "mkgrimloft/mkgrimloft.hpp"
+#include <vector>
 
 namespace testsupport {
 
-std::string FindPeer(const std::string &name) {
-    const char *path = std::getenv("PATH");
-    const std::string list = std::string(path == nullptr ? "" : path).append(":/usr/games");
-    return mkgrimloft::FindOnPath(list.c_str(), name.c_str());
-}
-
 std::string FindFreedoom2() {
-    std::error_code ec;
-    const char *const dirs[] = {std::getenv("DOOMWADDIR"), "/usr/share/games/doom"};
-    for (const char *dir : dirs) {
-        if (dir == nullptr || *dir == '\0') {
-            continue;
-        }
-        const std::filesystem::path wad = std::filesystem::path(dir) / "freedoom2.wad";
-        if (std::filesystem::is_regular_file(wad, ec)) {
-            return wad.string();
+    std::vector<std::filesystem::path> dirs;
+    if (const char *env = std::getenv("DOOMWADDIR"); env != nullptr && *env != '\0') {
+        dirs.emplace_back(env);
+    }
+    // Where Debian and the engines look for IWADs.
+    for (const char *dir :
+         {"/usr/share/games/doom", "/usr/share/doom", "/usr/local/share/games/doom"}) {
+        dirs.emplace_back(dir);
+    }
+    for (const std::filesystem::path &dir : dirs) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(dir / "freedoom2.wad", ec)) {
+            return (dir / "freedoom2.wad").string();
         }
     }
     return "";

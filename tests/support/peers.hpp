@@ -9,11 +9,11 @@
 
 namespace testsupport {
 
-// The executable name on the PATH or in /usr/games (Debian's folder for games, not on root's
-// PATH); "" if none.
-std::string FindPeer(const std::string &name);
-// freedoom2.wad in DOOMWADDIR or /usr/share/games/doom; "" if none.
+// freedoom2.wad in DOOMWADDIR or the folders Debian and the engines search; "" if none.
 std::string FindFreedoom2();
+// The executable name on the PATH or in /usr/games (Debian's folder for games, not on root's
+// PATH); "" if none. In the board part of the support, as it searches with mkgrimloft's code.
+std::string FindPeer(const std::string &name);
 
 } // namespace testsupport
 

@@ -1,4 +1,5 @@
-// Fixtures shared by the test programs: temporary files, a tiny WAD writer, child processes.
+// The core of the test support, over the toolkit alone: temporary files, a tiny WAD writer,
+// little-endian fields, child processes.
 #pragma once
 
 #include <cstdint>

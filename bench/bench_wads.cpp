@@ -1,3 +1,4 @@
+// Game-sized WADs for the benchmarks: numbered lump names and a WAD of them written to a file.
 #include "bench_wads.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The board level's records encoded as map lumps, and a WAD of lumps built and written to a file.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

@@ -1,3 +1,4 @@
+// The board analysis: which lines, sectors and thing of the map belong to each square.
 #include "randomizer/randomizer.hpp"
 
 namespace randomizer {

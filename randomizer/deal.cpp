@@ -1,3 +1,4 @@
+// Dealing the hazards, counting their neighbours, and writing the deal into the records.
 #include <cstring>
 #include <ctime>
 

@@ -1,3 +1,4 @@
+// The board WAD's map lumps loaded, checked and written back; the problem latch; the resets.
 #include <strings.h>
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// The five map records read from and written to their lumps at their on-disk offsets.
 #include <cstring>
 
 #include "randomizer/randomizer.hpp"

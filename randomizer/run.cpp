@@ -1,3 +1,4 @@
+// The grimloft run: its arguments, then load, analyse, deal, apply and write back.
 #include <cctype>
 #include <climits>
 #include <cstdlib>

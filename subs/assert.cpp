@@ -1,3 +1,4 @@
+// The toolkit's one assertion failure: the message on standard error, then the abort signal.
 #include <csignal>
 #include <cstdlib>
 

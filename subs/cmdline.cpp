@@ -1,3 +1,4 @@
+// The command-line front end: environment words and arguments into tables, and tokenizers.
 #include <cstdlib>
 #include <cstring>
 #include <string>

@@ -1,3 +1,4 @@
+// DOS name translation: the three characters a DOS file name cannot hold, exchanged both ways.
 #include "subs/subs.hpp"
 
 namespace subs {

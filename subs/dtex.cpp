@@ -1,3 +1,4 @@
+// The category name lists: adding, finding and freeing DTex records.
 #include <strings.h>
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The growable string and integer arrays, grown one element at a time.
 #include <cstdlib>
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// File helpers: length, path split and status, input, safe writes, moves, the demo version.
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// Level names: the ExMy and MAPxy forms and their level numbers.
 #include "subs/subs.hpp"
 
 namespace subs {

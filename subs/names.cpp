@@ -1,3 +1,4 @@
+// Lump and file names: Str8, marker conversion, and forcing a file name's extension.
 #include <cstdlib>
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// Pictures in the game's format: checked, decoded, encoded, and text drawn with a built-in font.
 #include <algorithm>
 #include <climits>
 #include <cstddef>

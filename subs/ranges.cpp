@@ -1,3 +1,4 @@
+// The range survey: a directory's levels and sprite, patch and flat sections as lump ranges.
 #include <cstring>
 #include <initializer_list>
 

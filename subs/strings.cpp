@@ -1,3 +1,4 @@
+// String helpers: trimming, trailing backslashes, wildcard matching, formatting and digit tests.
 #include <cstdarg>
 #include <cstring>
 

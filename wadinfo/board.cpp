@@ -1,3 +1,4 @@
+// wadinfo -board: a board WAD's maps drawn square by square, as grimloft reads them.
 #include <cstdio>
 #include <cstring>
 #include <string>

@@ -1,3 +1,4 @@
+// wadinfo's options and listings: the directory, each entry's class and the lump ranges.
 #include "wadinfo/wadinfo.hpp"
 
 #include <cerrno>

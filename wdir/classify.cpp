@@ -1,3 +1,4 @@
+// Lump classification by name: map names and lumps, section markers and resource types.
 #include <array>
 #include <cstdint>
 #include <string_view>

@@ -1,3 +1,4 @@
+// The WAD header and the in-memory directory: reading, growing, adding and inserting entries.
 #include <bit>
 #include <cstring>
 #include <vector>

@@ -1,3 +1,4 @@
+// Directory lookups by name within a range, the next free offset, and the directory listing.
 #include <algorithm>
 #include <cstdint>
 #include <limits>

@@ -1,3 +1,4 @@
+// End-to-end tests of the wadinfo binary: listings, options, the environment and bad files.
 #include <gtest/gtest.h>
 
 #include <cstdio>

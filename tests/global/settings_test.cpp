@@ -1,3 +1,4 @@
+// Tests of the settings' initial values and the empty per-WAD state.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Tests of the built-in tables: palette against the game's, colour maps, fonts, shades, ramps.
 #include <gtest/gtest.h>
 
 #include <cstdio>

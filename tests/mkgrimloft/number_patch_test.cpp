@@ -1,3 +1,4 @@
+// Tests of the board's number patches: whole opaque wall patches, one per text and ramp.
 #include <gtest/gtest.h>
 
 #include <array>

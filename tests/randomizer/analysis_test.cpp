@@ -1,3 +1,4 @@
+// Tests of the board analysis: square boxes, line, sector and thing sorting, referenced vertices.
 #include <gtest/gtest.h>
 
 #include "mkgrimloft/mkgrimloft.hpp"

@@ -1,3 +1,4 @@
+// Tests of grimloft's arguments: count or level, file and map, and names too long to keep.
 #include <gtest/gtest.h>
 
 #include <string>

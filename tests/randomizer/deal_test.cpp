@@ -1,3 +1,4 @@
+// Tests of the deal: the clock seed, distinct inner squares, repeatable deals, and counts.
 #include <gtest/gtest.h>
 
 #include <set>

@@ -1,3 +1,4 @@
+// Tests of the command-line front end's limits and of the tokenizers.
 #include <gtest/gtest.h>
 
 #include <unistd.h>

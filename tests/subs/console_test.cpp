@@ -1,3 +1,4 @@
+// Tests of the console keys, on a pseudo-terminal and on input that is not a terminal.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Tests of DOS name translation both ways.
 #include <gtest/gtest.h>
 
 #include <cstring>

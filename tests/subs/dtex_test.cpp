@@ -1,3 +1,4 @@
+// Tests of the category name lists, and the assertion when one cannot grow.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

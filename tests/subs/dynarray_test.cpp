@@ -1,3 +1,4 @@
+// Tests of the growable arrays: copies, order, exact growth, and exhausted memory.
 #include <gtest/gtest.h>
 
 #include <csignal>

@@ -1,3 +1,4 @@
+// Tests of the file helpers: lengths, lines, path splits and status, writes and moves.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Tests of the level-name forms and numbers, with unterminated name fields.
 #include <gtest/gtest.h>
 
 #include "subs/subs.hpp"

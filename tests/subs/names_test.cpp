@@ -1,3 +1,4 @@
+// Tests of forcing a file name's extension.
 #include <gtest/gtest.h>
 
 #include <cstring>

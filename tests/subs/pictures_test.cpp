@@ -1,3 +1,4 @@
+// Tests of the picture format and of text drawn with the built-in fonts.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -1,3 +1,4 @@
+// Tests of the range survey: levels, section pairing, appending, the table limit, InitRanges.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

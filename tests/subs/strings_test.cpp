@@ -1,3 +1,4 @@
+// Tests of the string helpers.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// An independent reading of a dealt board: squares found by the layout rules, the deal checked.
 #include "support/board_check.hpp"
 
 #include <strings.h>

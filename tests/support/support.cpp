@@ -1,3 +1,4 @@
+// The core test fixtures: temporary folders, files, fields, a tiny WAD writer, child processes.
 #include "support/support.hpp"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Tests of lump classification and of the name tables it reads.
 #include <gtest/gtest.h>
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// Tests of adding, inserting and growing directory entries, and the assertion when it cannot grow.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Tests of the directory lookups, the next free offset and the listing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -2,6 +2,7 @@
 // fields the way a client reads any WAD bytes.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "subs/bytes.hpp"
 #include "wdir/wdir.hpp"
@@ -17,8 +18,13 @@ int main(int argc, char **argv) {
     wdir::PrintDir(&dir);
     std::uint8_t head[12];
     std::rewind(st);
-    if (std::fread(head, 1, sizeof head, st) != sizeof head)
+    if (std::fread(head, 1, sizeof head, st) != sizeof head) {
+        std::free(dir.dirp);
         return 2;
+    }
     std::printf("%u lumps, directory at %d\n", subs::LoadU32(head, 4), subs::Load32(head, 8));
     std::printf("THINGS at %d\n", wdir::IsIn("THINGS", &dir));
+    // The directory owns its entry block; the client hands it back when done.
+    std::free(dir.dirp);
+    std::fclose(st);
 }

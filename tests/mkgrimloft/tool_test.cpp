@@ -25,8 +25,7 @@ std::vector<Entry> Directory(const Bytes &wad) {
     const std::int32_t count = GetLE32(wad, 4), at = GetLE32(wad, 8);
     for (std::int32_t i = 0; i < count; ++i) {
         const std::size_t e = static_cast<std::size_t>(at) + 16 * static_cast<std::size_t>(i);
-        const char *name = reinterpret_cast<const char *>(&wad[e + 8]);
-        out.push_back({GetLE32(wad, e), GetLE32(wad, e + 4), std::string(name, strnlen(name, 8))});
+        out.push_back({GetLE32(wad, e), GetLE32(wad, e + 4), GetName8(wad, e + 8)});
     }
     return out;
 }

@@ -169,17 +169,21 @@ TEST_F(WadinfoTest, UnknownOptionIsRefusedBeforeAnyFileIsRead) {
 TEST_F(WadinfoTest, BadFilesAreNamedAndTheOthersStillListed) {
     const std::string good = Write("good.wad", MakeWad({{"ONE", {}}}));
     const std::string tiny = Write("tiny.wad", Bytes(5, 0));
+    const std::string shortWad = Write("short.wad", {'P', 'W', 'A', 'D', 1});
     Bytes cut = MakeWad({{"A", {}}, {"B", {}}, {"C", {}}});
     cut.resize(cut.size() - 20); // the last entry and a bit of the one before go
     const std::string truncated = Write("cut.wad", cut);
     const std::string missing = tmp.file("missing.wad");
-    const ProcessResult r = Clean({"-types", missing, tiny, truncated, tmp.path().string(), good});
+    const ProcessResult r =
+        Clean({"-types", missing, tiny, shortWad, truncated, tmp.path().string(), good});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, missing + ":\n" + tiny + ":\n" + truncated + ":\n    0 A        8 other\n" +
-                         tmp.path().string() + ":\n" + good + ":\n    0 ONE      8 other\n");
+    EXPECT_EQ(r.out, missing + ":\n" + tiny + ":\n" + shortWad + ":\n" + truncated +
+                         ":\n    0 A        8 other\n" + tmp.path().string() + ":\n" + good +
+                         ":\n    0 ONE      8 other\n");
     EXPECT_EQ(r.err,
-              "wadinfo: " + missing + ": cannot open: No such file or directory\n" +
-                  "wadinfo: " + tiny + ": not a WAD: shorter than its 12-byte header\n" +
+              "wadinfo: " + missing + ": cannot open: No such file or directory\n" + "wadinfo: " +
+                  tiny + ": not a WAD file (it begins with \"\\x00\\x00\\x00\\x00\")\n" +
+                  "wadinfo: " + shortWad + ": not a WAD: shorter than its 12-byte header\n" +
                   "wadinfo: " + truncated +
                   ": the directory at offset 12 ends after 1 of the 3 entries the header claims\n" +
                   "wadinfo: " + tmp.path().string() + ": cannot read: Is a directory\n");

@@ -161,10 +161,14 @@ ProcessResult Run(const std::vector<std::string> &argv,
     });
 }
 
-ProcessResult RunIn(const std::string &dir, const std::vector<std::string> &argv) {
+ProcessResult RunIn(const std::string &dir, const std::vector<std::string> &argv,
+                    const std::vector<std::pair<std::string, std::string>> &env) {
     return InChild([&] {
         if (chdir(dir.c_str()) != 0) {
             return 126;
+        }
+        for (const auto &[name, value] : env) {
+            setenv(name.c_str(), value.c_str(), 1);
         }
         std::vector<char *> args;
         for (const std::string &a : argv) {

@@ -57,7 +57,8 @@ ProcessResult Run(const std::vector<std::string> &argv,
                   const std::vector<std::pair<std::string, std::string>> &env = {});
 
 // Run with the working directory dir.
-ProcessResult RunIn(const std::string &dir, const std::vector<std::string> &argv);
+ProcessResult RunIn(const std::string &dir, const std::vector<std::string> &argv,
+                    const std::vector<std::pair<std::string, std::string>> &env = {});
 
 // Every regular file under dir, by its path relative to dir, with its bytes: to tell that a
 // run changed no file.

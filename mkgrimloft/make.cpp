@@ -11,6 +11,7 @@
 #include <string>
 
 #include "mkgrimloft/mkgrimloft.hpp"
+#include "subs/subs.hpp"
 
 extern char **environ;
 
@@ -135,7 +136,7 @@ std::string ParseArguments(int argc, const char *const *argv, MakeOptions &optio
         } else if (havePath) {
             return std::string("more than one output file: ").append(arg);
         } else {
-            options.path = arg;
+            options.path = subs::WadFileName(arg); // the name grimloft opens for it
             havePath = true;
         }
     }

@@ -14,5 +14,5 @@ int main(int argc, char **argv) {
     }
     options.iwadFolders = mkgrimloft::IwadFolders(std::getenv("DOOMWADDIR"));
     options.nodeBuilder = mkgrimloft::FindOnPath(std::getenv("PATH"), "zdbsp");
-    return mkgrimloft::MakeBoardFile(options, stderr);
+    return mkgrimloft::MakeBoardFile(options, stdout, stderr);
 }

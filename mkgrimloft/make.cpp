@@ -13,6 +13,7 @@
 #include <string>
 
 #include "mkgrimloft/mkgrimloft.hpp"
+#include "subs/subs.hpp"
 #include "wdir/wdir.hpp"
 
 extern char **environ;
@@ -286,26 +287,53 @@ bool BuildNodes(const std::string &builder, const std::string &shown, const std:
 
 } // namespace
 
+const char *const kUsage =
+    "usage: mkgrimloft [options] [FILE]\n"
+    "Writes the board level that grimloft deals onto, as MAP01 of a new WAD.\n"
+    "  FILE         the WAD to write, GRIMLOFT.WAD when not given; a name that does not\n"
+    "               end in .wad, in any case, gets .WAD. A file that is there already is\n"
+    "               replaced only when mkgrimloft made it, or with -f\n"
+    "  -iwad IWAD   the IWAD whose textures the board carries and is played with; without\n"
+    "               it, doom2.wad or freedoom2.wad is looked for in DOOMWADDIR, then in\n"
+    "               /usr/local/share/games/doom, /usr/share/games/doom,\n"
+    "               /usr/local/share/doom and /usr/share/doom\n"
+    "  -bare        the level's geometry only: no textures, no IWAD, no nodes\n"
+    "  -f, -force   replace a file mkgrimloft did not make (never the IWAD itself)\n"
+    "  -h, -help    this text\n"
+    "  -version     the version\n"
+    "Options take one dash or two and may stand anywhere. The nodes are built by zdbsp\n"
+    "when it is on the PATH.\n"
+    "Exit status: 0 done, 1 bad arguments, 2 the file cannot or may not be written,\n"
+    "3 the IWAD cannot be used, 4 zdbsp failed (the board is written without nodes).\n";
+
 std::string ParseArguments(int argc, const char *const *argv, MakeOptions &options) {
     bool havePath = false;
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "-bare") {
+        const char *word = argv[i];
+        if (subs::IsOptionWord(word) == 0) {
+            if (havePath) {
+                return std::string("more than one output file: ").append(word);
+            }
+            options.path = subs::WadFileName(word);
+            havePath = true;
+        } else if (subs::IsOption(word, "h") != 0 || subs::IsOption(word, "help") != 0) {
+            // The help asked for is all the run does: the rest of the line is not looked at.
+            options.help = true;
+            return "";
+        } else if (subs::IsOption(word, "version") != 0) {
+            options.version = true;
+            return "";
+        } else if (subs::IsOption(word, "bare") != 0) {
             options.bare = true;
-        } else if (arg == "-f" || arg == "-force") {
+        } else if (subs::IsOption(word, "f") != 0 || subs::IsOption(word, "force") != 0) {
             options.force = true;
-        } else if (arg == "-iwad") {
+        } else if (subs::IsOption(word, "iwad") != 0) {
             if (i + 1 >= argc) {
-                return "-iwad needs a file name";
+                return std::string(word).append(" needs a file name");
             }
             options.iwad = argv[++i];
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return std::string("unknown option ").append(arg);
-        } else if (havePath) {
-            return std::string("more than one output file: ").append(arg);
         } else {
-            options.path = arg;
-            havePath = true;
+            return std::string("unknown option ").append(word);
         }
     }
     if (options.bare && !options.iwad.empty()) {

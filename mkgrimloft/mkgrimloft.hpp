@@ -118,9 +118,14 @@ struct MakeOptions {
     std::string iwad;                     // -iwad FILE; empty to search iwadFolders
     std::vector<std::string> iwadFolders; // searched in order for a Doom II IWAD
     std::string nodeBuilder;              // the zdbsp to run; empty when there is none
-    bool force = false; // -f: replace an existing file that is not a board mkgrimloft made
+    bool force = false;   // -f: replace an existing file that is not a board mkgrimloft made
+    bool help = false;    // -h: print kUsage and do nothing else
+    bool version = false; // -version: print the version and do nothing else
 };
-// Fills options from the command line; gives "" or the usage error to print.
+// The -h text: every option and argument, the exit statuses.
+extern const char *const kUsage;
+// Fills options from the command line (options in the tools' shared style, the file name by the
+// .wad rule of subs::WadFileName); gives "" or the one-line error to print. Opens no file.
 std::string ParseArguments(int argc, const char *const *argv, MakeOptions &options);
 // Where an IWAD is looked for: doomwaddir (when set and not empty), then the install folders.
 std::vector<std::string> IwadFolders(const char *doomwaddir);

@@ -1,4 +1,5 @@
-// The mkgrimloft executable end to end: the WAD it writes and how it reports a failed write.
+// The mkgrimloft executable end to end: its arguments, the WAD it writes, the files it refuses
+// to replace, and what a failed or stopped run leaves.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "mkgrimloft/mkgrimloft.hpp"
+#include "subs/subs.hpp"
 #include "support/support.hpp"
 #include "support/texture_view.hpp"
 
@@ -31,6 +33,32 @@ std::vector<Entry> Directory(const Bytes &wad) {
         out.push_back({GetLE32(wad, e), GetLE32(wad, e + 4), std::string(name, strnlen(name, 8))});
     }
     return out;
+}
+
+// The names in a folder, to see what a run left there.
+std::set<std::string> Listing(const std::string &folder) {
+    std::set<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(folder)) {
+        names.insert(e.path().filename().string());
+    }
+    return names;
+}
+
+// A node builder on its own PATH folder: a shell script with the given body.
+std::pair<std::string, std::string> FakeNodeBuilder(const TempDir &dir, const std::string &body) {
+    std::filesystem::create_directory(dir.path() / "bin");
+    const std::string script = dir.file("bin/zdbsp");
+    WriteFile(script, Bytes(body.begin(), body.end()));
+    chmod(script.c_str(), 0755);
+    return {"PATH", dir.file("bin")};
+}
+
+// The bytes a bare run writes, made in a folder of their own.
+Bytes FreshBareBoard() {
+    TempDir dir;
+    const ProcessResult r = testsupport::Run({MKGRIMLOFT_BIN, "-bare", dir.file("B.WAD")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return ReadFile(dir.file("B.WAD"));
 }
 
 TEST(MkgrimloftTool, BareWritesTheBoardAsMap01) {
@@ -153,46 +181,78 @@ TEST(MkgrimloftTool, RefusesAnIwadItCannotReadAndWritesNothing) {
     }
 }
 
-TEST(MkgrimloftTool, RefusesArgumentsItDoesNotKnow) {
-    TempDir dir;
-    const std::vector<std::vector<std::string>> cases = {
-        {"-x"}, {"-iwad"}, {"-bare", "-iwad", "a.wad"}, {"a.wad", "b.wad"}};
-    for (const auto &args : cases) {
-        SCOPED_TRACE(args.front());
-        std::vector<std::string> argv{MKGRIMLOFT_BIN};
-        argv.insert(argv.end(), args.begin(), args.end());
-        const ProcessResult r = testsupport::Run(argv);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err.rfind("mkgrimloft: ", 0), 0u) << r.err;
-        EXPECT_NE(r.err.find("\nusage: mkgrimloft [-bare] [-iwad FILE] [FILE]\n"),
-                  std::string::npos);
+TEST(MkgrimloftTool, ArgumentsInTheSharedOptionStyle) {
+    const std::string usage = mkgrimloft::kUsage;
+    const std::string version = std::string("mkgrimloft ") + subs::kVersion + "\n";
+    const auto refused = [](const std::string &text) {
+        return "mkgrimloft: " + text + " (mkgrimloft -h for help)\n";
+    };
+    const struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {{"-h"}, 0, usage, ""},
+        {{"-help"}, 0, usage, ""},
+        {{"--help"}, 0, usage, ""},
+        {{"-HELP", "x.wad"}, 0, usage, ""},
+        {{"-bare", "--h", "-nonsense"}, 0, usage, ""},
+        {{"-version"}, 0, version, ""},
+        {{"--version", "x.wad"}, 0, version, ""},
+        {{"-x"}, 1, "", refused("unknown option -x")},
+        {{"--bogus", "-h"}, 1, "", refused("unknown option --bogus")},
+        {{"-iwadx", "a.wad"}, 1, "", refused("unknown option -iwadx")},
+        {{"-iwad"}, 1, "", refused("-iwad needs a file name")},
+        {{"--iwad"}, 1, "", refused("--iwad needs a file name")},
+        {{"-bare", "-iwad", "a.wad"},
+         1,
+         "",
+         refused("-bare writes no textures, so -iwad has "
+                 "nothing to do")},
+        {{"a.wad", "b.wad"}, 1, "", refused("more than one output file: b.wad")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.front());
+        TempDir dir;
+        WriteFile(dir.file("a.wad"), Bytes{'k', 'e', 'e', 'p'});
+        std::vector<std::string> argv{
+            "/bin/sh",           "-c",          "cd \"$1\" && shift && exec \"$@\"", "sh",
+            dir.path().string(), MKGRIMLOFT_BIN};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const ProcessResult r = testsupport::Run(argv, {{"DOOMWADDIR", dir.path().string()}});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        // No file is written or changed, the default one included.
+        EXPECT_EQ(Listing(dir.path().string()), std::set<std::string>{"a.wad"});
+        EXPECT_EQ(ReadFile(dir.file("a.wad")), (Bytes{'k', 'e', 'e', 'p'}));
     }
 }
 
-// The names in a folder, to see what a run left there.
-std::set<std::string> Listing(const std::string &folder) {
-    std::set<std::string> names;
-    for (const auto &e : std::filesystem::directory_iterator(folder)) {
-        names.insert(e.path().filename().string());
+TEST(MkgrimloftTool, AWadExtensionInAnyCaseIsKeptAndOtherNamesGetWad) {
+    const struct Case {
+        std::string typed, written;
+    } cases[] = {
+        {"x.wad", "x.wad"}, {"x.Wad", "x.Wad"},     {"x.WAD", "x.WAD"},         {"x", "x.WAD"},
+        {"x.bak", "x.WAD"}, {"d.v/x", "d.v/x.WAD"}, {"d.v/x.wad", "d.v/x.wad"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        TempDir dir;
+        std::filesystem::create_directory(dir.path() / "d.v");
+        const ProcessResult r = testsupport::Run({MKGRIMLOFT_BIN, "-bare", dir.file(c.typed)});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.rfind(dir.file(c.written) + ": MAP01: board written", 0), 0u) << r.out;
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir.file(c.written)));
+        // The same name reaches the same file in grimloft.
+        const ProcessResult dealt = testsupport::Run({GRIMLOFT_BIN, "5", dir.file(c.typed)});
+        EXPECT_EQ(dealt.status, 0) << dealt.err;
+        std::size_t files = 0;
+        for (const auto &e : std::filesystem::recursive_directory_iterator(dir.path())) {
+            files += e.is_regular_file() ? 1 : 0;
+        }
+        EXPECT_EQ(files, 1u);
     }
-    return names;
-}
-
-// A node builder on its own PATH folder: a shell script with the given body.
-std::pair<std::string, std::string> FakeNodeBuilder(const TempDir &dir, const std::string &body) {
-    std::filesystem::create_directory(dir.path() / "bin");
-    const std::string script = dir.file("bin/zdbsp");
-    WriteFile(script, Bytes(body.begin(), body.end()));
-    chmod(script.c_str(), 0755);
-    return {"PATH", dir.file("bin")};
-}
-
-// The bytes a bare run writes, made in a folder of their own.
-Bytes FreshBareBoard() {
-    TempDir dir;
-    const ProcessResult r = testsupport::Run({MKGRIMLOFT_BIN, "-bare", dir.file("B.WAD")});
-    EXPECT_EQ(r.status, 0) << r.err;
-    return ReadFile(dir.file("B.WAD"));
 }
 
 TEST(MkgrimloftTool, ReplacesOnlyItsOwnBoardsUnlessForced) {
@@ -220,7 +280,7 @@ TEST(MkgrimloftTool, ReplacesOnlyItsOwnBoardsUnlessForced) {
         {"another level", MakeWad(foreign), false, {}, notOurs},
         {"a signature lump that is not ours", MakeWad(impostor), false, {}, notOurs},
         {"a text file, -f", Bytes{'n', 'o', 't', 'e', 's'}, false, {"-f"}, ""},
-        {"another level, -force", MakeWad(foreign), false, {"-force"}, ""},
+        {"another level, --force", MakeWad(foreign), false, {"--force"}, ""},
         {"a folder, -f", {}, true, {"-f"}, notAFile},
     };
     for (const Case &c : cases) {

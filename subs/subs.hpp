@@ -224,8 +224,8 @@ void GetString(char *buf);
 // Fills fd with the status and pieces of path; always 0.
 int GetFileData(const char *path, FileData *fd);
 // The game version (6..9) in the first byte of the DEMO1 lump of the WAD, else 0, printing a
-// notice when the file or the lump is missing. name is rewritten to end in ".WAD" and needs
-// room for four more characters.
+// notice when the file or the lump is missing. name is rewritten to the file it opens,
+// WadFileName's, and needs room for four more characters.
 int GetDEMO1Version(char *name);
 // 1 when path can be opened for reading, else 0.
 int Exists(const char *path);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,29 +59,36 @@ TEST(ManualPages, NameEveryOptionAndArgumentOfTheUsage) {
         ASSERT_EQ(usage.status, 0);
         const std::string page = Text(p.file);
         // The lines that describe one item start with two spaces and the item: "-seed N",
-        // "-v, -verbose", "+single", "COUNT|LEVEL".
-        const std::regex item(R"(^  ([-+][A-Za-z]+(, -[A-Za-z]+)*|[A-Z][A-Z|]*)( |$))");
-        const std::regex word(R"([-+][A-Za-z]+|[A-Z]+)");
+        // "-v, -verbose", "+single", "COUNT|LEVEL"; its words run up to the first that is
+        // neither an option nor an argument in capitals.
         int items = 0;
-        std::size_t start = 0;
-        while (start < usage.out.size()) {
-            const std::size_t end = usage.out.find('\n', start);
-            const std::string line = usage.out.substr(start, end - start);
-            start = end == std::string::npos ? usage.out.size() : end + 1;
-            std::smatch m;
-            if (!std::regex_search(line, m, item)) {
+        std::istringstream lines(usage.out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.size() < 3 || line.compare(0, 2, "  ") != 0 || line[2] == ' ') {
                 continue;
             }
-            ++items;
-            const std::string head = m[1].str();
-            for (std::sregex_iterator w(head.begin(), head.end(), word), none; w != none; ++w) {
-                std::string name = w->str();
-                // roff spells a minus sign \-
-                if (name[0] == '-') {
-                    name = "\\" + name;
+            std::istringstream words(line);
+            bool any = false;
+            for (std::string w; words >> w;) {
+                if (w.back() == ',') {
+                    w.pop_back();
                 }
-                EXPECT_NE(page.find(name), std::string::npos) << name << " is not in " << p.file;
+                const bool option = w.size() > 1 && (w[0] == '-' || w[0] == '+') &&
+                                    std::isalpha(static_cast<unsigned char>(w[1]));
+                const bool argument =
+                    w.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ|") == std::string::npos;
+                if (!option && !argument) {
+                    break;
+                }
+                any = true;
+                // roff spells a minus sign \-; "COUNT|LEVEL" is two names.
+                std::istringstream names(w[0] == '-' ? "\\" + w : w);
+                for (std::string name; std::getline(names, name, '|');) {
+                    EXPECT_NE(page.find(name), std::string::npos)
+                        << name << " is not in " << p.file;
+                }
             }
+            items += any ? 1 : 0;
         }
         EXPECT_GE(items, 3) << "the usage lists no items:\n" << usage.out;
     }

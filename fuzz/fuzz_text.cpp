@@ -1,7 +1,8 @@
 // The text functions of the library on arbitrary text: the command line over words made from
-// the input, the tokenizers, the wildcard match, trimming and path helpers, DOS name translation
-// both ways, AddExt, GetFileData's split, marker and level names. Each result is compared with
-// a plain reading of the function's rule, written here with std::string.
+// the input, the three tools' argument parsers over the same words, the tokenizers, the wildcard
+// match, trimming and path helpers, DOS name translation both ways, AddExt, GetFileData's split,
+// marker and level names. Each result is compared with a plain reading of the function's rule,
+// written here with std::string.
 //
 // The input is cut at its NUL bytes into fields: the first is the text, the second the delimiter
 // set, pattern or extension, and every field is a word of the command line (the first one also
@@ -14,7 +15,10 @@
 
 #include "check.hpp"
 #include "global/global.hpp"
+#include "mkgrimloft/mkgrimloft.hpp"
+#include "randomizer/randomizer.hpp"
 #include "subs/subs.hpp"
+#include "wadinfo/wadinfo.hpp"
 
 namespace {
 
@@ -117,6 +121,189 @@ void CommandLine(const Words &fields, bool env, bool tightLimits) {
     subs::ParseCommandLine(-1, -1);
     FUZZ_CHECK(Take(subs::cloptions, subs::nclopts) == options, "second parse differs");
     subs::FreeCommandLine();
+}
+
+// ---- The tools' option words --------------------------------------------------------------
+
+bool AsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// One or two dashes and a letter.
+bool OptionLike(const std::string &w) {
+    const std::size_t at = w.size() > 1 && w[0] == '-' ? (w[1] == '-' ? 2 : 1) : 0;
+    return at > 0 && at < w.size() && AsciiLetter(w[at]);
+}
+
+std::string Lower(std::string s) {
+    for (char &c : s) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return s;
+}
+
+std::vector<char *> Argv(std::vector<std::string> &args) {
+    std::vector<char *> argv;
+    for (std::string &a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// The WAD name rule: kept with a .wad extension in any case, else .WAD on the last component.
+std::string WadName(const std::string &typed) {
+    const std::size_t sep = typed.find_last_of("\\/");
+    const std::size_t name = sep == std::string::npos ? 0 : sep + 1;
+    const std::size_t dot = typed.rfind('.');
+    if (dot != std::string::npos && dot >= name) {
+        if (Lower(typed.substr(dot)) == ".wad") {
+            return typed;
+        }
+        return typed.substr(0, dot) + ".WAD";
+    }
+    return typed.empty() ? typed : typed + ".WAD";
+}
+
+void GrimloftLine(const Words &fields) {
+    // The line read by the rule: options anywhere, -h and -version end the reading, the first
+    // mistake refuses the line.
+    Words pos;
+    randomizer::RunOptions want;
+    bool bad = false;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::string &w = fields[i];
+        if (!OptionLike(w)) {
+            pos.push_back(w);
+            continue;
+        }
+        const std::string name = Lower(w.substr(w[1] == '-' ? 2 : 1));
+        if (name == "h" || name == "help") {
+            want.help = true;
+            break;
+        }
+        if (name == "version") {
+            want.version = true;
+            break;
+        }
+        if (name == "v" || name == "verbose") {
+            want.verbose = true;
+        } else if (name == "check") {
+            want.check = true;
+        } else if (name == "seed" && i + 1 < fields.size()) {
+            const std::string &v = fields[++i];
+            if (v.empty() || v.size() > 5 || v.find_first_not_of("0123456789") != v.npos ||
+                std::stoi(v) > 32767) {
+                bad = true;
+                break;
+            }
+            want.seed = std::stoi(v);
+        } else {
+            bad = true;
+            break;
+        }
+    }
+    std::vector<std::string> args = {"grimloft"};
+    args.insert(args.end(), fields.begin(), fields.end());
+    std::vector<char *> argv = Argv(args);
+    randomizer::FirstProblem = {};
+    const int status = randomizer::ParseArguments(static_cast<int>(args.size()), argv.data());
+    FUZZ_CHECK(status == randomizer::kOk || status == randomizer::kBadArguments, "status %d",
+               status);
+    FUZZ_CHECK((status == randomizer::kOk) == randomizer::FirstProblem.text.empty(),
+               "a refusal without a message, or a message without a refusal");
+    if (bad) {
+        FUZZ_CHECK(status == randomizer::kBadArguments, "a bad option word was taken");
+        return;
+    }
+    if (want.help || want.version) {
+        FUZZ_CHECK(status == randomizer::kOk && randomizer::Options.help == want.help &&
+                       randomizer::Options.version == want.version,
+                   "-h or -version not taken");
+        return;
+    }
+    const randomizer::RunOptions &got = randomizer::Options;
+    if (status != randomizer::kOk) {
+        // The positional arguments' own refusals: a file name first, or too long to keep.
+        FUZZ_CHECK((!pos.empty() && randomizer::LooksLikeFileName(pos[0].c_str()) != 0) ||
+                       (pos.size() > 2 && pos[2].size() > 15) ||
+                       (pos.size() > 1 && WadName(pos[1]).size() > 255),
+                   "refused without a reason: %s", randomizer::FirstProblem.text.c_str());
+        return;
+    }
+    FUZZ_CHECK(got.verbose == want.verbose && got.check == want.check && got.seed == want.seed,
+               "options differ");
+    FUZZ_CHECK(pos.empty() || (pos[0].find('/') == std::string::npos &&
+                               randomizer::LooksLikeFileName(pos[0].c_str()) == 0),
+               "a file name taken for the count");
+    const int count = pos.empty() ? 12 : randomizer::CountFromArgument(pos[0].c_str());
+    FUZZ_CHECK(randomizer::NCybers == std::min(35, std::max(1, count)), "count %d",
+               randomizer::NCybers);
+    FUZZ_CHECK(std::string(randomizer::wadname) ==
+                   (pos.size() > 1 ? WadName(pos[1]) : "GRIMLOFT.WAD"),
+               "WAD name %s", randomizer::wadname);
+    FUZZ_CHECK(std::string(randomizer::maptarg) == (pos.size() > 2 ? pos[2] : "MAP01"),
+               "map name %s", randomizer::maptarg);
+}
+
+void WadinfoLine(const Words &fields) {
+    // Option words split at every prefix character, as the toolkit's parser splits them; each
+    // piece must be one of the tool's words for its prefix.
+    static const char *const kMinus[] = {"dir", "types", "ranges",  "board",  "demo",
+                                         "h",   "help",  "version", "single", "double"};
+    unsetenv("WADINFO");
+    bool unknown = false, help = false, version = false;
+    Words files;
+    for (const std::string &w : fields) {
+        const bool option = w[0] == '+' || (w[0] == '-' && OptionLike(w));
+        if (!option) {
+            if (w.empty() || w[0] != '+') {
+                files.push_back(w);
+            }
+            continue;
+        }
+        bool first = true;
+        for (std::size_t i = 1; i < w.size(); ++i) {
+            if (IsPrefix(w[i]) || !IsPrefix(w[i - 1])) {
+                continue;
+            }
+            // The first piece takes the word's own prefix, each later one the character before.
+            const char prefix = first ? w[0] : w[i - 1];
+            first = false;
+            const std::size_t end = w.find_first_of("-+/", i);
+            const std::string name = Lower(w.substr(i, end == std::string::npos ? end : end - i));
+            bool known = name == "single" || name == "double";
+            for (const char *k : kMinus) {
+                known = known || (prefix == '-' && name == k);
+            }
+            unknown = unknown || !known;
+            help = help || (prefix == '-' && (name == "h" || name == "help"));
+            version = version || (prefix == '-' && name == "version");
+        }
+    }
+    std::vector<std::string> args = {"wadinfo"};
+    args.insert(args.end(), fields.begin(), fields.end());
+    std::vector<char *> argv = Argv(args);
+    const std::int32_t single = global::SingleMarker, dbl = global::DoubleMarker;
+    wadinfo::Options options;
+    const int status = wadinfo::ParseOptions(static_cast<int>(args.size()), argv.data(), &options);
+    global::SingleMarker = single;
+    global::DoubleMarker = dbl;
+    FUZZ_CHECK(status == (unknown ? 1 : 0), "wadinfo status %d", status);
+    if (status == 0) {
+        FUZZ_CHECK(options.files == files, "wadinfo's files differ");
+        FUZZ_CHECK(options.help == help && options.version == version, "wadinfo -h or -version");
+    }
+}
+
+void MkgrimloftLine(const Words &fields) {
+    std::vector<std::string> args = {"mkgrimloft"};
+    args.insert(args.end(), fields.begin(), fields.end());
+    std::vector<char *> argv = Argv(args);
+    mkgrimloft::MakeOptions options;
+    const std::string error =
+        mkgrimloft::ParseArguments(static_cast<int>(args.size()), argv.data(), options);
+    if (error.empty()) {
+        FUZZ_CHECK(subs::IsOptionWord(options.path.c_str()) == 0, "an option taken for the file");
+    }
 }
 
 void Tokenizers(const std::string &text, const std::string &delims, int n) {
@@ -355,6 +542,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::uint8_t flags = size > 0 ? data[size - 1] : 0;
 
     CommandLine(fields, (flags & 1) != 0, (flags & 2) != 0);
+    GrimloftLine(fields);
+    WadinfoLine(fields);
+    MkgrimloftLine(fields);
     Tokenizers(a, b, static_cast<int>(flags >> 2) % 6 - 1);
     Match(b, a);
     Match(a, b);

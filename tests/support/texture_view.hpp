@@ -140,7 +140,7 @@ inline BoardNames BoardResourceNames() {
         if (l.name == "SIDEDEFS") {
             for (std::size_t at = 0; at + 30 <= d.size(); at += 30) {
                 for (std::size_t field : {4, 12, 20}) {
-                    const std::string name = Name8(d, at + field);
+                    const std::string name = GetName8(d, at + field);
                     const bool number = name.size() == 2 && name[0] == 'N' && std::isdigit(name[1]);
                     if (name != "-" && !number) {
                         add(out.textures, name);
@@ -149,8 +149,8 @@ inline BoardNames BoardResourceNames() {
             }
         } else if (l.name == "SECTORS") {
             for (std::size_t at = 0; at + 26 <= d.size(); at += 26) {
-                add(out.flats, Name8(d, at + 4));
-                add(out.flats, Name8(d, at + 12));
+                add(out.flats, GetName8(d, at + 4));
+                add(out.flats, GetName8(d, at + 12));
             }
         }
     }

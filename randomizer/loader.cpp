@@ -248,6 +248,22 @@ void CheckSharedSides() {
     }
 }
 
+// The first index from on where the two equal-sized buffers differ, or their size. A deal
+// changes a few hundred bytes of lumps that may hold hundreds of kilobytes, so equal stretches
+// are passed over a block at a time.
+std::size_t NextChange(const std::vector<std::uint8_t> &now, const std::vector<std::uint8_t> &was,
+                       std::size_t from) {
+    constexpr std::size_t kBlock = 64;
+    while (from + kBlock <= now.size() &&
+           std::memcmp(now.data() + from, was.data() + from, kBlock) == 0) {
+        from += kBlock;
+    }
+    while (from < now.size() && now[from] == was[from]) {
+        ++from;
+    }
+    return from;
+}
+
 } // namespace
 
 void ReadGrimloft() {
@@ -257,6 +273,10 @@ void ReadGrimloft() {
         FailFile(kFileError, Format("cannot open for update: %s", std::strerror(errno)));
         return;
     }
+    // Every read is of a whole header, directory block or lump, and the deal is written as a few
+    // hundred short runs at their own offsets: a stream buffer would only make each seek read a
+    // block around the next run before writing it.
+    std::setvbuf(pst, nullptr, _IONBF, 0);
     if (fseeko(pst, 0, SEEK_END) != 0 || (fileSize = ftello(pst)) < 0) {
         FailFile(kFileError, Format("cannot find the file's size: %s", std::strerror(errno)));
         return;
@@ -393,11 +413,8 @@ int WriteGrimloft() {
             const wdir::DirEntry &e = pdir.dirp[loadedFrom[k]];
             const std::vector<std::uint8_t> &now = *kLumps[k].buffer;
             const std::vector<std::uint8_t> &was = original[k];
-            for (std::size_t i = 0; i < now.size() && !Failed();) {
-                if (now[i] == was[i]) {
-                    ++i;
-                    continue;
-                }
+            for (std::size_t i = NextChange(now, was, 0); i < now.size() && !Failed();
+                 i = NextChange(now, was, i)) {
                 std::size_t end = i;
                 while (end < now.size() && now[end] != was[end]) {
                     ++end;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 #include "global/global.hpp"
 #include "subs/subs.hpp"
@@ -49,11 +50,56 @@ const OptionRow kOptions[] = {
     {"double", -1, [](Options *, int sense) { global::DoubleMarker = sense; }},
 };
 
-void PrintTypes(const wdir::WadDir *wdd) {
-    for (int i = 0; i < wdd->nentries; ++i) {
-        const int code = wdir::ResourceType(&wdd->dirp[i]);
-        std::printf("%5d %-8s %d %s\n", i, subs::Str8(wdd->dirp[i].name), code, ClassWord(code));
+// Appends n as "%<width>d" would print it; n >= 0.
+char *PutNumber(char *out, int n, int width) {
+    char digits[12];
+    int count = 0;
+    auto v = static_cast<unsigned>(n);
+    do {
+        digits[count++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    for (int k = count; k < width; ++k) {
+        *out++ = ' ';
     }
+    while (count > 0) {
+        *out++ = digits[--count];
+    }
+    return out;
+}
+
+// The lines of "%5d %-8s %d %s\n", formatted by hand into blocks: through printf, a listing of
+// a million entries spends most of its time parsing the format.
+void PrintTypes(const wdir::WadDir *wdd) {
+    constexpr std::size_t kBlock = 1 << 16;
+    constexpr std::size_t kLongestLine = 11 + 1 + 8 + 1 + 11 + 1 + 8 + 1;
+    std::vector<char> block(kBlock + kLongestLine);
+    char *out = block.data();
+    for (int i = 0; i < wdd->nentries; ++i) {
+        const wdir::DirEntry &e = wdd->dirp[i];
+        const int code = wdir::ResourceType(&e);
+        out = PutNumber(out, i, 5);
+        *out++ = ' ';
+        std::size_t n = 0;
+        for (; n < sizeof e.name && e.name[n] != '\0'; ++n) {
+            *out++ = e.name[n];
+        }
+        for (; n < 8; ++n) {
+            *out++ = ' ';
+        }
+        *out++ = ' ';
+        out = PutNumber(out, code, 1);
+        *out++ = ' ';
+        for (const char *w = ClassWord(code); *w != '\0'; ++w) {
+            *out++ = *w;
+        }
+        *out++ = '\n';
+        if (out >= block.data() + kBlock) {
+            std::fwrite(block.data(), 1, static_cast<std::size_t>(out - block.data()), stdout);
+            out = block.data();
+        }
+    }
+    std::fwrite(block.data(), 1, static_cast<std::size_t>(out - block.data()), stdout);
 }
 
 void PrintRanges(const wdir::WadDir *wdd) {

@@ -50,50 +50,59 @@ const OptionRow kOptions[] = {
     {"double", -1, [](Options *, int sense) { global::DoubleMarker = sense; }},
 };
 
-// Appends n as "%<width>d" would print it; n >= 0.
-char *PutNumber(char *out, int n, int width) {
-    char digits[12];
-    int count = 0;
-    auto v = static_cast<unsigned>(n);
-    do {
-        digits[count++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    for (int k = count; k < width; ++k) {
-        *out++ = ' ';
-    }
-    while (count > 0) {
-        *out++ = digits[--count];
-    }
-    return out;
-}
-
 // The lines of "%5d %-8s %d %s\n", formatted by hand into blocks: through printf, a listing of
 // a million entries spends most of its time parsing the format.
 void PrintTypes(const wdir::WadDir *wdd) {
+    // The text after the name for each class code: " %d %s\n".
+    struct Tail {
+        char text[16];
+        std::size_t size;
+    };
+    Tail tails[9] = {};
+    for (int code = 1; code <= 8; ++code) {
+        const int n = std::snprintf(tails[code].text, sizeof tails[code].text, " %d %s\n", code,
+                                    ClassWord(code));
+        tails[code].size = static_cast<std::size_t>(n);
+    }
+    // The index as decimal digits, counted up line by line; index 0 is "0".
+    char digits[12] = {'0'};
+    int ndigits = 1;
+
     constexpr std::size_t kBlock = 1 << 16;
-    constexpr std::size_t kLongestLine = 11 + 1 + 8 + 1 + 11 + 1 + 8 + 1;
+    constexpr std::size_t kLongestLine = sizeof digits + 1 + 8 + sizeof Tail::text;
     std::vector<char> block(kBlock + kLongestLine);
     char *out = block.data();
     for (int i = 0; i < wdd->nentries; ++i) {
         const wdir::DirEntry &e = wdd->dirp[i];
         const int code = wdir::ResourceType(&e);
-        out = PutNumber(out, i, 5);
-        *out++ = ' ';
-        std::size_t n = 0;
-        for (; n < sizeof e.name && e.name[n] != '\0'; ++n) {
-            *out++ = e.name[n];
-        }
-        for (; n < 8; ++n) {
+        for (int k = ndigits; k < 5; ++k) {
             *out++ = ' ';
         }
+        std::memcpy(out, digits, sizeof digits); // the digits, and bytes overwritten next
+        out += ndigits;
         *out++ = ' ';
-        out = PutNumber(out, code, 1);
-        *out++ = ' ';
-        for (const char *w = ClassWord(code); *w != '\0'; ++w) {
-            *out++ = *w;
+        // "%-8s": the name up to its first NUL, padded with spaces to 8.
+        std::memcpy(out, e.name, 8);
+        bool ended = false;
+        for (int k = 0; k < 8; ++k) {
+            ended = ended || out[k] == '\0';
+            out[k] = ended ? ' ' : out[k];
         }
-        *out++ = '\n';
+        out += 8;
+        const Tail &t = tails[code >= 1 && code <= 8 ? code : 0];
+        std::memcpy(out, t.text, sizeof t.text);
+        out += t.size;
+        // The next index: add one, carrying from the last digit.
+        int k = ndigits - 1;
+        while (k >= 0 && digits[k] == '9') {
+            digits[k--] = '0';
+        }
+        if (k >= 0) {
+            ++digits[k];
+        } else {
+            std::memmove(digits + 1, digits, static_cast<std::size_t>(ndigits++));
+            digits[0] = '1';
+        }
         if (out >= block.data() + kBlock) {
             std::fwrite(block.data(), 1, static_cast<std::size_t>(out - block.data()), stdout);
             out = block.data();

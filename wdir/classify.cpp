@@ -171,11 +171,10 @@ int IsStartEndFlag(const DirEntry *de) {
 }
 
 int ResourceType(const DirEntry *de) {
-    if (IsMapName(de) != 0) {
-        return kMapLump;
-    }
-    const std::uint64_t u = UpperName(de);
-    if (word::IsMapLump(u)) {
+    const std::uint64_t w = word::LoadLE64(de->name);
+    const std::uint64_t u = word::Upper(w);
+    // Most names can be neither a map name nor a map lump, as their first two letters tell.
+    if (word::MayBeMapEntry(w) && (IsMapName(de) != 0 || word::IsMapLump(u))) {
         return kMapLump;
     }
     if (BeginsWith(u, kPnames)) {

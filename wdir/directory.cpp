@@ -90,6 +90,15 @@ void StoreNormalised(DirEntry *de, std::int32_t offset, std::int32_t length, con
 void DecodeEntries(DirEntry *de, std::size_t count) {
     static_assert(sizeof(DirEntry) == kDirEntrySize, "entries are read in place");
     const bool convert = global::SingleMarker != 0 || global::DoubleMarker != 0;
+    if (!convert && std::endian::native == std::endian::little) {
+        // The usual case in a loop of its own, simple enough for the compiler to do several
+        // entries at once: the offset and length bytes already are the fields, and only the
+        // name is normalised.
+        for (std::size_t i = 0; i < count; ++i) {
+            word::StoreLE64(de[i].name, NormaliseName(word::LoadLE64(de[i].name)));
+        }
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         // An 8-byte name field as one word, byte i in bits 8i to 8i + 7.
         const std::uint64_t name8 = word::LoadLE64(de[i].name);

@@ -68,7 +68,7 @@ void PrintTypes(const wdir::WadDir *wdd) {
     char digits[12] = {'0'};
     int ndigits = 1;
 
-    constexpr std::size_t kBlock = 1 << 16;
+    constexpr std::size_t kBlock = 1 << 19;
     constexpr std::size_t kLongestLine = sizeof digits + 1 + 8 + sizeof Tail::text;
     std::vector<char> block(kBlock + kLongestLine);
     char *out = block.data();

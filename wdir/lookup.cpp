@@ -133,8 +133,9 @@ void PrintDirEntry(const DirEntry *de) {
 }
 
 void PrintWadDir(const WadDir *wdd) {
-    // The lines go out in blocks of this many: few writes, and the block stays in the cache.
-    constexpr std::size_t kBlockLines = 4096;
+    // The lines go out in blocks of this many (576 KiB): few writes, and in each only the part
+    // that fills the stream buffer is copied.
+    constexpr std::size_t kBlockLines = 16384;
     std::vector<char> block(kBlockLines * kLineSize);
     for (int i = 0; i < wdd->nentries;) {
         std::size_t lines = 0;

@@ -88,7 +88,7 @@ def row(label, group, i, j, target=""):
           f"| {ratio:.2f} | {target} |")
 
 print(f"Medians over {rounds} rounds; times in ms.\n")
-print("| Comparison | Tool | Reference | Ratio | Target |")
+print("| Comparison | Tool (ms) | Reference (ms) | Ratio | Target |")
 print("|---|---:|---:|---:|---|")
 row("`grimloft 12`, plain board / floor", "board", 0, 1, "≤ 1.1")
 row("`grimloft 12`, 30,000 extra lines / floor", "board", 2, 3, "≤ 1.3")

@@ -1,5 +1,6 @@
 #include "wadinfo/wadinfo.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -70,7 +71,9 @@ void PrintTypes(const wdir::WadDir *wdd) {
 
     constexpr std::size_t kBlock = 1 << 19;
     constexpr std::size_t kLongestLine = sizeof digits + 1 + 8 + sizeof Tail::text;
-    std::vector<char> block(kBlock + kLongestLine);
+    // No larger than the listing: a small directory costs little memory.
+    const std::size_t room = std::min(kBlock, static_cast<std::size_t>(wdd->nentries) * 48);
+    std::vector<char> block(room + kLongestLine);
     char *out = block.data();
     for (int i = 0; i < wdd->nentries; ++i) {
         const wdir::DirEntry &e = wdd->dirp[i];
@@ -103,7 +106,7 @@ void PrintTypes(const wdir::WadDir *wdd) {
             std::memmove(digits + 1, digits, static_cast<std::size_t>(ndigits++));
             digits[0] = '1';
         }
-        if (out >= block.data() + kBlock) {
+        if (out >= block.data() + room) {
             std::fwrite(block.data(), 1, static_cast<std::size_t>(out - block.data()), stdout);
             out = block.data();
         }

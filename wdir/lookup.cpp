@@ -136,10 +136,12 @@ void PrintWadDir(const WadDir *wdd) {
     // The lines go out in blocks of this many (576 KiB): few writes, and in each only the part
     // that fills the stream buffer is copied.
     constexpr std::size_t kBlockLines = 16384;
-    std::vector<char> block(kBlockLines * kLineSize);
+    // No larger than the listing: a small directory costs little memory.
+    std::vector<char> block(
+        std::min(kBlockLines, static_cast<std::size_t>(std::max(wdd->nentries, 0))) * kLineSize);
     for (int i = 0; i < wdd->nentries;) {
         std::size_t lines = 0;
-        for (; lines < kBlockLines && i < wdd->nentries; ++lines, ++i) {
+        for (; lines * kLineSize < block.size() && i < wdd->nentries; ++lines, ++i) {
             FormatEntry(wdd->dirp[i], block.data() + lines * kLineSize);
         }
         std::fwrite(block.data(), kLineSize, lines, stdout);

@@ -142,10 +142,12 @@ bool ValidSide(int side) { return side >= 0 && static_cast<unsigned>(side) < Num
 bool DealtTag(int tag) { return tag == 0 || (tag >= 100 && tag <= 134); }
 
 void CheckRecords() {
-    for (unsigned i = 0; i < NumLinedefs && !Failed(); ++i) {
+    // The counts in locals: this loop runs for every line of the map.
+    const unsigned nvertices = NumVertices, nsidedefs = NumSidedefs;
+    for (unsigned i = 0; i < NumLinedefs; ++i) {
         const MapLinedef l = LoadLinedef(Linedefs, i);
         for (int v : {l.startvertex, l.endvertex}) {
-            if (v < 0 || static_cast<unsigned>(v) >= NumVertices) {
+            if (v < 0 || static_cast<unsigned>(v) >= nvertices) {
                 FailMap(kNotABoard,
                         Format("linedef %u refers to vertex %d, but the map has %u vertices", i, v,
                                NumVertices));
@@ -153,7 +155,7 @@ void CheckRecords() {
             }
         }
         for (int s : {l.rightside, l.leftside}) {
-            if (s != -1 && !ValidSide(s)) {
+            if (s != -1 && (s < 0 || static_cast<unsigned>(s) >= nsidedefs)) {
                 FailMap(kNotABoard,
                         Format("linedef %u refers to sidedef %d, but the map has %u sidedefs", i, s,
                                NumSidedefs));
@@ -259,13 +261,11 @@ void CheckDistinctSectors() {
 // A sidedef of an inner line that a line other than the same square's inner lines also uses
 // would show the square's number there too.
 void CheckSharedSides() {
-    std::vector<int> innerOf(NumLinedefs, -1); // square (8 * row + column) of each inner line
-    std::vector<int> sideOwner(NumSidedefs, -1);
+    std::vector<int> sideOwner(NumSidedefs, -1); // square (8 * row + column) of inner lines' sides
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) {
             for (int k = 0; k < NInnerLines[r][c]; ++k) {
                 const int line = InnerLines[r][c][k];
-                innerOf[static_cast<std::size_t>(line)] = 8 * r + c;
                 const MapLinedef l = LoadLinedef(Linedefs, static_cast<std::size_t>(line));
                 for (int side : {l.rightside, l.leftside}) {
                     if (sideOwner[static_cast<std::size_t>(side)] < 0) {
@@ -275,14 +275,26 @@ void CheckSharedSides() {
             }
         }
     }
+    // A line belongs to one square at most, so it may use the side when it is one of the owner's
+    // own (at most 4) inner lines.
+    const auto innerLineOf = [](int square, unsigned line) {
+        const int r = square / 8, c = square % 8;
+        for (int k = 0; k < NInnerLines[r][c]; ++k) {
+            if (static_cast<unsigned>(InnerLines[r][c][k]) == line) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const unsigned nsidedefs = NumSidedefs;
     for (unsigned i = 0; i < NumLinedefs; ++i) {
         const MapLinedef l = LoadLinedef(Linedefs, i);
         for (int side : {l.rightside, l.leftside}) {
-            if (!ValidSide(side)) {
+            if (side < 0 || static_cast<unsigned>(side) >= nsidedefs) {
                 continue;
             }
             const int owner = sideOwner[static_cast<std::size_t>(side)];
-            if (owner >= 0 && innerOf[i] != owner) {
+            if (owner >= 0 && !innerLineOf(owner, i)) {
                 FailMap(
                     kNotABoard,
                     Format("square (%d, %d) has an inner line whose sidedef %d linedef %u shares; "
@@ -293,6 +305,22 @@ void CheckSharedSides() {
             }
         }
     }
+}
+
+// The first index from on where the two equal-sized buffers differ, or their size. A deal
+// changes a few hundred bytes of lumps that may hold hundreds of kilobytes, so equal stretches
+// are passed over a block at a time.
+std::size_t NextChange(const std::vector<std::uint8_t> &now, const std::vector<std::uint8_t> &was,
+                       std::size_t from) {
+    constexpr std::size_t kBlock = 64;
+    while (from + kBlock <= now.size() &&
+           std::memcmp(now.data() + from, was.data() + from, kBlock) == 0) {
+        from += kBlock;
+    }
+    while (from < now.size() && now[from] == was[from]) {
+        ++from;
+    }
+    return from;
 }
 
 } // namespace
@@ -312,6 +340,10 @@ void ReadGrimloft() {
     if (!LockFile()) {
         return;
     }
+    // Every read is of a whole header, directory block or lump, and the deal is written as a few
+    // hundred short runs at their own offsets: a stream buffer would only make each seek read a
+    // block around the next run before writing it.
+    std::setvbuf(pst, nullptr, _IONBF, 0);
     if (fseeko(pst, 0, SEEK_END) != 0 || (fileSize = ftello(pst)) < 0) {
         FailFile(kFileError, Format("cannot find the file's size: %s", std::strerror(errno)));
         return;
@@ -484,11 +516,8 @@ int WriteGrimloft() {
             const wdir::DirEntry &e = pdir.dirp[loadedFrom[k]];
             const std::vector<std::uint8_t> &now = *kLumps[k].buffer;
             const std::vector<std::uint8_t> &was = original[k];
-            for (std::size_t i = 0; i < now.size() && !Failed();) {
-                if (now[i] == was[i]) {
-                    ++i;
-                    continue;
-                }
+            for (std::size_t i = NextChange(now, was, 0); i < now.size() && !Failed();
+                 i = NextChange(now, was, i)) {
                 std::size_t end = i;
                 while (end < now.size() && now[end] != was[end]) {
                     ++end;

@@ -1,4 +1,5 @@
 // The five map records read from and written to their lumps at their on-disk offsets.
+#include <bit>
 #include <cstring>
 
 #include "randomizer/randomizer.hpp"
@@ -7,8 +8,15 @@ namespace randomizer {
 
 namespace {
 
+// One 2-byte load, swapped on a big-endian host: the board analysis reads every field of
+// every line, and the compiler does not merge two byte loads into one.
 std::int16_t Get16(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(b[at] | b[at + 1] << 8));
+    std::uint16_t u;
+    std::memcpy(&u, b.data() + at, sizeof u);
+    if constexpr (std::endian::native == std::endian::big) {
+        u = static_cast<std::uint16_t>(u >> 8 | u << 8);
+    }
+    return static_cast<std::int16_t>(u);
 }
 
 void Put16(std::span<std::uint8_t> b, std::size_t at, std::int16_t v) {

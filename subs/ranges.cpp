@@ -81,6 +81,11 @@ void GetRanges(const wdir::WadDir *dir, int *nlevels, LumpRange *levels, int *ns
         // The map tests of IsMapName and IsMapResource on the name as one word: this loop runs
         // for every entry, and most are neither.
         const std::uint64_t w = wdir::word::LoadLE64(de->name);
+        // Most entries are neither map entries nor section markers, every one of which has a
+        // '_': outside a level such an entry changes nothing.
+        if (!open && !wdir::word::MayBeMapEntry(w) && !wdir::word::HasByte(w, '_')) {
+            continue;
+        }
         bool marker = false, maplump = false;
         if (wdir::word::MayBeMapEntry(w)) {
             const std::uint64_t upper = wdir::word::Upper(w);

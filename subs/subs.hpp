@@ -21,6 +21,10 @@ namespace subs {
 // The library's one path for growing a block. Tests replace it to exercise exhausted memory.
 using ReallocFn = void *(*)(void *, std::size_t);
 extern ReallocFn Realloc;
+// Tells the system that the first bytes of block, an allocated block about to be filled, are
+// used whole: a block of megabytes is then backed by huge pages where the system offers them.
+// Advice only; the block and its contents are unchanged.
+void AdviseLargeBlock(void *block, std::size_t bytes);
 
 // ---- Names ---------------------------------------------------------------------------------
 

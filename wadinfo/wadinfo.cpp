@@ -1,11 +1,13 @@
 // wadinfo's options and listings: the directory, each entry's class and the lump ranges.
 #include "wadinfo/wadinfo.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 #include "global/global.hpp"
 #include "subs/subs.hpp"
@@ -54,11 +56,67 @@ const OptionRow kOptions[] = {
     {"double", -1, [](Options *, int sense) { global::DoubleMarker = sense; }},
 };
 
+// The lines of "%5d %-8s %d %s\n", formatted by hand into blocks: through printf, a listing of
+// a million entries spends most of its time parsing the format.
 void PrintTypes(const wdir::WadDir *wdd) {
-    for (int i = 0; i < wdd->nentries; ++i) {
-        const int code = wdir::ResourceType(&wdd->dirp[i]);
-        std::printf("%5d %-8s %d %s\n", i, subs::Str8(wdd->dirp[i].name), code, ClassWord(code));
+    // The text after the name for each class code: " %d %s\n".
+    struct Tail {
+        char text[16];
+        std::size_t size;
+    };
+    Tail tails[9] = {};
+    for (int code = 1; code <= 8; ++code) {
+        const int n = std::snprintf(tails[code].text, sizeof tails[code].text, " %d %s\n", code,
+                                    ClassWord(code));
+        tails[code].size = static_cast<std::size_t>(n);
     }
+    // The index as decimal digits, counted up line by line; index 0 is "0".
+    char digits[12] = {'0'};
+    int ndigits = 1;
+
+    constexpr std::size_t kBlock = 1 << 19;
+    constexpr std::size_t kLongestLine = sizeof digits + 1 + 8 + sizeof Tail::text;
+    // No larger than the listing: a small directory costs little memory.
+    const std::size_t room = std::min(kBlock, static_cast<std::size_t>(wdd->nentries) * 48);
+    std::vector<char> block(room + kLongestLine);
+    char *out = block.data();
+    for (int i = 0; i < wdd->nentries; ++i) {
+        const wdir::DirEntry &e = wdd->dirp[i];
+        const int code = wdir::ResourceType(&e);
+        for (int k = ndigits; k < 5; ++k) {
+            *out++ = ' ';
+        }
+        std::memcpy(out, digits, sizeof digits); // the digits, and bytes overwritten next
+        out += ndigits;
+        *out++ = ' ';
+        // "%-8s": the name up to its first NUL, padded with spaces to 8.
+        std::memcpy(out, e.name, 8);
+        bool ended = false;
+        for (int k = 0; k < 8; ++k) {
+            ended = ended || out[k] == '\0';
+            out[k] = ended ? ' ' : out[k];
+        }
+        out += 8;
+        const Tail &t = tails[code >= 1 && code <= 8 ? code : 0];
+        std::memcpy(out, t.text, sizeof t.text);
+        out += t.size;
+        // The next index: add one, carrying from the last digit.
+        int k = ndigits - 1;
+        while (k >= 0 && digits[k] == '9') {
+            digits[k--] = '0';
+        }
+        if (k >= 0) {
+            ++digits[k];
+        } else {
+            std::memmove(digits + 1, digits, static_cast<std::size_t>(ndigits++));
+            digits[0] = '1';
+        }
+        if (out >= block.data() + room) {
+            std::fwrite(block.data(), 1, static_cast<std::size_t>(out - block.data()), stdout);
+            out = block.data();
+        }
+    }
+    std::fwrite(block.data(), 1, static_cast<std::size_t>(out - block.data()), stdout);
 }
 
 void PrintRanges(const wdir::WadDir *wdd) {

@@ -1,4 +1,5 @@
 // Lump classification by name: map names and lumps, section markers and resource types.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -60,16 +61,87 @@ constexpr int kFirstSound = 10;
 constexpr int kFirstMusic = 224;
 constexpr int kFirstGraphic = 259;
 
-// resstr as keys, made once from the table itself.
-const Key *ResourceKeys() {
-    static const auto keys = [] {
-        std::array<Key, global::kNumResNames> k{};
-        for (int i = 0; i < global::kNumResNames; ++i) {
-            k[i] = MakeKey(global::resstr[i]);
+// An index over resstr, built once from the table: for the text of each table name, the lowest
+// index that holds it. The names matching a lump are those of its prefixes that are table
+// names, so looking up each prefix and taking the lowest index gives what a scan of the table
+// in index order stops at, with a few lookups instead of up to 587 comparisons.
+class ResourceIndex {
+public:
+    ResourceIndex() {
+        for (int i = 1; i < global::kNumResNames; ++i) {
+            const Key k = MakeKey(global::resstr[i]);
+            // An empty name would match every lump: the scan stops there for all of them.
+            if (k.size == 0) {
+                matchesAll_ = matchesAll_ == 0 ? i : matchesAll_;
+                continue;
+            }
+            shortest_ = std::min(shortest_, k.size);
+            Insert(k.word, i);
+            if (k.size >= 2) {
+                const auto pair = static_cast<unsigned>(k.word & 0xFFFF);
+                firstPairs_[pair / 64] |= std::uint64_t{1} << (pair % 64);
+            } else {
+                anyPair_ = true; // a one-letter name: the first two letters tell nothing
+            }
         }
-        return k;
-    }();
-    return keys.data();
+    }
+
+    // The index at which the scan of resstr from 1 stops for the upper-cased name u, or 0 when
+    // no table name begins u.
+    int Find(std::uint64_t u) const {
+        int best = matchesAll_;
+        const auto pair = static_cast<unsigned>(u & 0xFFFF);
+        if (!anyPair_ && (firstPairs_[pair / 64] >> (pair % 64) & 1) == 0) {
+            return best; // most lumps: no table name begins with their first two letters
+        }
+        const int len = word::Length(u);
+        for (int k = shortest_; k <= len; ++k) {
+            const int i = Lookup(word::Head(u, k));
+            if (i != 0 && (best == 0 || i < best)) {
+                best = i;
+            }
+        }
+        return best;
+    }
+
+private:
+    // A power of two above twice the table's size, so that probe runs stay short.
+    static constexpr std::size_t kSlots = 2048;
+    static_assert(kSlots >= 2 * global::kNumResNames);
+
+    static std::size_t Slot(std::uint64_t w) {
+        return static_cast<std::size_t>((w * 0x9E3779B97F4A7C15) >> 53) & (kSlots - 1);
+    }
+    void Insert(std::uint64_t w, int index) {
+        std::size_t s = Slot(w);
+        while (index_[s] != 0 && words_[s] != w) {
+            s = (s + 1) & (kSlots - 1);
+        }
+        if (index_[s] == 0) { // the first, lowest index of a name that occurs twice stays
+            words_[s] = w;
+            index_[s] = static_cast<std::int16_t>(index);
+        }
+    }
+    int Lookup(std::uint64_t w) const {
+        for (std::size_t s = Slot(w); index_[s] != 0; s = (s + 1) & (kSlots - 1)) {
+            if (words_[s] == w) {
+                return index_[s];
+            }
+        }
+        return 0;
+    }
+
+    std::array<std::uint64_t, kSlots> words_{};
+    std::array<std::int16_t, kSlots> index_{}; // 0 for an empty slot: index 0 is never matched
+    std::array<std::uint64_t, 65536 / 64> firstPairs_{};
+    bool anyPair_ = false;
+    int shortest_ = 8;
+    int matchesAll_ = 0;
+};
+
+const ResourceIndex &Index() {
+    static const ResourceIndex index;
+    return index;
 }
 
 } // namespace
@@ -100,11 +172,10 @@ int IsStartEndFlag(const DirEntry *de) {
 }
 
 int ResourceType(const DirEntry *de) {
-    if (IsMapName(de) != 0) {
-        return kMapLump;
-    }
-    const std::uint64_t u = UpperName(de);
-    if (word::IsMapLump(u)) {
+    const std::uint64_t w = word::LoadLE64(de->name);
+    const std::uint64_t u = word::Upper(w);
+    // Most names can be neither a map name nor a map lump, as their first two letters tell.
+    if (word::MayBeMapEntry(w) && (IsMapName(de) != 0 || word::IsMapLump(u))) {
         return kMapLump;
     }
     if (BeginsWith(u, kPnames)) {
@@ -114,19 +185,17 @@ int ResourceType(const DirEntry *de) {
         return kTextureLump;
     }
     // Index 0 is a placeholder and never compared.
-    const Key *keys = ResourceKeys();
-    for (int i = 1; i < global::kNumResNames; ++i) {
-        if (BeginsWith(u, keys[i])) {
-            if (i < kFirstSound) {
-                return kDataLump;
-            }
-            if (i < kFirstMusic) {
-                return kSoundLump;
-            }
-            return i < kFirstGraphic ? kMusicLump : kGraphicLump;
-        }
+    const int i = Index().Find(u);
+    if (i == 0) {
+        return kOtherLump;
     }
-    return kOtherLump;
+    if (i < kFirstSound) {
+        return kDataLump;
+    }
+    if (i < kFirstMusic) {
+        return kSoundLump;
+    }
+    return i < kFirstGraphic ? kMusicLump : kGraphicLump;
 }
 
 int RangeResourceType(const DirEntry *de) { return ResourceType(de); }

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <vector>
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,34 +54,6 @@ void Reserve(WadDir *wdd, std::size_t count) {
 // cache when its entries are decoded.
 constexpr std::size_t kReadBlock = 4096;
 
-// Room of at least this many bytes is prepared for its faults at once (below).
-constexpr std::size_t kPrefaultBytes = std::size_t{1} << 20;
-
-// A page fault for every 4 KiB of fresh room costs more than all the rest of reading a large
-// directory. So the kernel is asked to back the room with large pages where it can and to map
-// it in one call before the reads fill it. Both are advice about memory the directory owns:
-// when either fails, the reads fault the pages in as usual and nothing else changes.
-void PrepareRoom(void *room, std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
-    const long page = sysconf(_SC_PAGESIZE);
-    if (bytes < kPrefaultBytes || page <= 0) {
-        return;
-    }
-    const auto mask = ~(static_cast<std::uintptr_t>(page) - 1);
-    const auto begin = reinterpret_cast<std::uintptr_t>(room);
-    const std::uintptr_t first = (begin + static_cast<std::uintptr_t>(page) - 1) & mask;
-    const std::uintptr_t last = (begin + bytes) & mask;
-    if (last > first) {
-        void *start = reinterpret_cast<void *>(first);
-        madvise(start, last - first, MADV_HUGEPAGE);
-        madvise(start, last - first, MADV_POPULATE_WRITE);
-    }
-#else
-    (void)room;
-    (void)bytes;
-#endif
-}
-
 // Lowers *count to the entries that a directory at offset can hold in a regular file; false
 // for other streams, whose size tells nothing.
 bool BoundByFile(std::FILE *st, std::uint64_t offset, std::uint64_t *count) {
@@ -120,6 +91,15 @@ void StoreNormalised(DirEntry *de, std::int32_t offset, std::int32_t length, con
 void DecodeEntries(DirEntry *de, std::size_t count) {
     static_assert(sizeof(DirEntry) == kDirEntrySize, "entries are read in place");
     const bool convert = global::SingleMarker != 0 || global::DoubleMarker != 0;
+    if (!convert && std::endian::native == std::endian::little) {
+        // The usual case in a loop of its own, simple enough for the compiler to do several
+        // entries at once: the offset and length bytes already are the fields, and only the
+        // name is normalised.
+        for (std::size_t i = 0; i < count; ++i) {
+            word::StoreLE64(de[i].name, NormaliseName(word::LoadLE64(de[i].name)));
+        }
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         // An 8-byte name field as one word, byte i in bits 8i to 8i + 7.
         const std::uint64_t name8 = word::LoadLE64(de[i].name);
@@ -212,7 +192,10 @@ int ReadDir(const WadHeader *hdr, WadDir *wdd, std::FILE *st) {
     const bool sized = BoundByFile(st, diroffset, &left);
     if (sized) {
         Reserve(wdd, static_cast<std::size_t>(left));
-        PrepareRoom(wdd->dirp + wdd->nentries, static_cast<std::size_t>(left) * kDirEntrySize);
+        // A fresh 4 KiB page for every 256 entries would cost more in faults than the rest of
+        // reading a large directory.
+        subs::AdviseLargeBlock(wdd->dirp + wdd->nentries,
+                               static_cast<std::size_t>(left) * kDirEntrySize);
     }
     std::vector<std::uint8_t> block;
     while (left > 0) {

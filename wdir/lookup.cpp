@@ -1,9 +1,14 @@
 // Directory lookups by name within a range, the next free offset, and the directory listing.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "subs/subs.hpp"
+#include "wdir/name_word.hpp"
 #include "wdir/wdir.hpp"
 
 namespace wdir {
@@ -68,14 +73,79 @@ int NewOffset(const WadDir *wdd) {
     return static_cast<int>(std::min<std::int64_t>(result, std::numeric_limits<int>::max()));
 }
 
+namespace {
+
+// An entry's line is always this long: "%9s Off:%8x Len:%8x\n" with a name of at most 8
+// characters and 32-bit numbers of at most 8 hexadecimal digits.
+constexpr std::size_t kLineSize = 36;
+
+constexpr std::uint64_t kSpaces = 0x2020202020202020;
+
+// The first n bytes of a word (0 to 8), in the word's low bytes.
+constexpr std::uint64_t LowBytes(int n) {
+    return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+}
+
+// The two lower-case hexadecimal digits of each byte value, the first in the low byte.
+constexpr auto kHexPairs = [] {
+    std::array<std::uint16_t, 256> pairs{};
+    constexpr char digits[] = "0123456789abcdef";
+    for (unsigned b = 0; b < 256; ++b) {
+        pairs[b] = static_cast<std::uint16_t>(static_cast<unsigned char>(digits[b >> 4]) |
+                                              static_cast<unsigned char>(digits[b & 15]) << 8);
+    }
+    return pairs;
+}();
+
+// A number as "%8x" prints it, lower-case digits right-aligned in 8 columns, as the 8 bytes of
+// a little-endian word.
+constexpr std::uint64_t Hex8(std::uint32_t v) {
+    const std::uint64_t x =
+        std::uint64_t{kHexPairs[v >> 24]} | std::uint64_t{kHexPairs[v >> 16 & 0xFF]} << 16 |
+        std::uint64_t{kHexPairs[v >> 8 & 0xFF]} << 32 | std::uint64_t{kHexPairs[v & 0xFF]} << 48;
+    const int digits = v == 0 ? 1 : (32 - std::countl_zero(v) + 3) / 4;
+    const std::uint64_t blank = LowBytes(8 - digits);
+    return (x & ~blank) | (kSpaces & blank);
+}
+
+// The line of an entry, formatted by hand: a listing of a million entries through printf would
+// spend most of its time parsing the format.
+void FormatEntry(const DirEntry &de, char *out) {
+    // "%9s" of a name of n <= 8 characters: a space, 8 - n more, then the name.
+    const std::uint64_t w = word::LoadLE64(de.name);
+    const int n = word::Length(w);
+    const std::uint64_t name =
+        n == 0 ? kSpaces : (kSpaces & LowBytes(8 - n)) | (word::Head(w, n) << (8 * (8 - n)));
+    out[0] = ' ';
+    word::StoreLE64(out + 1, name);
+    std::memcpy(out + 9, " Off:", 5);
+    word::StoreLE64(out + 14, Hex8(static_cast<std::uint32_t>(de.offset)));
+    std::memcpy(out + 22, " Len:", 5);
+    word::StoreLE64(out + 27, Hex8(static_cast<std::uint32_t>(de.length)));
+    out[35] = '\n';
+}
+
+} // namespace
+
 void PrintDirEntry(const DirEntry *de) {
-    std::printf("%9s Off:%8x Len:%8x\n", subs::Str8(de->name), static_cast<unsigned>(de->offset),
-                static_cast<unsigned>(de->length));
+    char line[kLineSize];
+    FormatEntry(*de, line);
+    std::fwrite(line, 1, sizeof line, stdout);
 }
 
 void PrintWadDir(const WadDir *wdd) {
-    for (int i = 0; i < wdd->nentries; ++i) {
-        PrintDirEntry(&wdd->dirp[i]);
+    // The lines go out in blocks of this many (576 KiB): few writes, and in each only the part
+    // that fills the stream buffer is copied.
+    constexpr std::size_t kBlockLines = 16384;
+    // No larger than the listing: a small directory costs little memory.
+    std::vector<char> block(
+        std::min(kBlockLines, static_cast<std::size_t>(std::max(wdd->nentries, 0))) * kLineSize);
+    for (int i = 0; i < wdd->nentries;) {
+        std::size_t lines = 0;
+        for (; lines * kLineSize < block.size() && i < wdd->nentries; ++lines, ++i) {
+            FormatEntry(wdd->dirp[i], block.data() + lines * kLineSize);
+        }
+        std::fwrite(block.data(), kLineSize, lines, stdout);
     }
 }
 

@@ -49,6 +49,9 @@ constexpr std::uint64_t Upper(std::uint64_t w) {
 // may be false.
 constexpr std::uint64_t NulFlags(std::uint64_t w) { return (w - kOnes) & ~w & kHigh; }
 
+// Whether any of the 8 bytes, before or after a NUL, is c.
+constexpr bool HasByte(std::uint64_t w, unsigned char c) { return NulFlags(w ^ (kOnes * c)) != 0; }
+
 // The number of characters before the first NUL, 8 when there is none.
 constexpr int Length(std::uint64_t w) {
     const std::uint64_t nul = NulFlags(w);

@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "global/global.hpp"
 #include "subs/subs.hpp"
 #include "support/support.hpp"
+#include "wadinfo/wadinfo.hpp"
+#include "wdir/wdir.hpp"
 
 using namespace testsupport;
 
@@ -75,6 +79,50 @@ TEST_F(WadinfoTest, TypesGiveEveryEntrysClass) {
                      "    6 HELP1    7 graphic\n"
                      "    7 S_START  8 other\n"
                      "    8 ABCDEFGH 8 other\n");
+}
+
+// The listings format their lines by hand; they must be the printf formats' lines exactly, for
+// any name bytes and past the indices that fill the five columns.
+TEST_F(WadinfoTest, ListingsAreTheirFormatsAtAnySize) {
+    std::vector<TestLump> lumps;
+    std::uint32_t x = 7;
+    const auto next = [&x] { return x = x * 1103515245u + 12345u; };
+    for (int i = 0; i < 100200; ++i) {
+        std::string name = global::resstr[(next() >> 8) % global::kNumResNames];
+        name = name.substr(0, (next() >> 16) % (name.size() + 1));
+        while (name.size() < 8 && next() % 3 != 0) {
+            name += static_cast<char>(1 + (next() >> 16) % 255);
+        }
+        lumps.push_back({name, Bytes(next() >> 29, 0)});
+    }
+    const std::string wad = Write("many.wad", MakeWad(lumps));
+    std::FILE *st = std::fopen(wad.c_str(), "rb");
+    ASSERT_NE(st, nullptr);
+    wdir::WadHeader hdr;
+    wdir::WadDir dir;
+    wdir::InitDir(&dir);
+    ASSERT_EQ(wdir::ReadHeader(st, &hdr), 0);
+    wdir::ReadDir(&hdr, &dir, st);
+    std::fclose(st);
+    ASSERT_EQ(dir.nentries, 100200);
+    std::string dirWant = kDirHead, typesWant;
+    for (int i = 0; i < dir.nentries; ++i) {
+        const wdir::DirEntry &e = dir.dirp[i];
+        char line[80];
+        std::snprintf(line, sizeof line, "%9s Off:%8x Len:%8x\n", subs::Str8(e.name),
+                      static_cast<unsigned>(e.offset), static_cast<unsigned>(e.length));
+        dirWant += line;
+        const int code = wdir::ResourceType(&e);
+        std::snprintf(line, sizeof line, "%5d %-8s %d %s\n", i, subs::Str8(e.name), code,
+                      wadinfo::ClassWord(code));
+        typesWant += line;
+    }
+    std::free(dir.dirp);
+    dirWant += "\n\n";
+    const ProcessResult r = Clean({"-dir", "-types", wad});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out == dirWant + typesWant) << "the listings differ from their formats";
 }
 
 TEST_F(WadinfoTest, RangesOfABoardWadFromMkgrimloft) {

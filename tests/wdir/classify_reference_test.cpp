@@ -133,6 +133,19 @@ std::vector<Field> Names() {
         }
         fields.push_back(f);
     }
+    // ResourceType finds table names through an index: every prefix of every table name, alone
+    // and continued at random, so that names begin with one, several or none of them.
+    for (int i = 0; i < global::kNumResNames; ++i) {
+        const std::string name = global::resstr[i];
+        for (std::size_t n = 0; n <= name.size(); ++n) {
+            fields.push_back(MakeField(name.substr(0, n)));
+            std::string longer = name.substr(0, n);
+            while (longer.size() < 8 && rng() % 4 != 0) {
+                longer += letters[rng() % letters.size()];
+            }
+            fields.push_back(MakeField(longer));
+        }
+    }
     return fields;
 }
 

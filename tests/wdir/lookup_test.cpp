@@ -135,6 +135,44 @@ TEST(Listing, FullNamesAndWideOrNegativeNumbers) {
     EXPECT_EQ(Listed(wdir::PrintWadDir, &dir.d), " BLOCKMAP Off:12345678 Len:ffffffff\n");
 }
 
+// The listing formats its lines itself; they must be exactly the printf format's, for any name
+// bytes and numbers, single and across the blocks in which it writes them.
+TEST(Listing, LinesAreThoseOfTheFormat) {
+    Dir dir;
+    const char *const names[] = {"", "A", "%s%n", "things", "\xe9t\xe9", "SEVEN_7", "FULLNAME"};
+    const std::int32_t numbers[] = {0, 1, 0xf, 0x10, 0xff, 0x100, 0x7fffffff, -1, INT32_MIN, 12345};
+    for (const char *n : names) {
+        for (std::int32_t v : numbers) {
+            wdir::InsDirEntry(&dir.d, dir.d.nentries, v, ~v, n);
+        }
+    }
+    // Random names of every length and byte, and random numbers, past one block of lines.
+    std::uint32_t x = 12345;
+    const auto next = [&x] { return x = x * 1103515245u + 12345u; };
+    while (dir.d.nentries < 10000) {
+        char name[9] = {};
+        const std::uint32_t len = next() >> 16 & 7;
+        for (std::uint32_t i = 0; i <= len; ++i) {
+            name[i] = static_cast<char>(1 + (next() >> 16) % 255);
+        }
+        wdir::InsDirEntry(&dir.d, dir.d.nentries, static_cast<std::int32_t>(next()),
+                          static_cast<std::int32_t>(next() >> (next() >> 27)), name);
+    }
+    std::string expected;
+    for (int i = 0; i < dir.d.nentries; ++i) {
+        const wdir::DirEntry &e = dir.d.dirp[i];
+        char line[64];
+        std::snprintf(line, sizeof line, "%9s Off:%8x Len:%8x\n", subs::Str8(e.name),
+                      static_cast<unsigned>(e.offset), static_cast<unsigned>(e.length));
+        expected += line;
+    }
+    EXPECT_EQ(Listed(wdir::PrintWadDir, &dir.d), expected);
+    testing::internal::CaptureStdout();
+    wdir::PrintDirEntry(&dir.d.dirp[2]);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), expected.substr(2 * 36, 36));
+}
+
 TEST(Listing, EmptyDirectory) {
     Dir dir;
     EXPECT_EQ(Listed(wdir::PrintWadDir, &dir.d), "");

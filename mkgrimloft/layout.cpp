@@ -37,8 +37,8 @@ VaultPlaces Vault(int column, int row) {
 }
 
 ExitPlaces Exit() {
-    return {kHallLandingY, kExitTriggerX, kGateWestX, kGateWestX + kGateDepth, kExitLineX,
-            kExitEndX};
+    return {kHallLandingY,           kExitTriggerX, kGateWestX,
+            kGateWestX + kGateDepth, kExitLineX,    kExitEndX};
 }
 
 Point EndRoomLanding() { return {kHallX, kEndLandingY}; }

@@ -20,15 +20,15 @@ inline constexpr int kRoomWidth = 159, kRoomDepth = 103;
 inline constexpr int kVaultShift = 84;
 
 // Inside a vault, in its own frame: x' from its west wall, y' from its front wall inward.
-inline constexpr int kPorchDepth = 16;  // the low strip behind the door, as high as the door
-inline constexpr int kNotchX = 5;       // the west wall steps in by this much behind the line...
-inline constexpr int kNotchY = 60;      // ...from here on, so the teleport line lies in the square
-inline constexpr int kCageX = 71;       // a line only monsters cannot cross: the Cyberdemon's pen
-inline constexpr int kPathX = 32;       // where the player walks in
-inline constexpr int kStandY = 42;      // level with the thing
-inline constexpr int kPickupX = 90;     // close enough to the thing to take the health bonus
+inline constexpr int kPorchDepth = 16; // the low strip behind the door, as high as the door
+inline constexpr int kNotchX = 5;      // the west wall steps in by this much behind the line...
+inline constexpr int kNotchY = 60;     // ...from here on, so the teleport line lies in the square
+inline constexpr int kCageX = 71;      // a line only monsters cannot cross: the Cyberdemon's pen
+inline constexpr int kPathX = 32;      // where the player walks in
+inline constexpr int kStandY = 42;     // level with the thing
+inline constexpr int kPickupX = 90;    // close enough to the thing to take the health bonus
 inline constexpr int kThingX = 115, kThingY = 42;
-inline constexpr int kLandingY = 52;    // the chain's landing, 20 short of the teleport line
+inline constexpr int kLandingY = 52; // the chain's landing, 20 short of the teleport line
 inline constexpr int kTeleportY = 72;
 inline constexpr int kPanelY = 95, kPanelX0 = 6, kPanelX1 = 70;
 inline constexpr int kMiddleY = 99, kMiddleX0 = 10, kMiddleX1 = 60;

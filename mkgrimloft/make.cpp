@@ -192,8 +192,10 @@ std::string FindOnPath(const char *pathList, const char *program) {
 
 int MakeBoardFile(const MakeOptions &options, std::FILE *err) {
     const char *path = options.path.c_str();
-    std::vector<Lump> lumps = MapLumps(BuildBoard());
-    if (!options.bare) {
+    std::vector<Lump> lumps;
+    if (options.bare) {
+        lumps = MapLumps(BuildBoard());
+    } else {
         TextureLumps base;
         std::string iwad = options.iwad.empty() ? FindIwad(options.iwadFolders) : options.iwad;
         if (!iwad.empty()) {
@@ -217,6 +219,11 @@ int MakeBoardFile(const MakeOptions &options, std::FILE *err) {
                          "play with: mkgrimloft -iwad FILE, or set DOOMWADDIR\n",
                          path);
         }
+        // A Doom 1 IWAD has no MAP01: the board is then its first map.
+        const std::string marker = !iwad.empty() && IsDoom1Iwad(iwad) ? "E1M1" : "MAP01";
+        lumps = MapLumps(BuildBoard(), marker);
+        const std::vector<Lump> names = LevelNameLumps(marker);
+        lumps.insert(lumps.end(), names.begin(), names.end());
         const std::vector<Lump> patches = NumberPatches();
         const std::vector<Lump> section = TextureSection(MergeTextures(base, patches), patches);
         lumps.insert(lumps.end(), section.begin(), section.end());

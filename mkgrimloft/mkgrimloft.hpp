@@ -137,6 +137,15 @@ TextureLumps MergeTextures(const TextureLumps &base, const std::vector<Lump> &pa
 // The lumps the board adds after its map: P_START, the patches, P_END, PNAMES, TEXTURE1.
 std::vector<Lump> TextureSection(const TextureLumps &merged, const std::vector<Lump> &patches);
 
+// ---- The level's name and the IWAD's game -----------------------------------------------------
+
+// 1 when the WAD at path has an E1M1 and no MAP01 (a Doom 1 IWAD), else 0, also when it cannot
+// be read.
+int IsDoom1Iwad(const std::string &path);
+// The lumps that name the map "GRIMLOFT" in engines: DEHACKED (the vanilla-compatible ports)
+// and UMAPINFO (the ports that read it), for the map marker "MAP01" or "E1M1".
+std::vector<Lump> LevelNameLumps(const std::string &marker);
+
 // ---- The mkgrimloft run ---------------------------------------------------------------------
 
 struct MakeOptions {

@@ -248,13 +248,35 @@ Walker FromTheStart() {
     return w;
 }
 
-void EnterVault(Walker &w, int column, int row) {
+void EnterDoorway(Walker &w, int column, int row) {
     const mkgrimloft::VaultPlaces v = mkgrimloft::Vault(column, row);
     w.Route(v.route);
     w.Face(v.inward);
-    // Over the lines that lower the bar and open the door, up against the door while it opens.
-    w.PushTo(v.laneWall, 24);
-    w.GoTo(v.stand);
+    // Over the lines that lower the bar and open the door, up against the door while it opens
+    // (eight units a tic, high enough for the player after seven).
+    w.PushTo(v.laneWall, 12);
+}
+
+void EnterVault(Walker &w, int column, int row) {
+    EnterDoorway(w, column, row);
+    w.GoTo(mkgrimloft::Vault(column, row).stand);
+}
+
+void RunThroughHazards(Walker &w, const KnownDeal &deal, int from) {
+    for (int k = from; k <= deal.count; ++k) {
+        const mkgrimloft::Point sq = deal.HazardSquare(k);
+        const mkgrimloft::VaultPlaces v = mkgrimloft::Vault(sq.x, sq.y);
+        if (w.angle() != v.inward) {
+            w.Face(v.inward);
+        }
+        if (k < deal.count) {
+            const mkgrimloft::Point next = deal.HazardSquare(k + 1);
+            const mkgrimloft::VaultPlaces n = mkgrimloft::Vault(next.x, next.y);
+            w.CrossTeleport(v.teleportY, n.landing, n.inward);
+        } else {
+            w.CrossTeleport(v.teleportY, mkgrimloft::EndRoomLanding(), 90);
+        }
+    }
 }
 
 void TakeBonusAndLeave(Walker &w, int column, int row) {

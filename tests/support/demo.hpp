@@ -83,8 +83,13 @@ KnownDeal ReadDeal(const Bytes &wad, const std::string &map = "MAP01");
 
 // From the start: turns to face the board, as the hall landing does.
 Walker FromTheStart();
+// From the hall landing: into the doorway of vault (column, row), at the door as it opens.
+void EnterDoorway(Walker &w, int column, int row);
 // From the hall landing: into vault (column, row) and to its stand point.
 void EnterVault(Walker &w, int column, int row);
+// In the room of hazard number from (at its doorway, stand point or landing): on over its
+// teleport line and every later hazard's, into the end room.
+void RunThroughHazards(Walker &w, const KnownDeal &deal, int from);
 // In a safe vault, from its stand point: takes the health bonus and teleports back to the hall.
 void TakeBonusAndLeave(Walker &w, int column, int row);
 // From the hall landing: to the exit gate, waits for it to sink, walks over the exit line.

@@ -390,7 +390,8 @@ void BuildBars(Builder &b, int gate) {
 
 void BuildBase(Builder &b) {
     const int street = b.AddSector(0, 160, "FLOOR4_8", "CEIL3_5", 160, 0, "BROWN1");
-    const int hall = b.AddSector(0, 160, "FLOOR0_1", "CEIL3_5", 192, kSafeTag, "STONE2");
+    // As high as the rules sign.
+    const int hall = b.AddSector(0, 128, "FLOOR0_1", "CEIL3_5", 192, kSafeTag, "STONE2");
     const int corridor = b.AddSector(0, 128, "FLOOR0_1", "CEIL3_5", 176, 0, "STONE2");
     const int gate = b.AddSector(96, 128, "FLAT20", "CEIL3_5", 176, kGateTag, "SUPPORT3");
     const int end = b.AddSector(0, 128, "NUKAGE1", "CEIL5_1", 208, kEndTag, "TEKWALL4");
@@ -404,12 +405,23 @@ void BuildBase(Builder &b) {
                     {kHallWest, kStreetLow}});
     StreetHoles(b, street);
     const int cy = kHallLandingY, ch = kCorridorHalf;
+    // The rules sign: one panel before the start, facing it, and one on the wall to its right.
+    const int signSouthWest = (kHallWest + kHallEast) / 2 - 128, signWestSouth = kHallSouth + 32;
     b.Loop(hall, {{kHallWest, kHallSouth},
+                  {kHallWest, signWestSouth},
+                  {kHallWest, signWestSouth + 256},
                   {kHallWest, kStreetLow},
                   {kHallEast, kStreetLow},
                   {kHallEast, cy + ch},
                   {kHallEast, cy - ch},
-                  {kHallEast, kHallSouth}});
+                  {kHallEast, kHallSouth},
+                  {signSouthWest + 256, kHallSouth},
+                  {signSouthWest, kHallSouth}});
+    LineAttr sign;
+    sign.mid = std::string(kSignTexturePrefix).append("1");
+    b.Attr(signSouthWest + 256, kHallSouth, signSouthWest, kHallSouth, sign);
+    sign.mid = std::string(kSignTexturePrefix).append("2");
+    b.Attr(kHallWest, signWestSouth, kHallWest, signWestSouth + 256, sign);
     const int gw = kGateWestX, ge = kGateWestX + kGateDepth;
     // The walls stop where the trigger and exit lines meet them.
     const int tx = kExitTriggerX, xx = kExitLineX;

@@ -224,7 +224,7 @@ int MakeBoardFile(const MakeOptions &options, std::FILE *err) {
         lumps = MapLumps(BuildBoard(), marker);
         const std::vector<Lump> names = LevelNameLumps(marker);
         lumps.insert(lumps.end(), names.begin(), names.end());
-        const std::vector<Lump> patches = NumberPatches();
+        const std::vector<Lump> patches = BoardPatches();
         const std::vector<Lump> section = TextureSection(MergeTextures(base, patches), patches);
         lumps.insert(lumps.end(), section.begin(), section.end());
     }

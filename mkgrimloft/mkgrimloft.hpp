@@ -120,6 +120,13 @@ inline constexpr int kNumberTextures = 10;
 // The patch lumps of those textures ("GLNUM0" to "GLNUM9"), pictures in the game's format.
 std::vector<Lump> NumberPatches();
 
+// The rules sign's panels: patches "GLRULES1" and "GLRULES2", 256 by 128, each also the name of
+// its wall texture.
+inline constexpr const char *kSignTexturePrefix = "GLRULES";
+std::vector<Lump> SignPatches();
+// The board's patches: the number patches, then the sign's.
+std::vector<Lump> BoardPatches();
+
 // The two texture lumps as stored in a WAD.
 struct TextureLumps {
     std::vector<std::uint8_t> pnames, texture1;

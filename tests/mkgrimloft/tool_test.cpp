@@ -97,14 +97,14 @@ TEST(MkgrimloftTool, MergesTheNamedIwadsTexturesWithTheBoardsOwn) {
         names.push_back(l.name);
     }
     const std::vector<std::string> expected = {
-        "MAP01",  "THINGS",  "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",     "SSECTORS",
-        "NODES",  "SECTORS", "REJECT",   "BLOCKMAP", "DEHACKED", "UMAPINFO", "P_START",
-        "GLNUM0", "GLNUM1",  "GLNUM2",   "GLNUM3",   "GLNUM4",   "GLNUM5",   "GLNUM6",
-        "GLNUM7", "GLNUM8",  "GLNUM9",   "P_END",    "PNAMES",   "TEXTURE1"};
+        "MAP01",    "THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",    "SSECTORS", "NODES",
+        "SECTORS",  "REJECT",   "BLOCKMAP", "DEHACKED", "UMAPINFO", "P_START", "GLNUM0",   "GLNUM1",
+        "GLNUM2",   "GLNUM3",   "GLNUM4",   "GLNUM5",   "GLNUM6",   "GLNUM7",  "GLNUM8",   "GLNUM9",
+        "GLRULES1", "GLRULES2", "P_END",    "PNAMES",   "TEXTURE1"};
     EXPECT_EQ(names, expected);
     const auto textures = textureview::Textures(textureview::LumpData(lumps, "PNAMES"),
                                                 textureview::LumpData(lumps, "TEXTURE1"));
-    ASSERT_EQ(textures.size(), 12u);
+    ASSERT_EQ(textures.size(), 14u);
     // The IWAD's own, on their own patches; its "N3" gives way to the board's.
     EXPECT_EQ(textures[0].first, "BRICK");
     EXPECT_EQ(textures[0].second,

@@ -4,6 +4,8 @@
 // taken, the player's path, rendered frames) and Chocolate Doom (intermission statistics).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +121,10 @@ protected:
         REQUIRE_PEER(peers_.zdbsp, "zdbsp (Debian package zdbsp)");
         REQUIRE_PEER(peers_.dsda, "dsda-doom (Debian package dsda-doom)");
         REQUIRE_PEER(peers_.chocolate, "chocolate-doom (Debian package chocolate-doom)");
+        crispy_ = FindPeer("crispy-doom");
+        woof_ = FindPeer("woof");
+        REQUIRE_PEER(crispy_, "crispy-doom (Debian package crispy-doom)");
+        REQUIRE_PEER(woof_, "woof (Debian package woof-doom)");
         REQUIRE_PEER(peers_.xvfb, "xvfb-run (Debian package xvfb)");
         REQUIRE_PEER(FindPeer("xauth"), "xauth (Debian package xauth)");
         REQUIRE_PEER(peers_.timeout, "timeout (coreutils)");
@@ -184,39 +190,44 @@ protected:
         return r;
     }
 
-    // Plays demo in Chocolate Doom under a virtual X server; gives its intermission statistics
-    // ("" when the level did not end).
+    // Plays demo in engine (Chocolate Doom by default; Crispy Doom and Woof take the same
+    // options) under a virtual X server; gives its intermission statistics ("" when the level
+    // did not end).
     std::string PlayChocolate(const Game &game, const std::string &board,
-                              const std::vector<Tic> &tics) {
+                              const std::vector<Tic> &tics, std::string engine = "") {
+        engine = engine.empty() ? peers_.chocolate : engine;
         const std::string demo = dir_.file("choco.lmp"), stats = dir_.file("choco.txt");
         std::filesystem::remove(stats);
         WriteFile(demo, DemoLump(tics, 3, 1, 1));
-        const ProcessResult played = testsupport::Run({peers_.timeout,
-                                                       "120",
-                                                       peers_.xvfb,
-                                                       "-a",
-                                                       "-s",
-                                                       "-screen 0 640x480x24",
-                                                       peers_.chocolate,
-                                                       "-iwad",
-                                                       game.iwad,
-                                                       "-file",
-                                                       board,
-                                                       "-dehlump",
-                                                       "-timedemo",
-                                                       demo,
-                                                       "-nodraw",
-                                                       "-nosound",
-                                                       "-nomusic",
-                                                       "-nogui",
-                                                       "-config",
-                                                       dir_.file("default.cfg"),
-                                                       "-extraconfig",
-                                                       dir_.file("extra.cfg"),
-                                                       "-statdump",
-                                                       stats},
-                                                      {{"HOME", dir_.path().string()}});
-        const std::string output = played.out + played.err;
+        std::vector<std::string> argv = {peers_.timeout,
+                                         "120",
+                                         peers_.xvfb,
+                                         "-a",
+                                         "-s",
+                                         "-screen 0 640x480x24",
+                                         engine,
+                                         "-iwad",
+                                         game.iwad,
+                                         "-file",
+                                         board,
+                                         "-timedemo",
+                                         demo,
+                                         "-nodraw",
+                                         "-nosound",
+                                         "-nomusic",
+                                         "-nogui",
+                                         "-config",
+                                         dir_.file("default.cfg"),
+                                         "-statdump",
+                                         stats};
+        if (engine == peers_.chocolate) {
+            // Chocolate Doom reads a PWAD's DEHACKED lump (the level's name) only when asked.
+            argv.insert(argv.end(), {"-dehlump", "-extraconfig", dir_.file("extra.cfg")});
+        }
+        const ProcessResult played = testsupport::Run(argv, {{"HOME", dir_.path().string()}});
+        std::string output = played.out + played.err;
+        std::transform(output.begin(), output.end(), output.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         EXPECT_NE(output.find("timed " + std::to_string(tics.size()) + " gametics"),
                   std::string::npos)
             << output;
@@ -278,6 +289,7 @@ protected:
 
     TempDir dir_;
     Game doom2_, doom1_;
+    std::string crispy_, woof_;
     static inline Peers peers_;
     static inline std::map<std::string, Bytes> boards_;
 };
@@ -335,6 +347,16 @@ TEST_F(Play, OpeningEverySafeVaultOpensTheExit) {
                 << stats;
             EXPECT_NE(stats.find("Kills: 0 / " + std::to_string(deal.count)), std::string::npos)
                 << stats;
+            // Crispy Doom and Woof, once each: the same finish.
+            if (i == 0 && game == &doom2_) {
+                for (const std::string &other : {crispy_, woof_}) {
+                    SCOPED_TRACE(other);
+                    EXPECT_NE(
+                        PlayChocolate(*game, board, tics, other)
+                            .find("Items: " + std::to_string(safe) + " / " + std::to_string(safe)),
+                        std::string::npos);
+                }
+            }
         }
     }
 }

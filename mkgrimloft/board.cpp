@@ -32,8 +32,7 @@ namespace mkgrimloft {
 namespace {
 
 // Line specials and flags of the Doom map format that the board uses.
-constexpr std::int16_t kImpassable = 1, kBlockMonsters = 2, kTwoSided = 4, kUpperUnpegged = 8,
-                       kLowerUnpegged = 16, kNotOnMap = 128;
+constexpr std::int16_t kImpassable = 1, kBlockMonsters = 2, kTwoSided = 4, kLowerUnpegged = 16;
 constexpr std::int16_t kDoorOpenWaitClose = 1, kRaiseFloorW1 = 5, kLowerToLowestW1 = 38,
                        kExitW1 = 52, kLowerToHighestWR = 83, kTeleportWR = 97, kRaiseFloorS1 = 101,
                        kFastDoorOpenWR = 105;

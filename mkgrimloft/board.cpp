@@ -1,25 +1,29 @@
 // The board level. Squares are 160 units apart; square (c, r) is centred on (160c, 160r).
 //
-// Play: the player starts in the safe hall south of the board and walks the street that runs
-// round the board and along a lane south of each row of vaults. Each inner square is a closed
-// vault behind a door on its south side:
-//   room  the inner sector, with the number panel, the teleport line and a teleport landing;
-//   gate  the door sector, a strip that a floor rises in, between the room and the cage;
-//   cage  where the square's thing stands: a Cyberdemon fixed in place, or a health bonus.
-// The dealt gate floor is 0 on a hazard square (the cage is open to the room) and 96 on a safe
-// one (a wall the player cannot see over). Walking in through the door crosses the middle line,
-// whose raise-floor action lifts the gate to the ceiling and seals the cage; the gate lines are
-// switches of the same action, so a player teleported into a vault can seal its cage by hand.
-// The teleport line across the back of the room is the way out: from a safe square back to the
-// hall (tag 75), from a hazard square on to the next hazard's room and from the last one to the
-// end room (tag 200), which holds the exit switch. The outer ring squares carry number pillars
-// on the street, so the border counts are the player's first clues.
+// Play: the player starts in the hall south of the board, before the rules sign, and walks the
+// street that runs round the board and three lanes between its rows. Each inner square is a
+// vault off a lane: an alcove, a door, and a room that holds the square's number panel, its
+// thing (a health bonus or a Cyberdemon), its teleport line and the chain's landing.
+//   Nothing outside tells the vaults apart: the door stays shut until the player steps into the
+//   alcove, and walls between rooms are solid, with a void behind them. Stepping in is the
+//   commitment: the lines before the alcove open the door and lower the square's bar.
+//   A safe room: the number, the bonus, and the teleport line back to the hall (tag 75).
+//   A hazard room: the Cyberdemon, deaf, wakes when it sees the player; a line only monsters
+//   cannot cross keeps it in its half of the room, where it has room to move and so to fire.
+//   Its teleport line leads on to the next hazard's room and the last to the end room (tag 200),
+//   whose floor burns until the player dies: a lost game ends there.
+// The deal's door sector is a bar in a sealed closet far from the board: up (96) on a safe
+// square, down (0) on a hazard. Entering a vault lowers its bar. The exit gate is another
+// sector that borders every bar; the line before it lowers the gate to its highest neighbour,
+// so the gate opens only when every bar is down, that is when every safe vault has been entered.
+// The outer ring squares carry number pillars on the street, the player's first clues.
 #include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "mkgrimloft/layout.hpp"
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "subs/subs.hpp"
 
@@ -27,15 +31,15 @@ namespace mkgrimloft {
 
 namespace {
 
-constexpr int kGrid = 160; // distance between square centres
-
 // Line specials and flags of the Doom map format that the board uses.
 constexpr std::int16_t kImpassable = 1, kBlockMonsters = 2, kTwoSided = 4, kLowerUnpegged = 16;
-constexpr std::int16_t kDoorOpenWaitClose = 1, kRaiseFloorW1 = 5, kExitS1 = 11, kTeleportWR = 97,
-                       kRaiseFloorS1 = 101;
+constexpr std::int16_t kDoorOpenWaitClose = 1, kRaiseFloorW1 = 5, kLowerToLowestW1 = 38,
+                       kExitW1 = 52, kLowerToHighestWR = 83, kTeleportWR = 97, kRaiseFloorS1 = 101,
+                       kFastDoorOpenWR = 105;
 constexpr std::int16_t kPlayer1 = 1, kTeleportDest = 14, kHealthBonus = 2014;
 constexpr std::int16_t kAllSkills = 7, kAmbush = 8;
-constexpr std::int16_t kSafeTag = 75, kEndTag = 200;
+constexpr std::int16_t kSafeTag = 75, kEndTag = 200, kGateTag = 250;
+constexpr std::int16_t kBurningFloor = 16; // sector special: 20 damage every 32 tics
 // A tag no sector carries: option lines with tagged specials act on nothing.
 constexpr std::int16_t kNoSectorTag = 999;
 constexpr int kIndexLimit = 32767; // map records index each other with int16 fields
@@ -183,82 +187,214 @@ void AddThing(Level &level, int x, int y, int angle, std::int16_t type, std::int
 
 bool IsOuter(int c, int r) { return c == 0 || c == 7 || r == 0 || r == 7; }
 
-// The street's edge, 64 units outside the board so that its walls lie in no square.
-constexpr int kStreetLow = -144, kStreetHigh = 1264;
-// The safe hall opens off the street's south side; the end room lies north, reached only by
-// teleport.
-constexpr int kHallWest = 480, kHallEast = 640, kHallSouth = -400;
-constexpr int kEndSouth = 1328, kEndNorth = 1488;
+using Corner = std::pair<int, int>;
+
+// A vault's bar (the deal's door sector) and door tags: unique per inner square, clear of 0,
+// 75, 100 to 134, 200 and 250.
+int BarTag(int c, int r) { return 1 + (r - 1) * 6 + (c - 1); }
+int DoorTag(int c, int r) { return 300 + BarTag(c, r); }
+
+// The sealed closet of bars, far south of everything so that no one hears them move: a row of
+// bars between a base at floor 0 below and a strip of the gate sector above.
+constexpr int kClosetX = 0, kClosetY = -2400, kBarWidth = 16, kBarDepth = 16;
 
 // Half the side of an outer ring number pillar: its faces are one number texture wide.
 constexpr int kPillarHalf = 32;
+// A pillar's centre on the street: outer squares next to the board keep it clear of the rooms.
+int PillarCentre(int i) { return i == 0 ? -40 : i == 7 ? kGrid * 7 + 40 : kGrid * i; }
 
-// A vault's gate tag: unique per inner square, clear of 0, 75, 100 to 134 and 200.
-int GateTag(int c, int r) { return 1 + (r - 1) * 6 + (c - 1); }
+// Draws one vault from its own frame: x' from the west wall, y' from the front wall inward.
+class VaultDraw {
+public:
+    VaultDraw(Builder &b, int c, int r) : b_(b), f_(Frame(c, r)) {}
+
+    Corner P(int xl, int yl) const { return {f_.X(xl), f_.Y(yl)}; }
+
+    // Corners listed clockwise in the frame; a vault south of its lane is the mirror image.
+    void Loop(int sector, std::vector<Corner> local) {
+        std::vector<Corner> corners;
+        for (const Corner &c : local) {
+            corners.push_back(P(c.first, c.second));
+        }
+        if (f_.s < 0) {
+            std::reverse(corners.begin(), corners.end());
+        }
+        b_.Loop(sector, corners);
+    }
+
+    void Attr(int x1, int y1, int x2, int y2, const LineAttr &attr) {
+        b_.Attr(f_.X(x1), f_.Y(y1), f_.X(x2), f_.Y(y2), attr);
+    }
+
+    // A line inside one sector whose front faces the vault's front (the way the player comes).
+    void Free(int x1, int y1, int x2, int y2, int sector, std::int16_t special, std::int16_t tag,
+              std::int16_t flags, const std::string &mid) {
+        if (f_.s < 0) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        b_.Free(f_.X(x1), f_.Y(y1), f_.X(x2), f_.Y(y2), sector, special, tag, flags, mid);
+    }
+
+private:
+    Builder &b_;
+    VaultFrame f_;
+};
 
 void BuildVault(Builder &b, int street, int c, int r) {
-    const int cx = kGrid * c, cy = kGrid * r;
-    auto P = [&](int dx, int dy) { return std::make_pair(cx + dx, cy + dy); };
-    const int tag = GateTag(c, r);
+    VaultDraw v(b, c, r);
+    const VaultFrame f = Frame(c, r);
+    const int W = kRoomWidth, D = kRoomDepth, w = kDoorWidth;
 
-    const int room = b.AddSector(0, 128, "FLAT14", "CEIL3_5", 144, 0, "GRAY1");
-    const int gate = b.AddSector(96, 128, "CEIL5_1", "CEIL3_5", 144, tag, "METAL");
-    const int cage = b.AddSector(0, 128, "FLAT20", "CEIL3_5", 112, 0, "SUPPORT3");
-    const int door = b.AddSector(0, 0, "FLAT14", "CEIL3_5", 144, 0, "DOORTRAK");
+    const int room = b.AddSector(0, 128, "FLAT14", "CEIL3_5", 160, 0, "STARTAN3");
+    // As high as the door, so that its faces show the door texture whole on both sides.
+    const int porch = b.AddSector(0, 72, "FLAT14", "CEIL3_5", 160, 0, "STARTAN3");
+    const int door = b.AddSector(0, 0, "FLAT14", "CEIL3_5", 160, DoorTag(c, r), "DOORTRAK");
 
-    // The door's outer face lies on the square's south edge, so it belongs to no square and
-    // keeps its door texture: only the middle line, the teleport line and the number panel count.
-    b.Loop(door, {P(-56, -80), P(-56, -72), P(-16, -72), P(-16, -80)});
-    b.Loop(room, {P(-72, -72), P(-72, 32), P(4, 32), P(4, -72), P(-16, -72), P(-56, -72)});
-    b.Loop(gate, {P(4, -72), P(4, 32), P(12, 32), P(12, -72)});
-    b.Loop(cage, {P(12, -72), P(12, 32), P(72, 32), P(72, -72)});
+    v.Loop(door, {{0, -kDoorDepth}, {0, 0}, {w, 0}, {w, -kDoorDepth}});
+    v.Loop(porch, {{0, 0}, {0, kPorchDepth}, {w, kPorchDepth}, {w, 0}});
+    // The west wall steps in behind the teleport line, so the line can span the walkway while
+    // both its ends lie in the square.
+    v.Loop(room, {{0, kPorchDepth},
+                  {0, kNotchY},
+                  {kNotchX, kNotchY},
+                  {kNotchX, kTeleportY},
+                  {kNotchX, D},
+                  {kCageX, D},
+                  {W, D},
+                  {W, 0},
+                  {kCageX, 0},
+                  {w, 0},
+                  {w, kPorchDepth}});
 
-    LineAttr face;
-    face.special = kDoorOpenWaitClose;
-    face.front = street;
-    face.upper = "DOOR3";
-    b.Attr(cx - 56, cy - 80, cx - 16, cy - 80, face);
-
-    LineAttr middle;
-    middle.special = kRaiseFloorW1;
-    middle.tag = static_cast<std::int16_t>(tag);
-    middle.front = door; // the room is on the left
-    middle.upper = "DOOR3";
-    b.Attr(cx - 56, cy - 72, cx - 16, cy - 72, middle);
-
+    // The door's faces straddle the square's west edge: they belong to no square.
+    LineAttr outer;
+    outer.front = street;
+    outer.upper = "DOOR3";
+    v.Attr(0, -kDoorDepth, w, -kDoorDepth, outer);
+    LineAttr inner;
+    inner.special = kDoorOpenWaitClose; // used from the room: the way out on foot
+    inner.front = porch;
+    inner.upper = "DOOR3";
+    v.Attr(0, 0, w, 0, inner);
     LineAttr jamb;
     jamb.flags = kLowerUnpegged;
-    b.Attr(cx - 56, cy - 80, cx - 56, cy - 72, jamb);
-    b.Attr(cx - 16, cy - 80, cx - 16, cy - 72, jamb);
+    v.Attr(0, -kDoorDepth, 0, 0, jamb);
+    v.Attr(w, -kDoorDepth, w, 0, jamb);
+    // Inside the square, so a special that acts on nothing keeps it out of the number lines.
+    LineAttr porchSide;
+    porchSide.special = kRaiseFloorS1;
+    porchSide.tag = kNoSectorTag;
+    v.Attr(w, 0, w, kPorchDepth, porchSide);
 
-    LineAttr gateSwitch;
-    gateSwitch.special = kRaiseFloorS1;
-    gateSwitch.tag = static_cast<std::int16_t>(tag);
-    gateSwitch.front = room;
-    b.Attr(cx + 4, cy - 72, cx + 4, cy + 32, gateSwitch);
-    // The cage's side keeps the Cyberdemon off the gate: a monster standing on it would stop
-    // the gate floor short of the ceiling.
-    gateSwitch.front = cage;
-    gateSwitch.flags = kBlockMonsters;
-    b.Attr(cx + 12, cy - 72, cx + 12, cy + 32, gateSwitch);
+    // Out in the lane before the alcove, where a walker along the wall (centre 16 from it) never
+    // comes: stepping in lowers the bar, then opens the door fast.
+    const int wall = -kDoorDepth - kAlcoveDepth;
+    v.Free(0, wall - kLowerLineOut, w, wall - kLowerLineOut, street, kLowerToLowestW1,
+           static_cast<std::int16_t>(BarTag(c, r)), 0, "-");
+    v.Free(0, wall - kOpenLineOut, w, wall - kOpenLineOut, street, kFastDoorOpenWR,
+           static_cast<std::int16_t>(DoorTag(c, r)), 0, "-");
 
-    // Across the back of the room, leaving gaps too narrow to pass: the player walking north
-    // crosses it from its front side.
-    b.Free(cx - 64, cy + 16, cx - 4, cy + 16, room, kTeleportWR, kSafeTag, 0, "-");
-    // The number panel behind the teleport line, facing the door: one whole 64-unit texture,
-    // read from the door as the player walks in (or looks in from the lane).
-    b.Free(cx - 68, cy + 24, cx - 4, cy + 24, room, 0, 0, kImpassable | kLowerUnpegged, "N0");
+    // The pen: a line only monsters cannot cross, as the outer-line special keeps it out of the
+    // square's number lines. The Cyberdemon has room to step north and south, so it fires.
+    b.Free(f.X(kCageX), f.Y(0), f.X(kCageX), f.Y(kTeleportY), room, kRaiseFloorS1, kNoSectorTag,
+           kBlockMonsters, "-");
+    b.Free(f.X(kCageX), f.Y(kTeleportY), f.X(kCageX), f.Y(D), room, kRaiseFloorS1, kNoSectorTag,
+           kBlockMonsters, "-");
+    // Across the walkway from wall to pen; monsters cannot cross it either, or they would
+    // teleport.
+    v.Free(kNotchX, kTeleportY, kCageX, kTeleportY, room, kTeleportWR, kSafeTag, kBlockMonsters,
+           "-");
+    // The number panel facing the door, one whole texture wide, read as the player walks in.
+    v.Free(kPanelX0, kPanelY, kPanelX1, kPanelY, room, 0, 0, kImpassable | kLowerUnpegged, "N0");
+    // The middle line marks the room and names the bar; behind the panel, it is never crossed.
+    v.Free(kMiddleX0, kMiddleY, kMiddleX1, kMiddleY, room, kRaiseFloorW1,
+           static_cast<std::int16_t>(BarTag(c, r)), kImpassable, "-");
 
-    AddThing(b.level, cx - 36, cy - 48, 90, kTeleportDest, kAllSkills);
-    // Far enough from the gate that the monster's 80-unit body never overlaps it; pressed
-    // against the walls it cannot move, and deaf so it wakes only when it sees the player.
-    AddThing(b.level, cx + 56, cy - 20, 180, kHealthBonus, kAllSkills | kAmbush);
+    const int inward = f.s > 0 ? 90 : 270;
+    AddThing(b.level, f.X(kPathX), f.Y(kLandingY), inward, kTeleportDest, kAllSkills);
+    // Facing the door and deaf: it wakes only when it sees the player.
+    AddThing(b.level, f.X(kThingX), f.Y(kThingY), 180, kHealthBonus, kAllSkills | kAmbush);
+}
+
+// The street with its lanes: one sector round and between the vault bands, each band a hole
+// with an alcove cut into it before every door.
+void StreetHoles(Builder &b, int street) {
+    // Bands of rooms between the lanes: rows (1), (2, 3), (4, 5), (6).
+    struct Band {
+        int south, north;
+        int southRow, northRow; // rows whose doors open on the band's south and north sides
+    };
+    const Band bands[] = {
+        {80, kFirstLaneY - kLaneHalf, 0, 1},
+        {kFirstLaneY + kLaneHalf, kFirstLaneY + kLanePitch - kLaneHalf, 2, 3},
+        {kFirstLaneY + kLanePitch + kLaneHalf, kFirstLaneY + 2 * kLanePitch - kLaneHalf, 4, 5},
+        {kFirstLaneY + 2 * kLanePitch + kLaneHalf, 1040, 6, 0}};
+    const int x0 = kGrid - kVaultShift - 1, x1 = kGrid * 6 - kVaultShift + kRoomWidth + 1;
+    for (const Band &band : bands) {
+        // Counter-clockwise round the hole: west to east along the south side, back along the
+        // north side.
+        std::vector<Corner> hole{{x0, band.south}};
+        for (int c = 1; c <= 6 && band.southRow != 0; ++c) {
+            const int w = kGrid * c - kVaultShift;
+            hole.insert(hole.end(), {{w, band.south},
+                                     {w, band.south + kAlcoveDepth},
+                                     {w + kDoorWidth, band.south + kAlcoveDepth},
+                                     {w + kDoorWidth, band.south}});
+        }
+        hole.emplace_back(x1, band.south);
+        hole.emplace_back(x1, band.north);
+        for (int c = 6; c >= 1 && band.northRow != 0; --c) {
+            const int w = kGrid * c - kVaultShift;
+            hole.insert(hole.end(), {{w + kDoorWidth, band.north},
+                                     {w + kDoorWidth, band.north - kAlcoveDepth},
+                                     {w, band.north - kAlcoveDepth},
+                                     {w, band.north}});
+        }
+        hole.emplace_back(x0, band.north);
+        b.Loop(street, hole);
+    }
+}
+
+void BuildBars(Builder &b, int gate) {
+    const int base = b.AddSector(0, 128, "FLAT20", "CEIL3_5", 0, 0, "SUPPORT3");
+    const int x0 = kClosetX, y0 = kClosetY, n = 36;
+    const int x1 = x0 + n * kBarWidth;
+    std::vector<Corner> baseLoop{{x0, y0}, {x0, y0 + kBarDepth}};
+    std::vector<Corner> gateLoop{{x0, y0 + 2 * kBarDepth},
+                                 {x0, y0 + 3 * kBarDepth},
+                                 {x1, y0 + 3 * kBarDepth},
+                                 {x1, y0 + 2 * kBarDepth}};
+    // Both edges along the bars stop at every bar's corner, so each bar borders both.
+    for (int i = 1; i <= n; ++i) {
+        baseLoop.emplace_back(x0 + i * kBarWidth, y0 + kBarDepth);
+        if (i < n) {
+            gateLoop.emplace_back(x1 - i * kBarWidth, y0 + 2 * kBarDepth);
+        }
+    }
+    baseLoop.emplace_back(x1, y0);
+    b.Loop(base, baseLoop);
+    b.Loop(gate, gateLoop);
+    for (int i = 0; i < n; ++i) {
+        const int c = 1 + i % 6, r = 1 + i / 6;
+        // Up until dealt: the deal sets it to 0 or 96.
+        const int bar = b.AddSector(96, 128, "FLAT20", "CEIL3_5", 0, BarTag(c, r), "SUPPORT3");
+        const int bx = x0 + i * kBarWidth;
+        b.Loop(bar, {{bx, y0 + kBarDepth},
+                     {bx, y0 + 2 * kBarDepth},
+                     {bx + kBarWidth, y0 + 2 * kBarDepth},
+                     {bx + kBarWidth, y0 + kBarDepth}});
+    }
 }
 
 void BuildBase(Builder &b) {
     const int street = b.AddSector(0, 160, "FLOOR4_8", "CEIL3_5", 160, 0, "BROWN1");
-    const int hall = b.AddSector(0, 160, "FLOOR0_1", "CEIL3_5", 192, kSafeTag, "STONE2");
-    const int end = b.AddSector(0, 128, "FLOOR7_1", "CEIL5_1", 208, kEndTag, "TEKWALL4");
+    // As high as the rules sign.
+    const int hall = b.AddSector(0, 128, "FLOOR0_1", "CEIL3_5", 192, kSafeTag, "STONE2");
+    const int corridor = b.AddSector(0, 128, "FLOOR0_1", "CEIL3_5", 176, 0, "STONE2");
+    const int gate = b.AddSector(96, 128, "FLAT20", "CEIL3_5", 176, kGateTag, "SUPPORT3");
+    const int end = b.AddSector(0, 128, "NUKAGE1", "CEIL5_1", 208, kEndTag, "TEKWALL4");
+    b.level.sectors[static_cast<std::size_t>(end)].special = kBurningFloor;
 
     b.Loop(street, {{kStreetLow, kStreetLow},
                     {kStreetLow, kStreetHigh},
@@ -266,32 +402,50 @@ void BuildBase(Builder &b) {
                     {kStreetHigh, kStreetLow},
                     {kHallEast, kStreetLow},
                     {kHallWest, kStreetLow}});
-    // Each row of vaults is one solid block in the street, its doors on its south side and a
-    // 40-unit lane between it and the next row.
-    for (int r = 1; r <= 6; ++r) {
-        const int south = kGrid * r - 80, north = kGrid * r + 40;
-        std::vector<std::pair<int, int>> hole{{80, south}};
-        for (int c = 1; c <= 6; ++c) {
-            hole.emplace_back(kGrid * c - 56, south);
-            hole.emplace_back(kGrid * c - 16, south);
-        }
-        hole.insert(hole.end(), {{1040, south}, {1040, north}, {80, north}});
-        b.Loop(street, hole);
-    }
+    StreetHoles(b, street);
+    const int cy = kHallLandingY, ch = kCorridorHalf;
+    // The rules sign: one panel before the start, facing it, and one on the wall to its right.
+    const int signSouthWest = (kHallWest + kHallEast) / 2 - 128, signWestSouth = kHallSouth + 32;
     b.Loop(hall, {{kHallWest, kHallSouth},
+                  {kHallWest, signWestSouth},
+                  {kHallWest, signWestSouth + 256},
                   {kHallWest, kStreetLow},
                   {kHallEast, kStreetLow},
-                  {kHallEast, kHallSouth}});
-    b.Loop(end, {{kHallWest, kEndSouth},
-                 {kHallWest, kEndNorth},
-                 {544, kEndNorth},
-                 {576, kEndNorth},
-                 {kHallEast, kEndNorth},
-                 {kHallEast, kEndSouth}});
-    LineAttr exitSwitch;
-    exitSwitch.special = kExitS1;
-    exitSwitch.mid = "SW1COMM";
-    b.Attr(544, kEndNorth, 576, kEndNorth, exitSwitch);
+                  {kHallEast, cy + ch},
+                  {kHallEast, cy - ch},
+                  {kHallEast, kHallSouth},
+                  {signSouthWest + 256, kHallSouth},
+                  {signSouthWest, kHallSouth}});
+    LineAttr sign;
+    sign.mid = std::string(kSignTexturePrefix).append("1");
+    b.Attr(signSouthWest + 256, kHallSouth, signSouthWest, kHallSouth, sign);
+    sign.mid = std::string(kSignTexturePrefix).append("2");
+    b.Attr(kHallWest, signWestSouth, kHallWest, signWestSouth + 256, sign);
+    const int gw = kGateWestX, ge = kGateWestX + kGateDepth;
+    // The walls stop where the trigger and exit lines meet them.
+    const int tx = kExitTriggerX, xx = kExitLineX;
+    b.Loop(corridor, {{kHallEast, cy - ch},
+                      {kHallEast, cy + ch},
+                      {tx, cy + ch},
+                      {gw, cy + ch},
+                      {gw, cy - ch},
+                      {tx, cy - ch}});
+    b.Loop(gate, {{gw, cy - ch}, {gw, cy + ch}, {ge, cy + ch}, {ge, cy - ch}});
+    b.Loop(corridor, {{ge, cy - ch},
+                      {ge, cy + ch},
+                      {xx, cy + ch},
+                      {kExitEndX, cy + ch},
+                      {kExitEndX, cy - ch},
+                      {xx, cy - ch}});
+    b.Loop(end, {{kHallWest + 80, kEndSouth},
+                 {kHallWest + 80, kEndNorth},
+                 {kHallEast - 80, kEndNorth},
+                 {kHallEast - 80, kEndSouth}});
+    LineAttr gateFace;
+    gateFace.lower = "SUPPORT3";
+    b.Attr(gw, cy - ch, gw, cy + ch, gateFace);
+    b.Attr(ge, cy - ch, ge, cy + ch, gateFace);
+    BuildBars(b, gate);
 
     for (int r = 1; r <= 6; ++r) {
         for (int c = 1; c <= 6; ++c) {
@@ -299,6 +453,11 @@ void BuildBase(Builder &b) {
         }
     }
     b.Close();
+
+    // Walked over on the way to the gate: the gate sinks to the highest floor beside it, 0 once
+    // every bar is down, and stays at 96 while one is up.
+    b.Free(tx, cy - ch, tx, cy + ch, corridor, kLowerToHighestWR, kGateTag, 0, "-");
+    b.Free(xx, cy - ch, xx, cy + ch, corridor, kExitW1, 0, 0, "-");
 
     // Number pillars on the outer ring: the counts of the border squares' inner neighbours.
     for (int r = 0; r < 8; ++r) {
@@ -308,7 +467,7 @@ void BuildBase(Builder &b) {
             }
             // Faces as wide as the texture, so each shows the whole number; lower unpegged sets
             // it on the floor under the street's higher ceiling.
-            const int x = kGrid * c, y = kGrid * r, h = kPillarHalf;
+            const int x = PillarCentre(c), y = PillarCentre(r), h = kPillarHalf;
             constexpr std::int16_t kFlags = kImpassable | kLowerUnpegged;
             b.Free(x - h, y - h, x - h, y + h, street, 0, 0, kFlags, "N0");
             b.Free(x - h, y + h, x + h, y + h, street, 0, 0, kFlags, "N0");
@@ -317,9 +476,11 @@ void BuildBase(Builder &b) {
         }
     }
 
-    AddThing(b.level, (kHallWest + kHallEast) / 2, kHallSouth + 48, 90, kPlayer1, kAllSkills);
-    AddThing(b.level, (kHallWest + kHallEast) / 2, kStreetLow - 96, 90, kTeleportDest, kAllSkills);
-    AddThing(b.level, (kHallWest + kHallEast) / 2, kEndSouth + 48, 90, kTeleportDest, kAllSkills);
+    const Point landing = HallLanding();
+    AddThing(b.level, landing.x, landing.y, kStartAngle, kPlayer1, kAllSkills);
+    AddThing(b.level, landing.x, landing.y, kLandingAngle, kTeleportDest, kAllSkills);
+    const Point endLanding = EndRoomLanding();
+    AddThing(b.level, endLanding.x, endLanding.y, 90, kTeleportDest, kAllSkills);
 }
 
 // Specials a square would record, so that a line wrongly counted would change the analysis.
@@ -341,10 +502,11 @@ void AddCrossingLines(Builder &b) {
         StreetLine(b, -60, kGrid * r + 40, -60, kGrid * r + 120, n++);
         StreetLine(b, 1180, kGrid * r + 40, 1180, kGrid * r + 120, n++);
     }
-    // Along the lanes between the rows of vaults.
-    for (int r = 1; r <= 5; ++r) {
+    // Along the lanes between the rows of vaults, clear of the lines before the doorways.
+    for (int k = 0; k < 3; ++k) {
+        const int y = kFirstLaneY + kLanePitch * k + 10;
         for (int c = 1; c <= 5; ++c) {
-            StreetLine(b, kGrid * c + 40, kGrid * r + 60, kGrid * c + 120, kGrid * r + 60, n++);
+            StreetLine(b, kGrid * c + 40, y, kGrid * c + 120, y, n++);
         }
     }
 }

@@ -398,9 +398,10 @@ int MakeBoardFile(const MakeOptions &options, std::FILE *out, std::FILE *err) {
         return 2;
     }
 
-    std::vector<Lump> lumps = MapLumps(BuildBoard());
-    const std::string map = lumps.front().name;
-    if (!options.bare) {
+    std::vector<Lump> lumps;
+    if (options.bare) {
+        lumps = MapLumps(BuildBoard());
+    } else {
         TextureLumps base;
         IwadNames names;
         if (!iwad.empty()) {
@@ -424,7 +425,12 @@ int MakeBoardFile(const MakeOptions &options, std::FILE *out, std::FILE *err) {
                          "play with: mkgrimloft -iwad FILE, or set DOOMWADDIR\n",
                          path);
         }
-        const std::vector<Lump> patches = NumberPatches();
+        // A Doom 1 IWAD has no MAP01: the board is then its first map.
+        const std::string marker = !iwad.empty() && IsDoom1Iwad(iwad) ? "E1M1" : "MAP01";
+        lumps = MapLumps(BuildBoard(), marker);
+        const std::vector<Lump> levelNames = LevelNameLumps(marker);
+        lumps.insert(lumps.end(), levelNames.begin(), levelNames.end());
+        const std::vector<Lump> patches = BoardPatches();
         const std::vector<Lump> section = TextureSection(MergeTextures(base, patches), patches);
         lumps.insert(lumps.end(), section.begin(), section.end());
         // Engines stop on the first texture or flat they cannot find, so a board played with
@@ -438,6 +444,7 @@ int MakeBoardFile(const MakeOptions &options, std::FILE *out, std::FILE *err) {
             return 3;
         }
     }
+    const std::string map = lumps.front().name;
     lumps.push_back({kSignatureLump,
                      std::vector<std::uint8_t>(kSignature, kSignature + sizeof kSignature - 1)});
 

@@ -76,6 +76,43 @@ std::vector<std::uint8_t> BuildWad(const std::vector<Lump> &lumps, const char *m
 // Writes bytes to path; 0 on success, -1 with errno set on failure.
 int WriteWadFile(const std::string &path, const std::vector<std::uint8_t> &bytes);
 
+// ---- The board's places, for players and for demos that walk it ---------------------------
+// Map units; angles in degrees, 0 east, 90 north, 180 west, 270 south. Every leg between two
+// consecutive points of a route is straight along one axis and clear for the 32-unit player.
+struct Point {
+    int x, y;
+    bool operator==(const Point &) const = default;
+};
+
+// The landing in the hall that safe vaults teleport back to (the sector tagged 75), facing
+// the board (kLandingAngle). The player starts on the same spot facing the rules sign.
+Point HallLanding();
+inline constexpr int kLandingAngle = 90, kStartAngle = 270;
+
+struct VaultPlaces {
+    std::vector<Point> route; // from HallLanding() to the doorstep, in the lane before the doorway
+    int inward;               // 90 or 270: the way in from the doorstep
+    int laneWall;             // y of the lane's wall at the doorway. Walking in from the doorstep
+                              // crosses the lines that open the door; the closed door stops the
+                              // player here until it has opened (a quarter of a second)
+    Point stand;              // on the way in, level with the thing, out of the Cyberdemon's reach
+    Point pickup;             // east of stand, where the health bonus is picked up
+    Point thing;              // the square's thing (its type is the deal's)
+    Point landing;            // the square's teleport destination (the chain lands here), facing in
+    int teleportY;            // y of the teleport line, crossed walking in from stand or landing
+};
+// The places of inner square (column, row), both 1 to 6.
+VaultPlaces Vault(int column, int row);
+
+// The way out, east of HallLanding() along y: a line that lowers the gate when every safe vault
+// has been entered, the gate (a block 96 high, lowering one unit a tic), the exit line.
+struct ExitPlaces {
+    int y, triggerX, gateWestX, gateEastX, exitX, endX;
+};
+ExitPlaces Exit();
+// The teleport destination in the room tagged 200, where the chain of hazards ends.
+Point EndRoomLanding();
+
 // ---- Textures -------------------------------------------------------------------------------
 // An engine that takes PNAMES and TEXTURE1 from the last WAD loaded sees only the board's, so the
 // board carries the IWAD's entries followed by its own.
@@ -93,6 +130,13 @@ std::vector<std::uint8_t> NumberPatch(std::string_view text, std::span<const std
 inline constexpr int kNumberTextures = 10;
 // The patch lumps of those textures ("GLNUM0" to "GLNUM9"), pictures in the game's format.
 std::vector<Lump> NumberPatches();
+
+// The rules sign's panels: patches "GLRULES1" and "GLRULES2", 256 by 128, each also the name of
+// its wall texture.
+inline constexpr const char *kSignTexturePrefix = "GLRULES";
+std::vector<Lump> SignPatches();
+// The board's patches: the number patches, then the sign's.
+std::vector<Lump> BoardPatches();
 
 // The two texture lumps as stored in a WAD.
 struct TextureLumps {
@@ -120,6 +164,15 @@ std::string MissingResource(const std::vector<Lump> &board, const IwadNames &iwa
 TextureLumps MergeTextures(const TextureLumps &base, const std::vector<Lump> &patches);
 // The lumps the board adds after its map: P_START, the patches, P_END, PNAMES, TEXTURE1.
 std::vector<Lump> TextureSection(const TextureLumps &merged, const std::vector<Lump> &patches);
+
+// ---- The level's name and the IWAD's game -----------------------------------------------------
+
+// 1 when the WAD at path has an E1M1 and no MAP01 (a Doom 1 IWAD), else 0, also when it cannot
+// be read.
+int IsDoom1Iwad(const std::string &path);
+// The lumps that name the map "GRIMLOFT" in engines: DEHACKED (the vanilla-compatible ports)
+// and UMAPINFO (the ports that read it), for the map marker "MAP01" or "E1M1".
+std::vector<Lump> LevelNameLumps(const std::string &marker);
 
 // ---- The mkgrimloft run ---------------------------------------------------------------------
 

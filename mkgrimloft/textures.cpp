@@ -85,8 +85,6 @@ void CollectFlat(const std::string &name, std::uint64_t length, bool &inFlats,
     }
 }
 
-std::string NumberTextureName(int n) { return std::string("N").append(std::to_string(n)); }
-
 // The colour of each count: 1 blue, 2 green, 3 red, as players of the game know them; 0 and the
 // rare high counts in white, which reads best on the dark plate.
 const std::int32_t *NumberRamp(int n) {
@@ -181,6 +179,13 @@ std::vector<Lump> NumberPatches() {
             subs::AssertFail("mkgrimloft", __LINE__, "a number patch for every count");
         }
     }
+    return out;
+}
+
+std::vector<Lump> BoardPatches() {
+    std::vector<Lump> out = NumberPatches();
+    const std::vector<Lump> sign = SignPatches();
+    out.insert(out.end(), sign.begin(), sign.end());
     return out;
 }
 
@@ -347,9 +352,12 @@ TextureLumps MergeTextures(const TextureLumps &base, const std::vector<Lump> &pa
         PutName(out.pnames, names[i]);
     }
 
+    // Each patch is one texture: the number patches "GLNUMn" make "Nn", the others keep the
+    // patch's name.
     std::vector<std::string> ours;
-    for (int n = 0; n < kNumberTextures; ++n) {
-        ours.push_back(NumberTextureName(n));
+    for (const Lump &p : patches) {
+        const std::string digit = p.name.substr(std::min<std::size_t>(p.name.size(), 5));
+        ours.push_back(p.name.rfind("GLNUM", 0) == 0 ? std::string("N").append(digit) : p.name);
     }
     std::vector<TextureSpan> kept;
     for (const TextureSpan &s : spans) {
@@ -366,12 +374,12 @@ TextureLumps MergeTextures(const TextureLumps &base, const std::vector<Lump> &pa
         out.texture1.insert(out.texture1.end(), base.texture1.begin() + s.begin,
                             base.texture1.begin() + s.end);
     }
-    for (int n = 0; n < kNumberTextures; ++n) {
+    for (std::size_t n = 0; n < patches.size(); ++n) {
         Set32(out.texture1, 4 + 4 * slot++, static_cast<std::uint32_t>(out.texture1.size()));
         PutName(out.texture1, ours[n]);
-        Put32(out.texture1, 0); // not masked: the patch is opaque
-        Put16(out.texture1, kNumberPatchWidth);
-        Put16(out.texture1, kNumberPatchHeight);
+        Put32(out.texture1, 0);                         // not masked: the patch is opaque
+        Put16(out.texture1, Get16(patches[n].data, 0)); // as large as the picture
+        Put16(out.texture1, Get16(patches[n].data, 2));
         Put32(out.texture1, 0); // column directory, unused by engines
         Put16(out.texture1, 1);
         Put16(out.texture1, 0);

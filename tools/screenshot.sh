@@ -17,11 +17,11 @@ trap 'rm -rf "$work"' EXIT
 "$build/mkgrimloft" -iwad "$iwad" "$work/GRIMLOFT.WAD"
 "$build/grimloft" m "$work/GRIMLOFT.WAD"
 
-# The demo: walk north out of the safe hall between the first two number pillars, then stand.
+# The demo: stand at the start, before the rules sign, then back off a little to see it whole.
 python3 - "$work/look.lmp" <<'PY'
 import sys
 header = bytes([109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0])
-tics = [(0, 0, 0, 0)] * 10 + [(25, 0, 0, 0)] * 16 + [(0, 0, 0, 0)] * 700
+tics = [(0, 0, 0, 0)] * 10 + [(-25, 0, 0, 0)] * 6 + [(0, 0, 0, 0)] * 700
 with open(sys.argv[1], "wb") as f:
     f.write(header + b"".join(bytes([m & 0xFF, s & 0xFF, t, b]) for m, s, t, b in tics) + b"\x80")
 PY

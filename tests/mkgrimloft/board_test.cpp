@@ -426,6 +426,65 @@ TEST(Board, StartHallAndEndRoomAreReachableByTeleport) {
     }
 }
 
+// How winning works, from the records: each square's door sector (a bar) borders the exit gate
+// and a sector at floor 0, and the line before the square's doorway lowers it; the line before
+// the gate raises the gate to nothing higher than its highest neighbour.
+TEST(Board, EveryBarBordersTheGateAndIsLoweredFromItsDoorway) {
+    const Level level = BuildBoard();
+    const Board board = Analyse(level);
+    std::map<int, std::set<int>> neighbours;
+    for (const auto &l : level.linedefs) {
+        if (l.leftside < 0) {
+            continue;
+        }
+        const int a = level.sidedefs[l.rightside].sector, b = level.sidedefs[l.leftside].sector;
+        if (a != b) {
+            neighbours[a].insert(b);
+            neighbours[b].insert(a);
+        }
+    }
+    int gate = -1;
+    for (int s = 0; s < static_cast<int>(level.sectors.size()); ++s) {
+        gate = level.sectors[s].tag == 250 ? s : gate;
+    }
+    ASSERT_GE(gate, 0);
+    EXPECT_EQ(level.sectors[gate].floorheight, 96);
+    bool gateLine = false;
+    for (const auto &l : level.linedefs) {
+        gateLine = gateLine || (l.special == 83 && l.tag == 250); // lower to highest neighbour
+    }
+    EXPECT_TRUE(gateLine);
+    for (int r = 1; r <= 6; ++r) {
+        for (int c = 1; c <= 6; ++c) {
+            SCOPED_TRACE(std::to_string(c) + ", " + std::to_string(r));
+            const int bar = board[r][c].doorSector;
+            ASSERT_GE(bar, 0);
+            EXPECT_EQ(neighbours[bar].count(gate), 1u);
+            bool floorZero = false;
+            for (int n : neighbours[bar]) {
+                floorZero = floorZero || (n != gate && level.sectors[n].floorheight == 0 &&
+                                          level.sectors[n].tag == 0);
+            }
+            EXPECT_TRUE(floorZero) << "nothing to lower the bar to";
+            // One line lowers it (lower to lowest neighbour), before the doorway and in no
+            // square, so the deal leaves it alone.
+            int lowering = 0;
+            for (const auto &l : level.linedefs) {
+                if (l.special == 38 && l.tag == level.sectors[bar].tag) {
+                    ++lowering;
+                    const auto &a = level.vertices[l.startvertex], &b = level.vertices[l.endvertex];
+                    EXPECT_NE(SquareOf(a.x, a.y), SquareOf(b.x, b.y));
+                }
+            }
+            EXPECT_EQ(lowering, 1);
+        }
+    }
+    // The gate's other neighbours are the corridor's floor, lower than it.
+    for (int n : neighbours[gate]) {
+        EXPECT_TRUE(level.sectors[n].floorheight == 0 || level.sectors[n].tag != 0) << n;
+    }
+}
+
 TEST(Board, IsStructurallySound) { ExpectSound(BuildBoard()); }
 
 TEST(Board, CheckerFindsBrokenMaps) {

@@ -39,9 +39,10 @@ TEST(NumberPatches, AreWholeWallPatchesOfTheirDigit) {
     }
 }
 
-// Checks that merged holds every base texture unchanged, then the board's ten on their patches.
+// Checks that merged holds every base texture unchanged, then the board's ten numbers on their
+// patches and, when the whole board's patches were merged, the sign's panels.
 void ExpectMerged(const mkgrimloft::TextureLumps &base, const mkgrimloft::TextureLumps &merged,
-                  const std::set<std::string> &replaced = {}) {
+                  const std::set<std::string> &replaced = {}, bool withSign = false) {
     const auto before = base.pnames.empty() ? std::vector<std::pair<std::string, Texture>>{}
                                             : Textures(base.pnames, base.texture1);
     const auto after = Textures(merged.pnames, merged.texture1);
@@ -61,7 +62,13 @@ void ExpectMerged(const mkgrimloft::TextureLumps &base, const mkgrimloft::Textur
         ASSERT_LT(kept, after.size());
         EXPECT_EQ(after[kept++].first, name);
     }
-    EXPECT_EQ(after.size(), kept + 10);
+    EXPECT_EQ(after.size(), kept + 10 + (withSign ? 2 : 0));
+    for (const char *panel : {"GLRULES1", "GLRULES2"}) {
+        EXPECT_EQ(byName.count(panel), withSign ? 1u : 0u) << panel;
+        if (withSign) {
+            EXPECT_EQ(byName[panel], (Texture{256, 128, {{0, 0, panel}}}));
+        }
+    }
     for (int n = 0; n < 10; ++n) {
         const std::string name = std::string("N").append(std::to_string(n));
         SCOPED_TRACE(name);
@@ -272,7 +279,7 @@ TEST(MakeBoardFile, WithoutAnIwadWritesItsOwnTexturesAndSaysWhoRefusesThem) {
     EXPECT_NE(m.err.find("-iwad FILE"), std::string::npos) << m.err;
     EXPECT_NE(m.err.find("zdbsp is not on the PATH"), std::string::npos) << m.err;
     const auto lumps = Lumps(ReadFile(options.path));
-    ExpectMerged({}, {LumpData(lumps, "PNAMES"), LumpData(lumps, "TEXTURE1")});
+    ExpectMerged({}, {LumpData(lumps, "PNAMES"), LumpData(lumps, "TEXTURE1")}, {}, true);
 }
 
 TEST(MakeBoardFile, AFoundIwadThatCannotBeUsedIsPassedOver) {

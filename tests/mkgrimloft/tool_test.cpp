@@ -129,14 +129,14 @@ TEST(MkgrimloftTool, MergesTheNamedIwadsTexturesWithTheBoardsOwn) {
         names.push_back(l.name);
     }
     const std::vector<std::string> expected = {
-        "MAP01",  "THINGS",  "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",   "SSECTORS",
-        "NODES",  "SECTORS", "REJECT",   "BLOCKMAP", "P_START",  "GLNUM0", "GLNUM1",
-        "GLNUM2", "GLNUM3",  "GLNUM4",   "GLNUM5",   "GLNUM6",   "GLNUM7", "GLNUM8",
-        "GLNUM9", "P_END",   "PNAMES",   "TEXTURE1", "GRIMLOFT"};
+        "MAP01",    "THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",    "SSECTORS", "NODES",
+        "SECTORS",  "REJECT",   "BLOCKMAP", "DEHACKED", "UMAPINFO", "P_START", "GLNUM0",   "GLNUM1",
+        "GLNUM2",   "GLNUM3",   "GLNUM4",   "GLNUM5",   "GLNUM6",   "GLNUM7",  "GLNUM8",   "GLNUM9",
+        "GLRULES1", "GLRULES2", "P_END",    "PNAMES",   "TEXTURE1", "GRIMLOFT"};
     EXPECT_EQ(names, expected);
     const auto textures = textureview::Textures(textureview::LumpData(lumps, "PNAMES"),
                                                 textureview::LumpData(lumps, "TEXTURE1"));
-    ASSERT_EQ(textures.size(), 12u);
+    ASSERT_EQ(textures.size(), 14u);
     // The IWAD's own, on their own patches; its "N3" gives way to the board's.
     EXPECT_EQ(textures[0].first, "BRICK");
     EXPECT_EQ(textures[0].second,
@@ -437,3 +437,31 @@ TEST(MkgrimloftTool, ReplacingABoardKeepsItsLinkAndMode) {
 }
 
 } // namespace
+
+TEST(MkgrimloftTool, NamesTheLevelAndFollowsADoomOneIwad) {
+    // A Doom 1 IWAD: E1M1 and no MAP01, with empty texture lumps.
+    TempDir dir;
+    const std::string iwad = dir.file("DOOM1ISH.WAD"), out = dir.file("BOARD.WAD");
+    WriteFile(iwad, MakeWad({{"E1M1", {}}, {"PNAMES", {0, 0, 0, 0}}, {"TEXTURE1", {0, 0, 0, 0}}},
+                            "IWAD"));
+    const ProcessResult r =
+        testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, out}, {{"PATH", "/nonexistent"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string first, deh, umapinfo;
+    for (const auto &l : textureview::Lumps(ReadFile(out))) {
+        first = first.empty() ? l.name : first;
+        const std::string text(l.data.begin(), l.data.end());
+        deh = l.name == "DEHACKED" ? text : deh;
+        umapinfo = l.name == "UMAPINFO" ? text : umapinfo;
+    }
+    EXPECT_EQ(first, "E1M1");
+    EXPECT_NE(deh.find("Text 12 8\nE1M1: HangarGRIMLOFT\n"), std::string::npos) << deh;
+    EXPECT_NE(umapinfo.find("MAP E1M1\n{\n    levelname = \"GRIMLOFT\""), std::string::npos)
+        << umapinfo;
+    // A Doom II IWAD keeps MAP01, renamed from the game's own name for it.
+    const std::vector<mkgrimloft::Lump> doom2 = mkgrimloft::LevelNameLumps("MAP01");
+    ASSERT_EQ(doom2.size(), 2u);
+    EXPECT_NE(std::string(doom2[0].data.begin(), doom2[0].data.end())
+                  .find("Text 17 8\nlevel 1: entrywayGRIMLOFT\n"),
+              std::string::npos);
+}

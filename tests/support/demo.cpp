@@ -1,0 +1,298 @@
+// The demo writer: the lump format and the walk planner.
+#include "support/demo.hpp"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+namespace testsupport {
+
+namespace {
+
+constexpr std::int64_t kFrac = 65536;
+constexpr std::int64_t kFriction = 0xE800;
+constexpr std::int64_t kStopSpeed = 0x1000;
+// Below half the game's largest single step (15 units), so no move is split in two, which
+// would carry part of a step past a teleport.
+constexpr int kRun = 48;
+// Tics a teleported player stands frozen, and one more for the tic of the teleport itself.
+constexpr int kFrozen = 18;
+
+std::int64_t FixedMul(std::int64_t a, std::int64_t b) { return (a * b) >> 16; }
+
+// The game's thrust for a forward move along an axis: move × 2048 through the fine cosine,
+// whose axis entries are 65535 (the table's samples sit half a step off the axes).
+std::int64_t Thrust(int move) { return FixedMul(static_cast<std::int64_t>(move) * 2048, 65535); }
+
+} // namespace
+
+Bytes DemoLump(const std::vector<Tic> &tics, int skill, int episode, int map) {
+    Bytes d = {109, // version 1.9
+               static_cast<std::uint8_t>(skill - 1),
+               static_cast<std::uint8_t>(episode),
+               static_cast<std::uint8_t>(map),
+               0, // not deathmatch
+               0, // no respawn
+               0, // not fast
+               0, // monsters
+               0, // the console player
+               1,
+               0,
+               0,
+               0};
+    for (const Tic &t : tics) {
+        d.insert(d.end(), {static_cast<std::uint8_t>(t.forward), static_cast<std::uint8_t>(t.side),
+                           t.turn, t.buttons});
+    }
+    d.push_back(0x80);
+    return d;
+}
+
+Walker::Walker(mkgrimloft::Point at, int angle)
+    : x_(at.x * kFrac), y_(at.y * kFrac), angle_(((angle % 360) + 360) % 360) {}
+
+mkgrimloft::Point Walker::at() const {
+    auto round = [](std::int64_t v) { return static_cast<int>((v + kFrac / 2) >> 16); };
+    return {round(x_), round(y_)};
+}
+
+int Walker::Axis() const { return angle_ == 0 || angle_ == 90 ? 1 : -1; }
+
+std::int64_t Walker::Coord() const { return angle_ == 0 || angle_ == 180 ? x_ : y_; }
+
+void Walker::SetCoord(std::int64_t v) { (angle_ == 0 || angle_ == 180 ? x_ : y_) = v; }
+
+void Walker::Step(int move, std::uint8_t turn, std::uint8_t buttons) {
+    tics_.push_back({static_cast<std::int8_t>(move), 0, turn, buttons});
+    // The player's think (thrust along the facing axis), then the move, then friction.
+    mom_ += Axis() * Thrust(move);
+    SetCoord(Coord() + mom_);
+    if (move == 0 && mom_ > -kStopSpeed && mom_ < kStopSpeed) {
+        mom_ = 0;
+    } else {
+        mom_ = FixedMul(mom_, kFriction);
+    }
+    path_.push_back(at());
+}
+
+void Walker::Stop() {
+    while (mom_ != 0) {
+        Step(0);
+    }
+}
+
+void Walker::Wait(int count) {
+    for (int i = 0; i < count; ++i) {
+        Step(0);
+    }
+}
+
+void Walker::Use() {
+    Step(0, 0, kUseButton);
+    Step(0);
+}
+
+void Walker::Face(int angle) {
+    angle = ((angle % 360) + 360) % 360;
+    Stop();
+    if (angle % 90 != 0) {
+        throw std::invalid_argument("the walker faces along the axes only");
+    }
+    if (angle == angle_) {
+        return;
+    }
+    const int delta = ((angle - angle_) % 360 + 360) % 360;
+    angle_ = angle;
+    Step(0, static_cast<std::uint8_t>(delta / 90 * 0x40));
+}
+
+void Walker::WalkTo(int coordinate) {
+    Stop();
+    const std::int64_t target = static_cast<std::int64_t>(coordinate) * kFrac;
+    const std::int64_t start = Coord();
+    const int sign = (target - start) * Axis() >= 0 ? 1 : -1; // forward or backward
+    // Where the player comes to rest after run tics at full speed and one tic at last.
+    auto rest = [&](int run, int last) {
+        std::int64_t p = 0, m = 0;
+        auto step = [&](int move) {
+            m += Thrust(move);
+            p += m;
+            if (move == 0 && m > -kStopSpeed && m < kStopSpeed) {
+                m = 0;
+            } else {
+                m = FixedMul(m, kFriction);
+            }
+        };
+        for (int i = 0; i < run; ++i) {
+            step(kRun);
+        }
+        step(last);
+        while (m != 0) {
+            step(0);
+        }
+        return p;
+    };
+    const std::int64_t distance = std::llabs(target - start);
+    int bestRun = 0, bestLast = 0;
+    std::int64_t bestError = distance;
+    for (int run = 0; run < 400 && rest(run, 0) <= distance + 64 * kFrac; ++run) {
+        for (int last = 0; last <= kRun; ++last) {
+            const std::int64_t error = std::llabs(rest(run, last) - distance);
+            if (error < bestError) {
+                bestError = error, bestRun = run, bestLast = last;
+            }
+        }
+    }
+    for (int i = 0; i < bestRun; ++i) {
+        Step(sign * kRun);
+    }
+    Step(sign * bestLast);
+    Stop();
+}
+
+void Walker::GoTo(mkgrimloft::Point to) {
+    const mkgrimloft::Point here = at();
+    if (to.x != here.x && to.y != here.y) {
+        throw std::invalid_argument("the walker goes along one axis at a time");
+    }
+    if (to == here) {
+        return;
+    }
+    if (to.x != here.x) {
+        Face(to.x > here.x ? 0 : 180);
+        WalkTo(to.x);
+    } else {
+        Face(to.y > here.y ? 90 : 270);
+        WalkTo(to.y);
+    }
+}
+
+void Walker::Route(const std::vector<mkgrimloft::Point> &points) {
+    for (const mkgrimloft::Point &p : points) {
+        GoTo(p);
+    }
+}
+
+void Walker::BackTo(int coordinate) { WalkTo(coordinate); }
+
+void Walker::PushTo(int limit, int count) {
+    Stop();
+    const std::int64_t wall = static_cast<std::int64_t>(limit) * kFrac;
+    // Pushes only until the player meets it: pushing on would carry the player through as soon
+    // as the way opens, at a tic the walker cannot know.
+    for (int i = 0; i < 100 && (Coord() - wall) * Axis() < 0; ++i) {
+        Step(kRun);
+    }
+    SetCoord(wall);
+    mom_ = 0; // the game slides a blocked player up to the wall and keeps no speed into it
+    path_.back() = at();
+    Wait(count);
+}
+
+void Walker::CrossTeleport(int line, mkgrimloft::Point landing, int landingAngle) {
+    Stop();
+    const std::int64_t lineAt = static_cast<std::int64_t>(line) * kFrac;
+    for (int i = 0; i < 400; ++i) {
+        Step(kRun);
+        if ((Coord() - lineAt) * Axis() > 0) {
+            x_ = landing.x * kFrac;
+            y_ = landing.y * kFrac;
+            mom_ = 0;
+            angle_ = ((landingAngle % 360) + 360) % 360;
+            path_.back() = at();
+            Wait(kFrozen + 1);
+            return;
+        }
+    }
+    throw std::logic_error("the walk never reached the teleport line");
+}
+
+} // namespace testsupport
+
+#include "support/board_check.hpp"
+
+namespace testsupport {
+
+mkgrimloft::Point KnownDeal::HazardSquare(int k) const {
+    for (int r = 1; r <= 6; ++r) {
+        for (int c = 1; c <= 6; ++c) {
+            if (hazard[r][c] == k) {
+                return {c, r};
+            }
+        }
+    }
+    throw std::out_of_range("no hazard " + std::to_string(k));
+}
+
+KnownDeal ReadDeal(const Bytes &wad, const std::string &map) {
+    const MapView m = ViewMap(wad, map);
+    KnownDeal deal;
+    for (int r = 1; r <= 6; ++r) {
+        for (int c = 1; c <= 6; ++c) {
+            const SquareParts &p = m.squares[r][c];
+            const int tag =
+                GetLE16(wad, m.sectors + 26 * static_cast<std::size_t>(p.innerSector) + 24);
+            const int type = GetLE16(wad, m.things + 10 * static_cast<std::size_t>(p.thing) + 6);
+            if (type == 16) {
+                deal.hazard[r][c] = tag - 99;
+                ++deal.count;
+            }
+        }
+    }
+    return deal;
+}
+
+Walker FromTheStart() {
+    Walker w(mkgrimloft::HallLanding(), mkgrimloft::kStartAngle);
+    w.Face(mkgrimloft::kLandingAngle);
+    return w;
+}
+
+void EnterDoorway(Walker &w, int column, int row) {
+    const mkgrimloft::VaultPlaces v = mkgrimloft::Vault(column, row);
+    w.Route(v.route);
+    w.Face(v.inward);
+    // Over the lines that lower the bar and open the door, up against the door while it opens
+    // (eight units a tic, high enough for the player after seven).
+    w.PushTo(v.laneWall, 12);
+}
+
+void EnterVault(Walker &w, int column, int row) {
+    EnterDoorway(w, column, row);
+    w.GoTo(mkgrimloft::Vault(column, row).stand);
+}
+
+void RunThroughHazards(Walker &w, const KnownDeal &deal, int from) {
+    for (int k = from; k <= deal.count; ++k) {
+        const mkgrimloft::Point sq = deal.HazardSquare(k);
+        const mkgrimloft::VaultPlaces v = mkgrimloft::Vault(sq.x, sq.y);
+        if (w.angle() != v.inward) {
+            w.Face(v.inward);
+        }
+        if (k < deal.count) {
+            const mkgrimloft::Point next = deal.HazardSquare(k + 1);
+            const mkgrimloft::VaultPlaces n = mkgrimloft::Vault(next.x, next.y);
+            w.CrossTeleport(v.teleportY, n.landing, n.inward);
+        } else {
+            w.CrossTeleport(v.teleportY, mkgrimloft::EndRoomLanding(), 90);
+        }
+    }
+}
+
+void TakeBonusAndLeave(Walker &w, int column, int row) {
+    const mkgrimloft::VaultPlaces v = mkgrimloft::Vault(column, row);
+    w.GoTo(v.pickup);
+    w.BackTo(v.stand.x);
+    w.Face(v.inward);
+    w.CrossTeleport(v.teleportY, mkgrimloft::HallLanding(), mkgrimloft::kLandingAngle);
+}
+
+void WalkOut(Walker &w) {
+    const mkgrimloft::ExitPlaces e = mkgrimloft::Exit();
+    w.Face(0);
+    // Over the gate's line and against the gate while it sinks 96 units, a unit a tic.
+    w.PushTo(e.gateWestX - 16, 110);
+    w.WalkTo(e.endX - 24);
+}
+
+} // namespace testsupport

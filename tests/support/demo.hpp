@@ -1,0 +1,98 @@
+// Demos written from a board's known layout: the game's version 1.9 demo format, and a walker
+// that plans player 1's commands tic by tic with the game's own movement arithmetic, so that a
+// demo stops where it means to along the board's straight lanes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "mkgrimloft/mkgrimloft.hpp"
+#include "support/support.hpp"
+
+namespace testsupport {
+
+// One tic of player 1's commands: forward and side moves, the turn's high byte, buttons.
+struct Tic {
+    std::int8_t forward = 0, side = 0;
+    std::uint8_t turn = 0, buttons = 0;
+};
+inline constexpr std::uint8_t kUseButton = 2;
+
+// A version 1.9 demo of one player on map (episode, map) at skill 1 to 5: header, tics, end.
+Bytes DemoLump(const std::vector<Tic> &tics, int skill, int episode, int map);
+
+// Plans a walk along the axes. The player starts standing at a spot, facing an axis; every
+// move is along the facing axis, and the walker keeps its own idea of where the player is,
+// computed as the game computes it (thrust, 16.16 fixed point, friction), cross-axis drift left
+// out. Teleports put it on the landing, facing the landing's way, frozen as the game freezes a
+// teleported player.
+class Walker {
+public:
+    Walker(mkgrimloft::Point at, int angle);
+
+    const std::vector<Tic> &tics() const { return tics_; }
+    // Where the walker expects the player at the end of each tic.
+    const std::vector<mkgrimloft::Point> &path() const { return path_; }
+    mkgrimloft::Point at() const; // rounded to map units
+    int angle() const { return angle_; }
+
+    void Wait(int count);
+    void Use();
+    // Turns on the spot (one tic) to face angle, a multiple of 90.
+    void Face(int angle);
+    // Walks along the facing axis and comes to rest as near the coordinate as the game's steps
+    // allow (within a unit); the way must be clear.
+    void WalkTo(int coordinate);
+    // Faces along the one axis in which the point differs from here and walks to it.
+    void GoTo(mkgrimloft::Point to);
+    void Route(const std::vector<mkgrimloft::Point> &points);
+    // Walks forward toward a wall or closed door at coordinate limit (where the player's centre
+    // stops) and waits there count tics, at rest, while it opens.
+    void PushTo(int limit, int count);
+    // Walks forward until its centre passes the teleport line at coordinate line, and lands.
+    void CrossTeleport(int line, mkgrimloft::Point landing, int landingAngle);
+    // Backs along the facing axis to the coordinate, without turning.
+    void BackTo(int coordinate);
+
+private:
+    void Step(int move, std::uint8_t turn = 0, std::uint8_t buttons = 0);
+    void Stop();
+    std::int64_t Coord() const;
+    void SetCoord(std::int64_t v);
+    int Axis() const; // +1 or -1 along the facing axis
+
+    std::int64_t x_, y_; // 16.16 fixed point
+    std::int64_t mom_ = 0;
+    int angle_;
+    std::vector<Tic> tics_;
+    std::vector<mkgrimloft::Point> path_;
+};
+
+} // namespace testsupport
+
+namespace testsupport {
+
+// The deal as a player would need to know it: hazard number (1 to count, in dealing order) per
+// square, 0 for a safe square, read from the dealt map's records.
+struct KnownDeal {
+    int hazard[8][8] = {}; // [row][column]
+    int count = 0;
+    mkgrimloft::Point HazardSquare(int k) const; // (column, row) of hazard k
+};
+KnownDeal ReadDeal(const Bytes &wad, const std::string &map = "MAP01");
+
+// From the start: turns to face the board, as the hall landing does.
+Walker FromTheStart();
+// From the hall landing: into the doorway of vault (column, row), at the door as it opens.
+void EnterDoorway(Walker &w, int column, int row);
+// From the hall landing: into vault (column, row) and to its stand point.
+void EnterVault(Walker &w, int column, int row);
+// In the room of hazard number from (at its doorway, stand point or landing): on over its
+// teleport line and every later hazard's, into the end room.
+void RunThroughHazards(Walker &w, const KnownDeal &deal, int from);
+// In a safe vault, from its stand point: takes the health bonus and teleports back to the hall.
+void TakeBonusAndLeave(Walker &w, int column, int row);
+// From the hall landing: to the exit gate, waits for it to sink, walks over the exit line.
+void WalkOut(Walker &w);
+
+} // namespace testsupport

@@ -439,11 +439,14 @@ TEST(MkgrimloftTool, ReplacingABoardKeepsItsLinkAndMode) {
 } // namespace
 
 TEST(MkgrimloftTool, NamesTheLevelAndFollowsADoomOneIwad) {
-    // A Doom 1 IWAD: E1M1 and no MAP01, with empty texture lumps.
+    // A Doom 1 IWAD: E1M1 and no MAP01, with the textures and flats the board uses.
     TempDir dir;
     const std::string iwad = dir.file("DOOM1ISH.WAD"), out = dir.file("BOARD.WAD");
-    WriteFile(iwad, MakeWad({{"E1M1", {}}, {"PNAMES", {0, 0, 0, 0}}, {"TEXTURE1", {0, 0, 0, 0}}},
-                            "IWAD"));
+    std::vector<testsupport::TestLump> iwadLumps = {{"E1M1", {}}};
+    for (const auto &l : textureview::Lumps(textureview::TinyIwad())) {
+        iwadLumps.push_back({l.name, l.data});
+    }
+    WriteFile(iwad, MakeWad(iwadLumps, "IWAD"));
     const ProcessResult r =
         testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, out}, {{"PATH", "/nonexistent"}});
     ASSERT_EQ(r.status, 0) << r.err;

@@ -88,12 +88,14 @@ struct TextureLumps {
     std::vector<std::uint8_t> pnames, texture1;
 };
 // Reads the last PNAMES and TEXTURE1 of the WAD at path into out and checks that they parse
-// (every texture's patches inside the lump and naming a PNAMES entry). Gives "" on success, else
-// what is wrong, without the file name.
+// (every texture's patches inside the lump and naming a PNAMES entry) and leave the board's
+// patches room below index 32768. Gives "" on success, else what is wrong, without the file name.
 std::string ReadTextureLumps(const std::string &path, TextureLumps &out);
 // The texture lumps of the board: base's PNAMES with the names of patches appended (a name base
 // already has keeps its index), and base's textures, byte for byte and in order, followed by
 // "N0" to "N9" on patches[0] to patches[9] (a base texture of one of those names is dropped).
+// Texture 0, which engines never draw, stays base's first; where base has none to keep there, a
+// placeholder "GLNULL" on patches[0] stands first.
 // base may be empty lumps, for a board with its own textures only; otherwise it must parse
 // (ReadTextureLumps checked it).
 TextureLumps MergeTextures(const TextureLumps &base, const std::vector<Lump> &patches);

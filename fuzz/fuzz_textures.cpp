@@ -77,19 +77,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     mkgrimloft::MakeOptions options;
     options.path = boardPath;
     options.iwad = iwadPath; // named, so a refusal is an error and not passed over
-    char *buf = nullptr;
-    std::size_t len = 0;
-    std::FILE *err = open_memstream(&buf, &len);
-    FUZZ_CHECK(err != nullptr, "open_memstream failed");
-    const int status = mkgrimloft::MakeBoardFile(options, err);
+    char *outBuf = nullptr, *errBuf = nullptr;
+    std::size_t outLen = 0, errLen = 0;
+    std::FILE *out = open_memstream(&outBuf, &outLen);
+    std::FILE *err = open_memstream(&errBuf, &errLen);
+    FUZZ_CHECK(out != nullptr && err != nullptr, "open_memstream failed");
+    const int status = mkgrimloft::MakeBoardFile(options, out, err);
+    std::fclose(out);
     std::fclose(err);
-    const std::string messages(buf, len);
-    std::free(buf);
+    const std::string messages(errBuf, errLen);
+    std::free(outBuf);
+    std::free(errBuf);
     if (status != 0) {
-        FUZZ_CHECK(status == 3 && !error.empty(), "status %d: %s", status, messages.c_str());
-        const std::string line = "mkgrimloft: " + iwadPath + ": " + error + "\n";
-        FUZZ_CHECK(messages == line, "the refusal said \"%s\", not \"%s\"", messages.c_str(),
-                   line.c_str());
+        FUZZ_CHECK(status == 3, "status %d: %s", status, messages.c_str());
+        // Refused when read, or for a texture or flat the board uses that the IWAD lacks.
+        const std::string prefix = "mkgrimloft: " + iwadPath + ": ";
+        const std::string line = error.empty() ? prefix + "has no " : prefix + error + "\n";
+        FUZZ_CHECK(messages.rfind(line, 0) == 0 && messages.find('\n') == messages.size() - 1,
+                   "the refusal said \"%s\", not \"%s\"", messages.c_str(), line.c_str());
         FUZZ_CHECK(access(boardPath.c_str(), F_OK) != 0, "a refused IWAD (%s) left a board",
                    messages.c_str());
         return 0;

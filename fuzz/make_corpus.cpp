@@ -125,23 +125,38 @@ void TextSeeds() {
 bool TextureSeeds() {
     using namespace textureview;
     Seed("textures", "tiny", TinyIwad());
+    // Variants of the tiny IWAD, which has every texture and flat the board uses: each changes
+    // the texture lumps only, so the whole run can still succeed on it.
+    std::vector<TestLump> tiny;
+    for (const WadLump &l : Lumps(TinyIwad())) {
+        tiny.push_back({l.name, l.data});
+    }
+    const auto variant = [&](const char *seed, const std::vector<TestLump> &changes,
+                             const char *magic = "IWAD") {
+        std::vector<TestLump> lumps = tiny;
+        for (const TestLump &c : changes) {
+            for (TestLump &l : lumps) {
+                l = l.name == c.name ? c : l;
+            }
+        }
+        Seed("textures", seed, MakeWad(lumps, magic));
+    };
+    variant("pnames-has-glnum",
+            {{"PNAMES", MakePnames({"WALL1", "GLNUM4", "glnum7"})},
+             {"TEXTURE1", MakeTexture1({{"W", 64, 64, {{0, 0}, {0, 1}}}, {"n0", 64, 128, {}}})}});
+    variant("no-textures", {{"TEXTURE1", MakeTexture1({})}});
+    variant("first-is-n5",
+            {{"TEXTURE1", MakeTexture1({{"N5", 64, 64, {{0, 0}}}, {"PLAIN", 64, 128, {{0, 1}}}})}});
+    variant("pwad", {}, "PWAD");
+    // Lower-case names, and a second pair of texture lumps before the last, which counts.
     const Bytes pnames = MakePnames(kIwadPatches), texture1 = MakeTexture1(kIwadTextures);
-    Seed("textures", "lower-case-pwad", MakeWad({{"pnames", pnames}, {"texture1", texture1}}));
-    Seed(
-        "textures", "last-wins",
-        MakeWad({{"PNAMES", MakePnames({"OLD"})},
-                 {"TEXTURE1", MakeTexture1({{"OLD", 8, 8, {{0, 0}}}})},
-                 {"PNAMES", MakePnames({"WALL1", "GLNUM4", "glnum7"})},
-                 {"TEXTURE1", MakeTexture1({{"W", 64, 64, {{0, 0}, {0, 1}}}, {"n0", 64, 128, {}}})},
-                 {"TEXTURE2", MakeTexture1({{"T2", 64, 64, {{0, 2}}}})}},
-                "IWAD"));
-    Seed("textures", "no-textures",
-         MakeWad({{"PNAMES", MakePnames({})}, {"TEXTURE1", MakeTexture1({})}}, "IWAD"));
-    Seed("textures", "first-is-n5",
-         MakeWad(
-             {{"PNAMES", pnames},
-              {"TEXTURE1", MakeTexture1({{"N5", 64, 64, {{0, 0}}}, {"PLAIN", 64, 128, {{0, 1}}}})}},
-             "IWAD"));
+    Seed("textures", "lower-case", MakeWad({{"pnames", pnames}, {"texture1", texture1}}));
+    Seed("textures", "last-wins",
+         MakeWad({{"PNAMES", MakePnames({"OLD"})},
+                  {"TEXTURE1", MakeTexture1({{"OLD", 8, 8, {{0, 0}}}})},
+                  {"PNAMES", pnames},
+                  {"TEXTURE1", texture1}},
+                 "IWAD"));
     // The Freedoom IWADs, as Debian installs them; CI installs them, so there they must be.
     bool found = false;
     for (const char *name : {"freedoom1.wad", "freedoom2.wad"}) {
@@ -149,10 +164,17 @@ bool TextureSeeds() {
         if (!fs::is_regular_file(path)) {
             continue;
         }
+        // The texture lumps whole, the flats by name only: a byte each keeps the seed small.
         std::vector<TestLump> lumps;
+        bool flats = false;
         for (const WadLump &l : Lumps(testsupport::ReadFile(path.string()))) {
             if (l.name == "PNAMES" || l.name == "TEXTURE1" || l.name == "TEXTURE2") {
                 lumps.push_back({l.name, l.data});
+            } else if (l.name == "F_START" || l.name == "F_END") {
+                flats = l.name == "F_START";
+                lumps.push_back({l.name, {}});
+            } else if (flats && !l.data.empty()) {
+                lumps.push_back({l.name, Bytes(1, 0)});
             }
         }
         Seed("textures", path.stem().string(), MakeWad(lumps, "IWAD"));

@@ -7,10 +7,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "mkgrimloft/mkgrimloft.hpp"
+#include "subs/subs.hpp"
+#include "wdir/wdir.hpp"
 
 extern char **environ;
 
@@ -86,57 +90,250 @@ std::string LastLine(const std::string &log) {
     return last;
 }
 
-// Builds nodes into a file beside path, then puts it in path's place, so a failed run leaves
-// the board as written.
-int BuildNodes(const std::string &builder, const std::string &path, std::FILE *err) {
-    const std::string built = path + ".nodes";
+// Marks a board as mkgrimloft's own, so a later run may replace it without -f; engines and
+// grimloft pass over a lump of a name they do not know.
+constexpr char kSignatureLump[] = "GRIMLOFT";
+constexpr char kSignature[] = "board level made by mkgrimloft\n";
+
+std::string Errno() { return std::strerror(errno); }
+
+// Whether the file at path is a WAD whose directory holds mkgrimloft's signature lump.
+bool IsOwnBoard(const std::string &path) {
+    std::FILE *st = std::fopen(path.c_str(), "rb");
+    if (st == nullptr) {
+        return false;
+    }
+    bool own = false;
+    wdir::WadHeader hdr{};
+    wdir::WadDir dir{};
+    wdir::InitDir(&dir);
+    off_t size = -1;
+    if (fseeko(st, 0, SEEK_END) == 0 && (size = ftello(st)) >= 0 &&
+        wdir::ReadHeader(st, &hdr) == 0 && std::memcmp(hdr.magic, "PWAD", 4) == 0) {
+        wdir::ReadDir(&hdr, &dir, st);
+        const int entry = wdir::IsIn(kSignatureLump, &dir);
+        const std::size_t length = sizeof kSignature - 1;
+        if (static_cast<std::uint32_t>(dir.nentries) == hdr.numentries && entry >= 0 &&
+            dir.dirp[entry].length == static_cast<std::int32_t>(length) &&
+            static_cast<std::uint64_t>(static_cast<std::uint32_t>(dir.dirp[entry].offset)) +
+                    length <=
+                static_cast<std::uint64_t>(size) &&
+            fseeko(st, static_cast<off_t>(static_cast<std::uint32_t>(dir.dirp[entry].offset)),
+                   SEEK_SET) == 0) {
+            char text[sizeof kSignature] = {};
+            own = std::fread(text, 1, length, st) == length &&
+                  std::memcmp(text, kSignature, length) == 0;
+        }
+    }
+    std::free(dir.dirp);
+    std::fclose(st);
+    return own;
+}
+
+// The file the board goes to: path, or the file a symbolic link at path points to, so that
+// replacing it keeps the link.
+std::string Destination(const std::string &path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char *real = realpath(path.c_str(), nullptr); real != nullptr) {
+            std::string resolved = real;
+            std::free(real);
+            return resolved;
+        }
+    }
+    return path;
+}
+
+// Why the board must not replace the file at dest, or "". The IWAD is never replaced, not even
+// with force: it is what the board's textures come from.
+std::string RefusalToReplace(const std::string &dest, bool force, const std::string &iwad) {
+    struct stat target {};
+    if (stat(dest.c_str(), &target) != 0) {
+        return ""; // nothing there to lose; a missing folder is reported by the write
+    }
+    if (!S_ISREG(target.st_mode)) {
+        return "is not a regular file; mkgrimloft writes only files";
+    }
+    struct stat source {};
+    if (!iwad.empty() && stat(iwad.c_str(), &source) == 0 && source.st_dev == target.st_dev &&
+        source.st_ino == target.st_ino) {
+        return "is the IWAD the board takes its textures from; give another output file";
+    }
+    if (force || IsOwnBoard(dest)) {
+        return "";
+    }
+    return "exists and is not a board mkgrimloft made; give another output file, or -f to "
+           "replace it";
+}
+
+// A new file beside dest, removed again unless Keep is called.
+class TempFile {
+public:
+    explicit TempFile(const std::string &dest) {
+        const std::size_t slash = dest.rfind('/');
+        const std::string folder = slash == std::string::npos ? "" : dest.substr(0, slash + 1);
+        const std::string base = slash == std::string::npos ? dest : dest.substr(slash + 1);
+        std::string name = folder + "." + base + ".XXXXXX";
+        fd_ = mkstemp(name.data());
+        if (fd_ >= 0) {
+            path_ = name;
+        }
+    }
+    ~TempFile() {
+        Close();
+        if (!path_.empty()) {
+            unlink(path_.c_str());
+        }
+    }
+    TempFile(const TempFile &) = delete;
+    TempFile &operator=(const TempFile &) = delete;
+    bool Ok() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
+    const std::string &Path() const { return path_; }
+    int Close() {
+        const int result = fd_ >= 0 ? close(fd_) : 0;
+        fd_ = -1;
+        return result;
+    }
+    void Keep() { path_.clear(); }
+
+private:
+    int fd_ = -1;
+    std::string path_;
+};
+
+// The mode the board gets: the replaced file's, or what a newly created file gets under the
+// process's umask.
+mode_t BoardMode(const std::string &dest) {
+    struct stat st {};
+    if (stat(dest.c_str(), &st) == 0) {
+        return st.st_mode & 07777;
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Gives the file at fd mode and writes bytes to it, through to the disk; "" or what failed.
+std::string WriteDurably(int fd, mode_t mode, const std::vector<std::uint8_t> &bytes) {
+    if (fchmod(fd, mode) != 0) {
+        return Errno();
+    }
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return n < 0 ? Errno() : "nothing written";
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return fsync(fd) == 0 ? "" : Errno();
+}
+
+// Flushes a file another program wrote, so it is on the disk before it replaces the board.
+std::string SyncFile(const std::string &path, mode_t mode) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        return Errno();
+    }
+    std::string error = fchmod(fd, mode) == 0 && fsync(fd) == 0 ? "" : Errno();
+    close(fd);
+    return error;
+}
+
+// Flushes the folder of dest, so the rename that put the board there is on the disk too.
+void SyncFolder(const std::string &dest) {
+    const std::size_t slash = dest.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : dest.substr(0, slash + 1);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+// Runs the node builder on the written board, its output into built; true when it built the
+// nodes, else false after printing why not.
+bool BuildNodes(const std::string &builder, const std::string &shown, const std::string &board,
+                const TempFile &built, std::FILE *err) {
     std::string log;
     // -q keeps every sidedef and sector where the board put it; -R writes a REJECT of the
     // map's size that rejects nothing, which engines that read it as a table need.
-    const int status = RunCaptured({builder, "-q", "-R", "-o", built, path}, log);
-    if (status != 0 || !IsFile(built)) {
-        std::remove(built.c_str());
+    const int status = RunCaptured({builder, "-q", "-R", "-o", built.Path(), board}, log);
+    struct stat st {};
+    // The output file exists from the start, so an empty one means the builder wrote nothing.
+    const bool wrote =
+        stat(built.Path().c_str(), &st) == 0 && st.st_size >= static_cast<off_t>(wdir::kHeaderSize);
+    if (status == 0 && !wrote) {
+        log = "it wrote no WAD";
+    }
+    if (status != 0 || !wrote) {
         std::fprintf(err,
                      "mkgrimloft: %s: the node builder %s failed (%s); the board is written "
                      "without nodes\n",
-                     path.c_str(), builder.c_str(),
+                     shown.c_str(), builder.c_str(),
                      status > 0 ? std::string("status ")
                                       .append(std::to_string(status))
                                       .append(LastLine(log).empty() ? "" : ": ")
                                       .append(LastLine(log))
                                       .c_str()
                                 : LastLine(log).c_str());
-        return 4;
+        return false;
     }
-    if (std::rename(built.c_str(), path.c_str()) != 0) {
-        std::fprintf(err, "mkgrimloft: %s: cannot replace it with the node-built board: %s\n",
-                     path.c_str(), std::strerror(errno));
-        std::remove(built.c_str());
-        return 4;
-    }
-    return 0;
+    return true;
 }
 
 } // namespace
 
+const char *const kUsage =
+    "usage: mkgrimloft [options] [FILE]\n"
+    "Writes the board level that grimloft deals onto, as MAP01 of a new WAD.\n"
+    "  FILE         the WAD to write, GRIMLOFT.WAD when not given; a name that does not\n"
+    "               end in .wad, in any case, gets .WAD. A file that is there already is\n"
+    "               replaced only when mkgrimloft made it, or with -f\n"
+    "  -iwad IWAD   the IWAD whose textures the board carries and is played with; without\n"
+    "               it, doom2.wad or freedoom2.wad is looked for in DOOMWADDIR, then in\n"
+    "               /usr/local/share/games/doom, /usr/share/games/doom,\n"
+    "               /usr/local/share/doom and /usr/share/doom\n"
+    "  -bare        the level's geometry only: no textures, no IWAD, no nodes\n"
+    "  -f, -force   replace a file mkgrimloft did not make (never the IWAD itself)\n"
+    "  -h, -help    this text\n"
+    "  -version     the version\n"
+    "Options take one dash or two and may stand anywhere. The nodes are built by zdbsp\n"
+    "when it is on the PATH.\n"
+    "Exit status: 0 done, 1 bad arguments, 2 the file cannot or may not be written,\n"
+    "3 the IWAD cannot be used, 4 zdbsp failed (the board is written without nodes).\n";
+
 std::string ParseArguments(int argc, const char *const *argv, MakeOptions &options) {
     bool havePath = false;
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "-bare") {
+        const char *word = argv[i];
+        if (subs::IsOptionWord(word) == 0) {
+            if (havePath) {
+                return std::string("more than one output file: ").append(word);
+            }
+            options.path = subs::WadFileName(word);
+            havePath = true;
+        } else if (subs::IsOption(word, "h") != 0 || subs::IsOption(word, "help") != 0) {
+            // The help asked for is all the run does: the rest of the line is not looked at.
+            options.help = true;
+            return "";
+        } else if (subs::IsOption(word, "version") != 0) {
+            options.version = true;
+            return "";
+        } else if (subs::IsOption(word, "bare") != 0) {
             options.bare = true;
-        } else if (arg == "-iwad") {
+        } else if (subs::IsOption(word, "f") != 0 || subs::IsOption(word, "force") != 0) {
+            options.force = true;
+        } else if (subs::IsOption(word, "iwad") != 0) {
             if (i + 1 >= argc) {
-                return "-iwad needs a file name";
+                return std::string(word).append(" needs a file name");
             }
             options.iwad = argv[++i];
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return std::string("unknown option ").append(arg);
-        } else if (havePath) {
-            return std::string("more than one output file: ").append(arg);
         } else {
-            options.path = arg;
-            havePath = true;
+            return std::string("unknown option ").append(word);
         }
     }
     if (options.bare && !options.iwad.empty()) {
@@ -190,14 +387,25 @@ std::string FindOnPath(const char *pathList, const char *program) {
     return "";
 }
 
-int MakeBoardFile(const MakeOptions &options, std::FILE *err) {
+int MakeBoardFile(const MakeOptions &options, std::FILE *out, std::FILE *err) {
     const char *path = options.path.c_str();
+    const std::string dest = Destination(options.path);
+    std::string iwad;
+    if (!options.bare) {
+        iwad = options.iwad.empty() ? FindIwad(options.iwadFolders) : options.iwad;
+    }
+    if (const std::string refusal = RefusalToReplace(dest, options.force, iwad); !refusal.empty()) {
+        std::fprintf(err, "mkgrimloft: %s: %s\n", path, refusal.c_str());
+        return 2;
+    }
+
     std::vector<Lump> lumps = MapLumps(BuildBoard());
+    const std::string map = lumps.front().name;
     if (!options.bare) {
         TextureLumps base;
-        std::string iwad = options.iwad.empty() ? FindIwad(options.iwadFolders) : options.iwad;
+        IwadNames names;
         if (!iwad.empty()) {
-            if (std::string error = ReadTextureLumps(iwad, base); !error.empty()) {
+            if (std::string error = ReadTextureLumps(iwad, base, &names); !error.empty()) {
                 std::fprintf(err, "mkgrimloft: %s: %s\n", iwad.c_str(), error.c_str());
                 if (!options.iwad.empty()) {
                     return 3;
@@ -220,24 +428,68 @@ int MakeBoardFile(const MakeOptions &options, std::FILE *err) {
         const std::vector<Lump> patches = NumberPatches();
         const std::vector<Lump> section = TextureSection(MergeTextures(base, patches), patches);
         lumps.insert(lumps.end(), section.begin(), section.end());
+        // Engines stop on the first texture or flat they cannot find, so a board played with
+        // this IWAD would not start.
+        if (const std::string missing = iwad.empty() ? "" : MissingResource(lumps, names);
+            !missing.empty()) {
+            std::fprintf(err,
+                         "mkgrimloft: %s: has no %s, which the board uses; give an IWAD that "
+                         "has it with -iwad FILE. Nothing is written\n",
+                         iwad.c_str(), missing.c_str());
+            return 3;
+        }
     }
-    if (WriteWadFile(options.path, BuildWad(lumps)) != 0) {
-        std::fprintf(err, "mkgrimloft: %s: cannot write: %s\n", path, std::strerror(errno));
+    lumps.push_back({kSignatureLump,
+                     std::vector<std::uint8_t>(kSignature, kSignature + sizeof kSignature - 1)});
+
+    // The board is written whole beside the target and only then renamed over it, so a run
+    // that fails or is stopped leaves the old file or none, never part of a board.
+    const mode_t mode = BoardMode(dest);
+    TempFile board(dest);
+    std::string error = board.Ok() ? WriteDurably(board.Fd(), mode, BuildWad(lumps)) : Errno();
+    if (error.empty() && board.Close() != 0) {
+        error = Errno();
+    }
+    if (!error.empty()) {
+        std::fprintf(err, "mkgrimloft: %s: cannot write: %s\n", path, error.c_str());
         return 2;
     }
-    if (options.bare) {
-        return 0;
-    }
-    if (options.nodeBuilder.empty()) {
+    int status = 0;
+    bool nodes = false;
+    std::optional<TempFile> built;
+    if (!options.bare && options.nodeBuilder.empty()) {
         std::fprintf(err,
                      "mkgrimloft: zdbsp is not on the PATH: %s has no nodes (SEGS, SSECTORS, "
                      "NODES, REJECT and BLOCKMAP are empty), so Chocolate Doom, PrBoom+ and the "
                      "original Doom cannot play it, though ZDoom-family engines build nodes "
                      "themselves. Install zdbsp (Debian package zdbsp) and run mkgrimloft again\n",
                      path);
-        return 0;
+    } else if (!options.bare) {
+        built.emplace(dest);
+        if (!built->Ok()) {
+            std::fprintf(err, "mkgrimloft: %s: cannot write: %s\n", path, Errno().c_str());
+            return 2;
+        }
+        built->Close();
+        nodes = BuildNodes(options.nodeBuilder, options.path, board.Path(), *built, err);
+        if (nodes && !(error = SyncFile(built->Path(), mode)).empty()) {
+            std::fprintf(err, "mkgrimloft: %s: cannot write: %s\n", path, error.c_str());
+            return 2;
+        }
+        status = nodes ? 0 : 4;
     }
-    return BuildNodes(options.nodeBuilder, options.path, err);
+    TempFile &done = nodes ? *built : board;
+    if (std::rename(done.Path().c_str(), dest.c_str()) != 0) {
+        std::fprintf(err, "mkgrimloft: %s: cannot write: %s\n", path, Errno().c_str());
+        return 2;
+    }
+    done.Keep();
+    SyncFolder(dest);
+    if (status == 0) {
+        std::fprintf(out, "%s: %s: board written, textures from %s, %s\n", path, map.c_str(),
+                     iwad.empty() ? "no IWAD" : iwad.c_str(), nodes ? "nodes built" : "no nodes");
+    }
+    return status;
 }
 
 } // namespace mkgrimloft

@@ -87,10 +87,21 @@ std::vector<Lump> NumberPatches();
 struct TextureLumps {
     std::vector<std::uint8_t> pnames, texture1;
 };
+// The names, upper-cased, of every texture (in the last TEXTURE1 and TEXTURE2) and every flat
+// (a lump between F_START or FF_START and F_END or FF_END) a WAD offers an engine.
+struct IwadNames {
+    std::vector<std::string> textures, flats;
+};
 // Reads the last PNAMES and TEXTURE1 of the WAD at path into out and checks that they parse
-// (every texture's patches inside the lump and naming a PNAMES entry) and leave the board's
-// patches room below index 32768. Gives "" on success, else what is wrong, without the file name.
-std::string ReadTextureLumps(const std::string &path, TextureLumps &out);
+// (every texture's patches inside the lump and naming a PNAMES entry), as a TEXTURE2 must too,
+// and leave the board's patches room below index 32768; fills names when given. Gives "" on
+// success, else what is wrong, without the file name.
+std::string ReadTextureLumps(const std::string &path, TextureLumps &out,
+                             IwadNames *names = nullptr);
+// The first texture (by sidedef, upper, lower, middle) or flat (by sector, floor, ceiling) that
+// the first SIDEDEFS and SECTORS of board name and that neither board's own lumps (texture lumps,
+// flats) nor iwad provide, as "texture NAME" or "flat NAME"; "" when every one is there.
+std::string MissingResource(const std::vector<Lump> &board, const IwadNames &iwad);
 // The texture lumps of the board: base's PNAMES with the names of patches appended (a name base
 // already has keeps its index), and base's textures, byte for byte and in order, followed by
 // "N0" to "N9" on patches[0] to patches[9] (a base texture of one of those names is dropped).
@@ -110,8 +121,14 @@ struct MakeOptions {
     std::string iwad;                     // -iwad FILE; empty to search iwadFolders
     std::vector<std::string> iwadFolders; // searched in order for a Doom II IWAD
     std::string nodeBuilder;              // the zdbsp to run; empty when there is none
+    bool force = false;   // -f: replace an existing file that is not a board mkgrimloft made
+    bool help = false;    // -h: print kUsage and do nothing else
+    bool version = false; // -version: print the version and do nothing else
 };
-// Fills options from the command line; gives "" or the usage error to print.
+// The -h text: every option and argument, the exit statuses.
+extern const char *const kUsage;
+// Fills options from the command line (options in the tools' shared style, the file name by the
+// .wad rule of subs::WadFileName); gives "" or the one-line error to print. Opens no file.
 std::string ParseArguments(int argc, const char *const *argv, MakeOptions &options);
 // Where an IWAD is looked for: doomwaddir (when set and not empty), then the install folders.
 std::vector<std::string> IwadFolders(const char *doomwaddir);
@@ -120,9 +137,14 @@ std::string FindIwad(const std::vector<std::string> &folders);
 // The first executable called program in the ':'-separated path list; "" if none.
 std::string FindOnPath(const char *pathList, const char *program);
 // Builds the board and writes it to options.path, with the textures and nodes the options
-// allow. Notices and errors go to err, one line each, starting "mkgrimloft: ". Gives the exit
-// status: 0 written, 2 cannot write, 3 the named IWAD cannot be read or has no usable texture
-// lumps (nothing is written), 4 the node builder failed (the board stays, without nodes).
-int MakeBoardFile(const MakeOptions &options, std::FILE *err);
+// allow: whole into a file beside it, renamed over it at the end, so a failed or stopped run
+// leaves the old file or none. A file that exists is replaced only when it is a board
+// mkgrimloft made or with options.force, and never when it is the IWAD. On success one line
+// goes to out (the file, the map, the IWAD or none, nodes or none); notices and errors go to
+// err, one line each, starting "mkgrimloft: ". Gives the exit status: 0 written, 2 cannot or
+// may not write, 3 the named IWAD cannot be read or has no usable texture lumps, or the IWAD
+// used lacks a texture or flat the board uses (nothing is written), 4 the node builder failed
+// (the board is written, without nodes).
+int MakeBoardFile(const MakeOptions &options, std::FILE *out, std::FILE *err);
 
 } // namespace mkgrimloft

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "global/global.hpp"
@@ -19,6 +20,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t kTextureHeader = 22; // name, masked, width, height, columns, patch count
 constexpr std::size_t kTexturePatch = 10;  // x, y, patch, two unused words
+constexpr std::size_t kSidedefSize = 30;   // offsets, upper, lower and middle texture, sector
+constexpr std::size_t kSectorSize = 26;    // heights, floor and ceiling flat, light, special, tag
 
 std::uint32_t Get32(const Bytes &b, std::size_t at) {
     return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
@@ -61,6 +64,26 @@ std::string NameAt(const Bytes &b, std::size_t at) {
         name.push_back(static_cast<char>(std::toupper(b[at + i])));
     }
     return name;
+}
+
+std::string UpperName(const std::string &name) {
+    std::string upper = name.substr(0, std::min<std::size_t>(name.size(), 8));
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+    return upper;
+}
+
+// Walks a directory in order: the lumps with bytes between the flat markers (F_START or
+// FF_START to F_END or FF_END) are flats; the inner markers such as F1_START are empty.
+void CollectFlat(const std::string &name, std::uint64_t length, bool &inFlats,
+                 std::vector<std::string> &flats) {
+    if (name == "F_START" || name == "FF_START") {
+        inFlats = true;
+    } else if (name == "F_END" || name == "FF_END") {
+        inFlats = false;
+    } else if (inFlats && length > 0) {
+        flats.push_back(name);
+    }
 }
 
 std::string NumberTextureName(int n) { return std::string("N").append(std::to_string(n)); }
@@ -162,7 +185,7 @@ std::vector<Lump> NumberPatches() {
     return out;
 }
 
-std::string ReadTextureLumps(const std::string &path, TextureLumps &out) {
+std::string ReadTextureLumps(const std::string &path, TextureLumps &out, IwadNames *names) {
     std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
     if (!f) {
         return std::string("cannot open: ").append(std::strerror(errno));
@@ -191,21 +214,32 @@ std::string ReadTextureLumps(const std::string &path, TextureLumps &out) {
         return error;
     }
     // The last entry of a name is the one the engine uses.
-    long pnames = -1, texture1 = -1;
+    long pnames = -1, texture1 = -1, texture2 = -1;
+    std::vector<std::string> flats;
+    bool inFlats = false;
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::string name = NameAt(dir, static_cast<std::size_t>(16 * i + 8));
         pnames = name == "PNAMES" ? static_cast<long>(i) : pnames;
         texture1 = name == "TEXTURE1" ? static_cast<long>(i) : texture1;
+        texture2 = name == "TEXTURE2" ? static_cast<long>(i) : texture2;
+        CollectFlat(name, Get32(dir, static_cast<std::size_t>(16 * i + 4)), inFlats, flats);
     }
     if (pnames < 0 || texture1 < 0) {
         return pnames < 0 ? "has no PNAMES lump" : "has no TEXTURE1 lump";
     }
     TextureLumps read;
-    for (auto [entry, bytes] : {std::pair{pnames, &read.pnames}, {texture1, &read.texture1}}) {
+    Bytes second;
+    for (auto [entry, bytes] :
+         {std::pair{pnames, &read.pnames}, {texture1, &read.texture1}, {texture2, &second}}) {
+        if (entry < 0) {
+            continue;
+        }
         const std::uint64_t at = Get32(dir, static_cast<std::size_t>(16 * entry));
         const std::uint64_t length = Get32(dir, static_cast<std::size_t>(16 * entry + 4));
         if (at + length > size) {
-            return std::string(entry == pnames ? "PNAMES" : "TEXTURE1")
+            return std::string(entry == pnames     ? "PNAMES"
+                               : entry == texture1 ? "TEXTURE1"
+                                                   : "TEXTURE2")
                 .append(" lies outside the file");
         }
         if (std::string error = ReadAt(f.get(), at, length, *bytes); !error.empty()) {
@@ -213,7 +247,7 @@ std::string ReadTextureLumps(const std::string &path, TextureLumps &out) {
         }
     }
     const long npnames = CheckPnames(read.pnames);
-    std::vector<TextureSpan> spans;
+    std::vector<TextureSpan> spans, spans2;
     if (npnames < 0) {
         return "PNAMES is damaged: its count runs past its end";
     }
@@ -228,7 +262,68 @@ std::string ReadTextureLumps(const std::string &path, TextureLumps &out) {
     if (!ParseTexture1(read.texture1, npnames, spans)) {
         return "TEXTURE1 is damaged: a texture lies outside it or names a patch PNAMES lacks";
     }
+    if (texture2 >= 0 && !ParseTexture1(second, npnames, spans2)) {
+        return "TEXTURE2 is damaged: a texture lies outside it or names a patch PNAMES lacks";
+    }
+    if (names != nullptr) {
+        names->textures.clear();
+        for (const TextureSpan &s : spans) {
+            names->textures.push_back(NameAt(read.texture1, s.begin));
+        }
+        for (const TextureSpan &s : spans2) {
+            names->textures.push_back(NameAt(second, s.begin));
+        }
+        names->flats = std::move(flats);
+    }
     out = std::move(read);
+    return "";
+}
+
+std::string MissingResource(const std::vector<Lump> &board, const IwadNames &iwad) {
+    std::set<std::string> textures(iwad.textures.begin(), iwad.textures.end());
+    std::set<std::string> flats(iwad.flats.begin(), iwad.flats.end());
+    const Bytes *sidedefs = nullptr, *sectors = nullptr;
+    bool inFlats = false;
+    std::vector<std::string> own;
+    for (const Lump &l : board) {
+        const std::string name = UpperName(l.name);
+        // The level's own lumps come first; a later lump of the name is not the level's.
+        if (name == "SIDEDEFS" && sidedefs == nullptr) {
+            sidedefs = &l.data;
+        } else if (name == "SECTORS" && sectors == nullptr) {
+            sectors = &l.data;
+        } else if (name == "TEXTURE1" || name == "TEXTURE2") {
+            std::vector<TextureSpan> spans;
+            if (ParseTexture1(l.data, 0x7FFF, spans)) {
+                for (const TextureSpan &s : spans) {
+                    textures.insert(NameAt(l.data, s.begin));
+                }
+            }
+        }
+        CollectFlat(name, l.data.size(), inFlats, own);
+    }
+    flats.insert(own.begin(), own.end());
+    // "-" (or any name starting with it) is the engine's "no texture".
+    if (sidedefs != nullptr) {
+        for (std::size_t at = 0; at + kSidedefSize <= sidedefs->size(); at += kSidedefSize) {
+            for (std::size_t field : {4, 12, 20}) {
+                const std::string name = NameAt(*sidedefs, at + field);
+                if ((name.empty() || name[0] != '-') && textures.count(name) == 0) {
+                    return "texture " + name;
+                }
+            }
+        }
+    }
+    if (sectors != nullptr) {
+        for (std::size_t at = 0; at + kSectorSize <= sectors->size(); at += kSectorSize) {
+            for (std::size_t field : {4, 12}) {
+                const std::string name = NameAt(*sectors, at + field);
+                if (flats.count(name) == 0) {
+                    return "flat " + name;
+                }
+            }
+        }
+    }
     return "";
 }
 
@@ -246,9 +341,7 @@ TextureLumps MergeTextures(const TextureLumps &base, const std::vector<Lump> &pa
     }
     std::vector<int> patchIndex;
     for (const Lump &p : patches) {
-        std::string upper = p.name;
-        std::transform(upper.begin(), upper.end(), upper.begin(),
-                       [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+        const std::string upper = UpperName(p.name);
         const auto found = std::find(names.begin(), names.end(), upper);
         patchIndex.push_back(static_cast<int>(found - names.begin()));
         if (found == names.end()) {

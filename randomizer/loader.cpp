@@ -1,4 +1,8 @@
+// Loading the board map's five lumps from a locked WAD, the checks before a deal, and the
+// write-back of what the deal changed.
 #include <strings.h>
+#include <sys/file.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +19,7 @@ std::vector<std::uint8_t> Vertices, Linedefs, Sidedefs, Sectors, Things;
 unsigned NumVertices, NumLinedefs, NumSidedefs, NumSectors, NumThings;
 
 Problem FirstProblem;
+double LockWaitSeconds = 10;
 
 void Fail(int status, std::string text, std::string detail) {
     if (!Failed()) {
@@ -49,6 +54,7 @@ int loadedFrom[5] = {-1, -1, -1, -1, -1};
 // The lumps as read, to write back only what the deal changed.
 std::vector<std::uint8_t> original[5];
 std::int64_t fileSize = 0;
+int loadedMarker = -1;
 
 std::string Format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char *fmt, ...) {
@@ -64,9 +70,50 @@ std::string Format(const char *fmt, ...) {
 void FailFile(int status, const std::string &text) {
     Fail(status, std::string(wadname) + ": " + text, text);
 }
-// Problems inside the map: "FILE: MAP: text".
+// Problems inside the map: "FILE: MAP: text"; a map that breaks the layout says so first.
 void FailMap(int status, const std::string &text) {
-    Fail(status, std::string(wadname) + ": " + maptarg + ": " + text, text);
+    const char *kind = status == kNotABoard ? "not a board level: " : "";
+    Fail(status, std::string(wadname) + ": " + maptarg + ": " + kind + text, text);
+}
+
+// A header or directory that does not hold: a file that is no WAD at all says so, by its first
+// bytes; a damaged WAD gets the finding itself.
+void FailStructure(const std::string &text) {
+    std::uint8_t first[4];
+    std::size_t n = 0;
+    if (fseeko(pst, 0, SEEK_SET) == 0) {
+        n = std::fread(first, 1, sizeof first, pst);
+    }
+    const std::string notAWad = wdir::NotAWadText(first, n);
+    FailFile(kNotAWad, notAWad.empty() ? text : notAWad);
+}
+
+// Waits for other runs to close the file: two deals read and written at once would mix.
+bool LockFile() {
+    const int fd = fileno(pst);
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            return true;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            FailFile(kFileError, Format("cannot lock: %s", std::strerror(errno)));
+            return false;
+        }
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const double waited =
+            static_cast<double>(now.tv_sec - start.tv_sec) + (now.tv_nsec - start.tv_nsec) / 1e9;
+        if (waited >= LockWaitSeconds) {
+            FailFile(kFileError, Format("another run holds the file; gave up after %g seconds",
+                                        LockWaitSeconds));
+            return false;
+        }
+        // A deal takes milliseconds; a short nap keeps the wait close to that.
+        const timespec nap{0, 20 * 1000 * 1000};
+        nanosleep(&nap, nullptr);
+    }
 }
 
 // The map's marker: the first entry whose name agrees with maptarg on five characters.
@@ -254,7 +301,15 @@ void ReadGrimloft() {
     errno = 0;
     pst = std::fopen(wadname, "r+b");
     if (pst == nullptr) {
-        FailFile(kFileError, Format("cannot open for update: %s", std::strerror(errno)));
+        const int error = errno;
+        FailFile(kFileError,
+                 Format("cannot open for update: %s%s", std::strerror(error),
+                        error == ENOENT ? Format(" (make one with: mkgrimloft %s)", wadname).c_str()
+                                        : ""));
+        return;
+    }
+    // Before anything is read: a run that waited must see what the run before it wrote.
+    if (!LockFile()) {
         return;
     }
     if (fseeko(pst, 0, SEEK_END) != 0 || (fileSize = ftello(pst)) < 0) {
@@ -262,8 +317,8 @@ void ReadGrimloft() {
         return;
     }
     if (fileSize < static_cast<std::int64_t>(wdir::kHeaderSize)) {
-        FailFile(kNotAWad, Format("is too short for a WAD header (%lld bytes; a header has 12)",
-                                  static_cast<long long>(fileSize)));
+        FailStructure(Format("is too short for a WAD header (%lld bytes; a header has 12)",
+                             static_cast<long long>(fileSize)));
         return;
     }
     if (wdir::ReadHeader(pst, &phdr) != 0) {
@@ -272,11 +327,11 @@ void ReadGrimloft() {
     }
     wdir::ReadDir(&phdr, &pdir, pst);
     if (static_cast<std::uint32_t>(pdir.nentries) != phdr.numentries) {
-        FailFile(kNotAWad,
-                 Format("directory runs past the end of the file: the header claims %u entries at "
-                        "offset %u, the file of %lld bytes holds %d of them",
-                        phdr.numentries, static_cast<std::uint32_t>(phdr.diroffset),
-                        static_cast<long long>(fileSize), pdir.nentries));
+        FailStructure(
+            Format("directory runs past the end of the file: the header claims %u entries at "
+                   "offset %u, the file of %lld bytes holds %d of them",
+                   phdr.numentries, static_cast<std::uint32_t>(phdr.diroffset),
+                   static_cast<long long>(fileSize), pdir.nentries));
         return;
     }
     const int marker = FindMarker();
@@ -322,6 +377,27 @@ void LoadMapLumps(int marker) {
             return;
         }
     }
+    // The deal must never land on the header or the directory: only a damaged file puts a
+    // lump there, and writing it would wreck the whole file.
+    const std::int64_t dirStart = static_cast<std::uint32_t>(phdr.diroffset);
+    const std::int64_t dirEnd = dirStart + static_cast<std::int64_t>(wdir::kDirEntrySize) *
+                                               static_cast<std::int64_t>(pdir.nentries);
+    for (int k = 0; k < 5; ++k) {
+        const wdir::DirEntry &e = pdir.dirp[loadedFrom[k]];
+        const std::int64_t start = e.offset, end = start + e.length;
+        const char *over = nullptr;
+        if (e.length > 0 && start < static_cast<std::int64_t>(wdir::kHeaderSize)) {
+            over = "the WAD header";
+        } else if (e.length > 0 && start < dirEnd && dirStart < end) {
+            over = "the directory";
+        }
+        if (over != nullptr) {
+            FailMap(kNotAWad, Format("%s (offset %d, length %d) overlaps %s; the file looks "
+                                     "damaged, and writing the deal would damage it further",
+                                     kLumps[k].name, e.offset, e.length, over));
+            return;
+        }
+    }
     // Writing a lump whose bytes another entry also uses would change that lump too.
     for (int k = 0; k < 5; ++k) {
         const wdir::DirEntry &e = pdir.dirp[loadedFrom[k]];
@@ -355,6 +431,21 @@ void LoadMapLumps(int marker) {
         }
         *kLumps[k].count = static_cast<unsigned>(buf.size() / kLumps[k].recordSize);
         original[k] = buf;
+    }
+    loadedMarker = marker;
+}
+
+std::string LoadedMapName() {
+    if (loadedMarker < 0 || loadedMarker >= pdir.nentries) {
+        return {};
+    }
+    return subs::Str8(pdir.dirp[loadedMarker].name);
+}
+
+void CloseUnwritten() {
+    if (pst != nullptr) {
+        std::fclose(pst);
+        pst = nullptr;
     }
 }
 
@@ -436,16 +527,14 @@ void ForgetMap() {
         loadedFrom[k] = -1;
         std::vector<std::uint8_t>().swap(original[k]);
     }
+    loadedMarker = -1;
     // The board tables' program-start values: the slots that are never reset hold linedef 0.
     std::memset(MiddleLines, 0, sizeof MiddleLines);
     std::memset(TeleportLine, 0, sizeof TeleportLine);
 }
 
 void ResetState() {
-    if (pst != nullptr) {
-        std::fclose(pst);
-        pst = nullptr;
-    }
+    CloseUnwritten();
     std::free(pdir.dirp);
     wdir::InitDir(&pdir);
     phdr = {};

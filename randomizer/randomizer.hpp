@@ -36,14 +36,33 @@ extern Problem FirstProblem;
 void Fail(int status, std::string text, std::string detail = {});
 inline bool Failed() { return FirstProblem.status != kOk; }
 
-// Settles NCybers, wadname and maptarg from the arguments (argv[0] is the program);
-// 0, or kBadArguments with a problem recorded when an argument does not fit its buffer.
+// What the option words ask of a run; ParseArguments settles it.
+struct RunOptions {
+    bool help = false;    // -h, -help: print the usage and do nothing else
+    bool version = false; // -version
+    bool verbose = false; // -v, -verbose: say what was dealt
+    bool check = false;   // -check: everything up to the write, then say the map is ready
+    int seed = -1;        // -seed N: 0 to 32767; -1 for the clock's seed
+};
+extern RunOptions Options;
+// The usage text, for -h and the manual page.
+extern const char *const kUsage;
+
+// Settles Options, NCybers, wadname and maptarg from the arguments (argv[0] is the program):
+// option words anywhere, the positional arguments in their order. 0, or kBadArguments with a
+// problem recorded for an unknown option, a bad -seed, a file name where the count belongs or
+// an argument that does not fit its buffer. Opens no file.
 int ParseArguments(int argc, char **argv);
+// 1 when a first argument reads as a file name rather than a count: it names an existing file,
+// holds a '/', or ends in '.' and letters ("mine.wad"; "12.5" stays a count).
+int LooksLikeFileName(const char *arg);
 // The hazard count a first argument gives, before the clamp.
 int CountFromArgument(const char *arg);
-// The whole run with the clock's seed; prints the problem, if any, and returns the exit status.
+// The whole run with the clock's seed (or the one -seed gives); prints the problem, if any,
+// and returns the exit status.
 int Run(int argc, char **argv);
-// The same run with a given seed, for tests and fuzzers.
+// The same run with a given seed in place of the clock's, for tests and fuzzers; -seed still
+// overrides it.
 int RunWithSeed(int argc, char **argv, std::uint32_t seed);
 // Forgets everything a previous run in this process opened, loaded or dealt.
 void ResetState();
@@ -107,9 +126,17 @@ void StoreThing(std::span<std::uint8_t> lump, std::size_t i, const MapThing &t);
 extern std::vector<std::uint8_t> Vertices, Linedefs, Sidedefs, Sectors, Things;
 extern unsigned NumVertices, NumLinedefs, NumSidedefs, NumSectors, NumThings;
 
-// Opens wadname for update, reads header and directory into the patch-WAD set and loads the
-// five lumps of the map maptarg names; a problem is recorded when any of that fails.
+// Opens wadname for update, locks it against other runs (waiting up to LockWaitSeconds),
+// reads header and directory into the patch-WAD set and loads the five lumps of the map
+// maptarg names; a problem is recorded when any of that fails. The lock lasts until the close.
 void ReadGrimloft();
+// Closes the file, and so releases its lock, without writing anything; the problem stays.
+void CloseUnwritten();
+// How long a run waits for another run's lock on the file: 10 seconds; tests shorten it.
+extern double LockWaitSeconds;
+// The name of the loaded map's marker entry as the directory spells it ("MAP01"); empty when
+// no map is loaded.
+std::string LoadedMapName();
 // Loads the five lumps of the map whose marker is directory entry marker of the patch-WAD set
 // (pst and pdir, already read), with the same checks; ReadGrimloft's second half, for tools that
 // look at every map of a file. maptarg names the map in messages.

@@ -151,11 +151,11 @@ int GetFileData(const char *path, FileData *fd) {
 }
 
 int GetDEMO1Version(char *name) {
-    // The last dot anywhere, also in a directory name: the name is cut there.
-    if (char *dot = std::strrchr(name, '.'); dot != nullptr) {
-        *dot = '\0';
-    }
-    std::strcat(name, ".WAD");
+    // The tools' name for a WAD: a dot in a directory name is no extension ("./fs2/DOOM2"),
+    // and "freedoom2.wad" is kept as it stands on a case-sensitive file system. The result is
+    // never more than four characters longer.
+    const std::string wad = WadFileName(name);
+    std::memcpy(name, wad.c_str(), wad.size() + 1);
     std::FILE *st = std::fopen(name, "rb");
     if (st == nullptr) {
         std::printf("Version identifier wad: %s not found\n", name);

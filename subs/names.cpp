@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "global/global.hpp"
 #include "subs/subs.hpp"
@@ -58,6 +59,21 @@ void AddExt(char *name, const char *ext) {
         *dot = '\0';
     }
     std::strcat(name, ext);
+}
+
+std::string WadFileName(std::string_view name) {
+    const std::size_t slash = name.find_last_of("/\\");
+    const std::size_t component = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string_view::npos && dot >= component && name.size() - dot == 4 &&
+        strncasecmp(name.data() + dot, ".wad", 4) == 0) {
+        return std::string(name);
+    }
+    std::string out(name);
+    out.resize(out.size() + 5, '\0');
+    AddExt(out.data(), ".WAD");
+    out.resize(std::strlen(out.c_str()));
+    return out;
 }
 
 } // namespace subs

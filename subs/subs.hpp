@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include <sys/stat.h>
 
@@ -31,6 +33,11 @@ void ConvertMarker(char *name);
 // Rewrites name in place so that its last path component ends in ext ('\' and '/' both separate
 // components). The buffer must have room for ext.
 void AddExt(char *name, const char *ext);
+
+// The name a tool opens for a WAD the user typed: as typed when the last component's extension
+// is ".wad" in any case (case-sensitive file systems hold "doom2.wad"), else with ".WAD" put on
+// the last component as AddExt does ("board" and "board.bak" give "board.WAD").
+std::string WadFileName(std::string_view name);
 
 // ---- Level names ---------------------------------------------------------------------------
 
@@ -114,6 +121,27 @@ int Tokenize(const char *text, const char *delims, char ***dynstrp, std::int32_t
 // only the first word; with fewer words than n - 1, or nothing after word n - 1, just the words.
 int TokenizeN(const char *text, const char *delims, char ***dynstrp, std::int32_t *ndynstr, int n);
 
+// ---- Tool options --------------------------------------------------------------------------
+// The style of the three tools: a word that is '-' or "--" and then a letter is an option, and
+// one or two dashes mean the same ("-help", "--help"). "-5" is a number, "+x" no option here.
+
+// The project's version, as the build gives it ("0.1.0").
+extern const char *const kVersion;
+// 1 when word is an option word, else 0 (a null word included).
+int IsOptionWord(const char *word);
+// The name past the one or two dashes of an option word ("seed" for "--seed"); any other word
+// comes back unchanged. Points into word.
+const char *OptionName(const char *word);
+// 1 when word is an option word whose name is name, ignoring case, else 0.
+int IsOption(const char *word, const char *name);
+// Prints "TOOL VERSION" on standard output; gives 0, the status of a version query.
+int PrintVersion(const char *tool);
+// Prints "TOOL: TEXT (TOOL -h for help)" on standard error; gives 1, the status of a bad
+// argument, for main to return before any file is opened.
+int ArgumentError(const char *tool, const char *text);
+// ArgumentError for an option the tool does not know: "TOOL: unknown option WORD (...)".
+int UnknownOption(const char *tool, const char *word);
+
 // ---- DOS names and category lists ----------------------------------------------------------
 
 // Writes src to dst with '[', '\\' and ']' replaced by '@', '#' and '$', terminated; dst holds
@@ -196,8 +224,8 @@ void GetString(char *buf);
 // Fills fd with the status and pieces of path; always 0.
 int GetFileData(const char *path, FileData *fd);
 // The game version (6..9) in the first byte of the DEMO1 lump of the WAD, else 0, printing a
-// notice when the file or the lump is missing. name is rewritten to end in ".WAD" and needs
-// room for four more characters.
+// notice when the file or the lump is missing. name is rewritten to the file it opens,
+// WadFileName's, and needs room for four more characters.
 int GetDEMO1Version(char *name);
 // 1 when path can be opened for reading, else 0.
 int Exists(const char *path);

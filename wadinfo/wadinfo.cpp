@@ -26,10 +26,12 @@ constexpr const char *kUsage =
     "  -demo    the game version of the file's DEMO1 lump\n"
     "  +single  read two-letter markers (SS_START) as one-letter ones (S_START)\n"
     "  +double  read one-letter markers (S_START) as two-letter ones (SS_START)\n"
-    "  -h       this text\n"
-    "Options begin with '-' or '+'; the words of the environment variable WADINFO come\n"
-    "before the command line's. A word that begins with '/' is an absolute path and so\n"
-    "always a file, never an option.\n";
+    "  -h, -help  this text\n"
+    "  -version   the version\n"
+    "Options are '-' or '--' and a letter, or '+' and a word; the words of the environment\n"
+    "variable WADINFO come before the command line's. Any other word is a FILE: one that\n"
+    "begins with '/' is an absolute path, and '-5' or '-' are names too.\n"
+    "Exit status: 0 done, 1 bad arguments, 2 a file could not be opened or read.\n";
 
 // The option words. A new listing is a member of Listings, a row here and a step of ListFile.
 struct OptionRow {
@@ -44,6 +46,8 @@ const OptionRow kOptions[] = {
     {"board", 0, [](Options *o, int) { o->listings.board = true; }},
     {"demo", 0, [](Options *o, int) { o->listings.demo = true; }},
     {"h", 0, [](Options *o, int) { o->help = true; }},
+    {"help", 0, [](Options *o, int) { o->help = true; }},
+    {"version", 0, [](Options *o, int) { o->version = true; }},
     // '-' turns a marker setting off again, for a WADINFO variable that turns it on.
     {"single", -1, [](Options *, int sense) { global::SingleMarker = sense; }},
     {"double", -1, [](Options *, int sense) { global::DoubleMarker = sense; }},
@@ -65,6 +69,36 @@ void PrintRanges(const wdir::WadDir *wdd) {
     global::Verbose = verbose;
 }
 
+// The file's first bytes judged: a text when they are not a WAD's magic, else empty.
+std::string NotAWad(std::FILE *st) {
+    std::uint8_t first[4];
+    std::size_t n = 0;
+    std::clearerr(st);
+    if (fseeko(st, 0, SEEK_SET) == 0) {
+        n = std::fread(first, 1, sizeof first, st);
+    }
+    return wdir::NotAWadText(first, n);
+}
+
+// The -demo line. The query opens the file itself, by the name the tools give a WAD; a file
+// that cannot be opened is an error here, not "version 0". 0, or 2 after a line on stderr.
+int ListDemoVersion(const std::string &path) {
+    const std::string name = subs::WadFileName(path);
+    std::FILE *st = std::fopen(name.c_str(), "rb");
+    if (st == nullptr) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "wadinfo: %s: cannot open for its DEMO1 version: %s\n", name.c_str(),
+                     std::strerror(errno));
+        return 2;
+    }
+    std::fclose(st);
+    // Room for the four characters the query may add.
+    std::vector<char> query(path.begin(), path.end());
+    query.resize(query.size() + 5, '\0');
+    std::printf("%s: DEMO1 version %d\n", path.c_str(), subs::GetDEMO1Version(query.data()));
+    return 0;
+}
+
 } // namespace
 
 const char *ClassWord(int code) {
@@ -76,12 +110,16 @@ const char *ClassWord(int code) {
 int ParseOptions(int argc, char **argv, Options *options) {
     subs::FreeCommandLine();
     subs::CopyEnvironmentCLArgs("WADINFO", argc, argv);
-    // Absolute paths begin with '/', which the parser would take for an option prefix: keep
-    // them out of its words and put them back in their places among the files afterwards.
+    // Absolute paths begin with '/', which the parser would take for an option prefix, and a
+    // '-' without a letter after it ("-5", "-") is no option in the tools' style: keep them out
+    // of its words and put them back in their places among the files afterwards.
     std::vector<std::string> words(subs::clstrs, subs::clstrs + subs::nclstrs);
+    const auto isFile = [](const std::string &w) {
+        return w[0] == '/' || (w[0] == '-' && subs::IsOptionWord(w.c_str()) == 0);
+    };
     subs::FreeDynStr(&subs::clstrs, &subs::nclstrs);
     for (const std::string &w : words) {
-        if (w[0] != '/') {
+        if (!isFile(w)) {
             subs::AddDynStr(&subs::clstrs, &subs::nclstrs, w.c_str());
         }
     }
@@ -99,9 +137,15 @@ int ParseOptions(int argc, char **argv, Options *options) {
             }
         }
         if (row == nullptr) {
-            std::fprintf(stderr, "wadinfo: unknown option %c%s (wadinfo -h for help)\n",
-                         sense == 0 ? '-' : '+', word);
-            status = 1;
+            // Shown as typed when one word was just this option ("--frob" stays "--frob").
+            std::string shown = std::string(sense == 0 ? "-" : "+") + word;
+            for (const std::string &w : words) {
+                if (sense == 0 && subs::IsOptionWord(w.c_str()) != 0 &&
+                    std::strcmp(subs::OptionName(w.c_str()), word) == 0) {
+                    shown = w;
+                }
+            }
+            status = subs::UnknownOption("wadinfo", shown.c_str());
             break;
         }
         row->apply(options, sense);
@@ -109,7 +153,7 @@ int ParseOptions(int argc, char **argv, Options *options) {
 
     std::int32_t nextparam = 0;
     for (const std::string &w : words) {
-        if (w[0] == '/') {
+        if (isFile(w)) {
             options->files.push_back(w);
         } else if (w[0] != '-' && w[0] != '+') {
             options->files.push_back(subs::clfiles[nextparam++]);
@@ -135,6 +179,8 @@ int ListFile(const std::string &path, const Listings &listings) {
         if (std::ferror(st) != 0) {
             std::fprintf(stderr, "wadinfo: %s: cannot read: %s\n", path.c_str(),
                          std::strerror(errno));
+        } else if (const std::string notAWad = NotAWad(st); !notAWad.empty()) {
+            std::fprintf(stderr, "wadinfo: %s: %s\n", path.c_str(), notAWad.c_str());
         } else {
             std::fprintf(stderr, "wadinfo: %s: not a WAD: shorter than its 12-byte header\n",
                          path.c_str());
@@ -146,6 +192,9 @@ int ListFile(const std::string &path, const Listings &listings) {
     wdir::ReadDir(&global::phdr, &global::pdir, st);
     const bool readerror = std::ferror(st) != 0;
     const int readerrno = errno;
+    const bool shortdir =
+        static_cast<std::uint32_t>(global::pdir.nentries) < global::phdr.numentries;
+    const std::string notAWad = shortdir && !readerror ? NotAWad(st) : std::string();
 
     if (listings.dir) {
         wdir::PrintDir(&global::pdir);
@@ -161,17 +210,16 @@ int ListFile(const std::string &path, const Listings &listings) {
     }
     std::fclose(st);
     global::pst = nullptr;
-    if (listings.demo) {
-        // The query opens the file itself, by a name it rewrites to end in ".WAD".
-        std::vector<char> name(path.begin(), path.end());
-        name.resize(name.size() + 5, '\0');
-        std::printf("%s: DEMO1 version %d\n", path.c_str(), subs::GetDEMO1Version(name.data()));
+    if (listings.demo && ListDemoVersion(path) != 0) {
+        status = 2;
     }
 
     const auto read = static_cast<std::uint32_t>(global::pdir.nentries);
-    if (read < global::phdr.numentries) {
+    if (shortdir) {
         std::fflush(stdout);
-        if (readerror) {
+        if (!notAWad.empty()) {
+            std::fprintf(stderr, "wadinfo: %s: %s\n", path.c_str(), notAWad.c_str());
+        } else if (readerror) {
             std::fprintf(stderr, "wadinfo: %s: cannot read the directory: %s\n", path.c_str(),
                          std::strerror(readerrno));
         } else {
@@ -199,6 +247,9 @@ int Main(int argc, char **argv) {
     if (options.help) {
         std::fputs(kUsage, stdout);
         return 0;
+    }
+    if (options.version) {
+        return subs::PrintVersion("wadinfo");
     }
     if (options.files.empty()) {
         std::fputs("wadinfo: no WAD file given (wadinfo -h for help)\n", stderr);

@@ -19,6 +19,7 @@ struct Listings {
 struct Options {
     Listings listings;
     bool help = false;
+    bool version = false;
     std::vector<std::string> files; // in the order given, environment words first
 };
 

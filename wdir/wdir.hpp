@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace wdir {
 
@@ -50,6 +51,11 @@ int InsDirEntry(WadDir *wdd, int index, std::int32_t offset, std::int32_t length
 // Stops at the first short read or failed seek and keeps the whole entries read before it, so
 // nentries < numentries tells the caller that the directory runs past the end of the file.
 int ReadDir(const WadHeader *hdr, WadDir *wdd, std::FILE *st);
+
+// For a file whose header or directory does not hold: "not a WAD file (it begins with
+// \"GIF8\")", its first n (up to 4) bytes shown with non-printables escaped, or "... (it is
+// empty)"; empty when they are "IWAD" or "PWAD", since that file is a damaged WAD instead.
+std::string NotAWadText(const std::uint8_t *bytes, std::size_t n);
 
 // ---- Lookups and listing -------------------------------------------------------------------
 

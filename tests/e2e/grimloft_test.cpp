@@ -138,6 +138,44 @@ TEST_F(GrimloftRun, RefusesBadInputAndLeavesTheFileUnchanged) {
          "directory runs past the end"},
         {"no map marker", [](Bytes &w, const MapView &) { w[DirEntryAt(w, 0) + 11] = '9'; }, 3,
          "has no map MAP01"},
+        // A file that is no WAD at all is named so, its first bytes shown safely.
+        {"other file, too short",
+         [](Bytes &w, const MapView &) { w = {'G', 'I', 'F', '8', '9', 'a'}; }, 3,
+         ": not a WAD file (it begins with \"GIF8\")\n"},
+        {"other file, directory past the end",
+         [](Bytes &w, const MapView &) {
+             std::memcpy(w.data(),
+                         "\x7f"
+                         "E\nL",
+                         4);
+             w.resize(w.size() - 20);
+         },
+         3, ": not a WAD file (it begins with \"\\x7fE\\x0aL\")\n"},
+        {"empty file", [](Bytes &w, const MapView &) { w.clear(); }, 3,
+         ": not a WAD file (it is empty)\n"},
+        // The deal is never written over the header or the directory of a damaged file.
+        {"lump over the header",
+         [](Bytes &w, const MapView &) {
+             const std::size_t e = FindEntry(w, "LINEDEFS");
+             PutLE32(w, e, 4);
+             PutLE32(w, e + 4, 20);
+         },
+         3,
+         "MAP01: LINEDEFS (offset 4, length 20) overlaps the WAD header; the file looks damaged"},
+        {"lump on the directory",
+         [](Bytes &w, const MapView &) {
+             const std::size_t e = FindEntry(w, "THINGS");
+             PutLE32(w, e, GetLE32(w, 8));
+             PutLE32(w, e + 4, 20);
+         },
+         3, "THINGS (offset "},
+        {"lump running into the directory",
+         [](Bytes &w, const MapView &) {
+             const std::size_t e = FindEntry(w, "SECTORS");
+             PutLE32(w, e, GetLE32(w, 8) - 26);
+             PutLE32(w, e + 4, 52);
+         },
+         3, "overlaps the directory; the file looks damaged"},
         {"lump missing from the window",
          [](Bytes &w, const MapView &) { w[FindEntry(w, "SECTORS") + 8] = 'X'; }, 3,
          "has no SECTORS lump"},
@@ -225,8 +263,23 @@ TEST_F(GrimloftRun, RefusesBadInputAndLeavesTheFileUnchanged) {
         EXPECT_EQ(r.err.rfind("grimloft: " + wad + ": ", 0), 0u) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        if (c.status == 4) {
+            EXPECT_EQ(r.err.rfind("grimloft: " + wad + ": MAP01: not a board level: ", 0), 0u)
+                << r.err;
+        }
         EXPECT_EQ(ReadFile(wad), bad);
     }
+}
+
+TEST_F(GrimloftRun, AcceptsAnyFourBytesWhereTheRestIsSound) {
+    Bytes w = ReadFile(wad);
+    std::memcpy(w.data(), "\x01Z?\xff", 4);
+    WriteFile(wad, w);
+    const ProcessResult r = Deal({"e", wad});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const Bytes dealt = ReadFile(wad);
+    EXPECT_EQ(CheckDeal(dealt).hazards, 8);
+    ExpectOnlyDealFieldsChanged(w, dealt);
 }
 
 // Optimisers point directory entries at shared bytes and let lines share sidedefs; a deal

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "subs/subs.hpp"
 #include "support/support.hpp"
 
 using namespace testsupport;
@@ -169,17 +171,21 @@ TEST_F(WadinfoTest, UnknownOptionIsRefusedBeforeAnyFileIsRead) {
 TEST_F(WadinfoTest, BadFilesAreNamedAndTheOthersStillListed) {
     const std::string good = Write("good.wad", MakeWad({{"ONE", {}}}));
     const std::string tiny = Write("tiny.wad", Bytes(5, 0));
+    const std::string shortWad = Write("short.wad", {'P', 'W', 'A', 'D', 1});
     Bytes cut = MakeWad({{"A", {}}, {"B", {}}, {"C", {}}});
     cut.resize(cut.size() - 20); // the last entry and a bit of the one before go
     const std::string truncated = Write("cut.wad", cut);
     const std::string missing = tmp.file("missing.wad");
-    const ProcessResult r = Clean({"-types", missing, tiny, truncated, tmp.path().string(), good});
+    const ProcessResult r =
+        Clean({"-types", missing, tiny, shortWad, truncated, tmp.path().string(), good});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, missing + ":\n" + tiny + ":\n" + truncated + ":\n    0 A        8 other\n" +
-                         tmp.path().string() + ":\n" + good + ":\n    0 ONE      8 other\n");
+    EXPECT_EQ(r.out, missing + ":\n" + tiny + ":\n" + shortWad + ":\n" + truncated +
+                         ":\n    0 A        8 other\n" + tmp.path().string() + ":\n" + good +
+                         ":\n    0 ONE      8 other\n");
     EXPECT_EQ(r.err,
-              "wadinfo: " + missing + ": cannot open: No such file or directory\n" +
-                  "wadinfo: " + tiny + ": not a WAD: shorter than its 12-byte header\n" +
+              "wadinfo: " + missing + ": cannot open: No such file or directory\n" + "wadinfo: " +
+                  tiny + ": not a WAD file (it begins with \"\\x00\\x00\\x00\\x00\")\n" +
+                  "wadinfo: " + shortWad + ": not a WAD: shorter than its 12-byte header\n" +
                   "wadinfo: " + truncated +
                   ": the directory at offset 12 ends after 1 of the 3 entries the header claims\n" +
                   "wadinfo: " + tmp.path().string() + ": cannot read: Is a directory\n");
@@ -194,6 +200,82 @@ TEST_F(WadinfoTest, UsageAndMissingFiles) {
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.out, "");
     EXPECT_EQ(none.err, "wadinfo: no WAD file given (wadinfo -h for help)\n");
+}
+
+TEST_F(WadinfoTest, OptionWordsAndMistakesChangeNoFile) {
+    const std::string dir = tmp.path().string();
+    Write("good.wad", MakeWad({{"ONE", {}}}));
+    Write("-5", MakeWad({{"FIVE", {}}})); // a '-' and a digit is a name, not an option
+    const std::string hint = " (wadinfo -h for help)\n";
+    const std::string good = std::string(kDirHead) + "      ONE Off:       c Len:       0\n\n\n";
+    const std::string five = std::string(kDirHead) + "     FIVE Off:       c Len:       0\n\n\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {{"-h"}, 0, "usage: wadinfo", ""},
+        {{"-help", "good.wad"}, 0, "usage: wadinfo", ""},
+        {{"--help"}, 0, "usage: wadinfo", ""},
+        {{"-version"}, 0, std::string("wadinfo ") + subs::kVersion + "\n", ""},
+        {{"--version", "good.wad"}, 0, std::string("wadinfo ") + subs::kVersion + "\n", ""},
+        {{"-frob", "good.wad"}, 1, "", "wadinfo: unknown option -frob" + hint},
+        {{"good.wad", "--frob"}, 1, "", "wadinfo: unknown option --frob" + hint},
+        {{"+frob", "good.wad"}, 1, "", "wadinfo: unknown option +frob" + hint},
+        {{"-dir-frob", "good.wad"}, 1, "", "wadinfo: unknown option -frob" + hint},
+        {{"-5"}, 0, five, ""},
+        {{"--dir", "good.wad"}, 0, good, ""},
+        {{"+single", "good.wad"}, 0, good, ""},
+        {{"-"}, 2, "", "wadinfo: -: cannot open: No such file or directory\n"},
+    };
+    for (const Case &c : cases) {
+        std::string trace;
+        for (const std::string &a : c.args) {
+            trace += "[" + a + "]";
+        }
+        SCOPED_TRACE(trace);
+        const auto before = Snapshot(dir);
+        std::vector<std::string> argv = c.args;
+        argv.insert(argv.begin(), WADINFO_BIN);
+        const ProcessResult r = RunIn(dir, argv, {{"WADINFO", ""}});
+        EXPECT_EQ(r.status, c.status);
+        if (c.out.rfind("usage: ", 0) == 0) {
+            EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << r.out;
+            for (const char *word : {"-dir", "-types", "-ranges", "-board", "-demo", "+single",
+                                     "+double", "-h, -help", "-version", "FILE"}) {
+                EXPECT_NE(r.out.find(word), std::string::npos) << word;
+            }
+        } else {
+            EXPECT_EQ(r.out, c.out);
+        }
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(Snapshot(dir), before);
+    }
+}
+
+TEST_F(WadinfoTest, DemoVersionOpensTheNameTheToolsGiveAWad) {
+    const std::string dir = tmp.path().string();
+    std::filesystem::create_directory(tmp.path() / "d.v2");
+    Write("low.wad", MakeWad({{"DEMO1", {109}}}));
+    Write("d.v2/G.WAD", MakeWad({{"DEMO1", {107}}}));
+    Write("G.bak", MakeWad({{"DEMO1", {106}}})); // G.WAD is the version file: missing here
+    struct Case {
+        std::string file;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {"low.wad", 0, "low.wad: DEMO1 version 9\n", ""},
+        {"./d.v2/G.WAD", 0, "./d.v2/G.WAD: DEMO1 version 7\n", ""},
+        {"G.bak", 2, "",
+         "wadinfo: G.WAD: cannot open for its DEMO1 version: No such file or directory\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const ProcessResult r = RunIn(dir, {WADINFO_BIN, "-demo", c.file}, {{"WADINFO", ""}});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
 }
 
 } // namespace

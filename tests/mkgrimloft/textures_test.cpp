@@ -194,6 +194,11 @@ TEST(ReadTextureLumps, RefusesWhatItCannotUse) {
         {"texture past the end",
          MakeWad({{"PNAMES", MakePnames(kIwadPatches)}, {"TEXTURE1", texturePastEnd}}),
          "TEXTURE1 is damaged"},
+        {"TEXTURE2 patch index",
+         MakeWad({{"PNAMES", MakePnames(kIwadPatches)},
+                  {"TEXTURE1", MakeTexture1(kIwadTextures)},
+                  {"TEXTURE2", badIndex}}),
+         "TEXTURE2 is damaged"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -217,19 +222,89 @@ TEST(ReadTextureLumps, RefusesWhatItCannotUse) {
     EXPECT_EQ(out.pnames, MakePnames(kIwadPatches));
 }
 
-// Runs MakeBoardFile with its messages captured.
+TEST(ReadTextureLumps, NamesEveryTextureAndFlatAnEngineFinds) {
+    TempDir dir;
+    const std::string path = dir.file("IWAD.WAD");
+    WriteFile(path, MakeWad({{"PNAMES", MakePnames(kIwadPatches)},
+                             {"TEXTURE1", MakeTexture1({{"OLD", 64, 64, {{0, 0}}}})},
+                             {"TEXTURE1", MakeTexture1(kIwadTextures)},
+                             {"TEXTURE2", MakeTexture1({{"brick2", 64, 64, {{0, 1}}}})},
+                             {"FLOOR0", Bytes(4096, 0)}, // outside the markers: not a flat
+                             {"F_START", {}},
+                             {"F1_START", {}},
+                             {"FLAT1", Bytes(4096, 0)},
+                             {"F1_END", {}},
+                             {"F_END", {}},
+                             {"FF_START", {}},
+                             {"nukage1", Bytes(4096, 0)},
+                             {"FF_END", {}}},
+                            "IWAD"));
+    mkgrimloft::TextureLumps out;
+    mkgrimloft::IwadNames names;
+    ASSERT_EQ(mkgrimloft::ReadTextureLumps(path, out, &names), "");
+    EXPECT_EQ(names.textures, (std::vector<std::string>{"BRICK", "N3", "PLAIN", "BRICK2"}));
+    EXPECT_EQ(names.flats, (std::vector<std::string>{"FLAT1", "NUKAGE1"}));
+}
+
+TEST(MissingResource, NamesTheFirstTheIwadAndTheBoardLack) {
+    const auto board = mkgrimloft::MapLumps(mkgrimloft::BuildBoard());
+    const auto patches = mkgrimloft::NumberPatches();
+    std::vector<mkgrimloft::Lump> textured = board;
+    for (const auto &l :
+         mkgrimloft::TextureSection(mkgrimloft::MergeTextures({}, patches), patches)) {
+        textured.push_back(l);
+    }
+    const BoardNames used = BoardResourceNames();
+    const mkgrimloft::IwadNames all{used.textures, used.flats};
+    const auto without = [&](const std::string &name) {
+        mkgrimloft::IwadNames n = all;
+        std::erase(n.textures, name);
+        std::erase(n.flats, name);
+        return n;
+    };
+    // Lumps of the board's own that carry a texture and a flat the IWAD lacks.
+    std::vector<mkgrimloft::Lump> ownWall = textured, ownFlat = textured;
+    ownWall.push_back({"TEXTURE2", MakeTexture1({{used.textures.back(), 64, 64, {{0, 0}}}})});
+    ownFlat.push_back({"FF_START", {}});
+    ownFlat.push_back({used.flats.front(), Bytes(4096, 0)});
+    ownFlat.push_back({"FF_END", {}});
+    const struct Case {
+        const char *what;
+        const std::vector<mkgrimloft::Lump> &board;
+        mkgrimloft::IwadNames iwad;
+        std::string missing;
+    } cases[] = {
+        {"everything there", textured, all, ""},
+        {"a wall", textured, without(used.textures.back()), "texture " + used.textures.back()},
+        {"a flat", textured, without(used.flats.front()), "flat " + used.flats.front()},
+        {"the board's own wall", ownWall, without(used.textures.back()), ""},
+        {"the board's own flat", ownFlat, without(used.flats.front()), ""},
+        {"nothing from the IWAD", textured, {}, "texture " + used.textures.front()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(mkgrimloft::MissingResource(c.board, c.iwad), c.missing);
+    }
+    // The number textures come from the board's own TEXTURE1 alone.
+    EXPECT_EQ(mkgrimloft::MissingResource(board, all).rfind("texture N", 0), 0u);
+}
+
+// Runs MakeBoardFile with its report and messages captured.
 struct Made {
     int status;
-    std::string err;
+    std::string out, err;
 };
 Made Make(const mkgrimloft::MakeOptions &options) {
-    char *buf = nullptr;
-    std::size_t len = 0;
-    std::FILE *err = open_memstream(&buf, &len);
-    const int status = mkgrimloft::MakeBoardFile(options, err);
+    char *outBuf = nullptr, *errBuf = nullptr;
+    std::size_t outLen = 0, errLen = 0;
+    std::FILE *out = open_memstream(&outBuf, &outLen);
+    std::FILE *err = open_memstream(&errBuf, &errLen);
+    const int status = mkgrimloft::MakeBoardFile(options, out, err);
+    std::fclose(out);
     std::fclose(err);
-    Made m{status, std::string(buf, len)};
-    std::free(buf);
+    Made m{status, std::string(outBuf, outLen), std::string(errBuf, errLen)};
+    std::free(outBuf);
+    std::free(errBuf);
     return m;
 }
 
@@ -282,7 +357,13 @@ TEST(MakeBoardFile, ANodeBuilderThatFailsLeavesTheBoardWithoutNodes) {
     const auto lumps = Lumps(ReadFile(options.path));
     EXPECT_EQ(LumpData(lumps, "NODES").size(), 0u);
     EXPECT_GT(LumpData(lumps, "LINEDEFS").size(), 0u);
-    EXPECT_FALSE(std::filesystem::exists(options.path + ".nodes"));
+    EXPECT_EQ(m.out, "");
+    // Nothing else is left beside the board.
+    std::set<std::string> left;
+    for (const auto &e : std::filesystem::directory_iterator(dir.path())) {
+        left.insert(e.path().filename().string());
+    }
+    EXPECT_EQ(left, (std::set<std::string>{"BOARD.WAD", "IWAD.WAD", "zdbsp"}));
 }
 
 TEST(FindIwad, SearchesTheFoldersInOrderForDoom2ThenFreedoom2) {

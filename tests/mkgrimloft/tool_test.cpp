@@ -1,13 +1,17 @@
-// The mkgrimloft executable end to end: the WAD it writes and how it reports a failed write.
+// The mkgrimloft executable end to end: its arguments, the WAD it writes, the files it refuses
+// to replace, and what a failed or stopped run leaves.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "mkgrimloft/mkgrimloft.hpp"
+#include "subs/subs.hpp"
 #include "support/support.hpp"
 #include "support/texture_view.hpp"
 
@@ -31,12 +35,38 @@ std::vector<Entry> Directory(const Bytes &wad) {
     return out;
 }
 
+// The names in a folder, to see what a run left there.
+std::set<std::string> Listing(const std::string &folder) {
+    std::set<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(folder)) {
+        names.insert(e.path().filename().string());
+    }
+    return names;
+}
+
+// A node builder on its own PATH folder: a shell script with the given body.
+std::pair<std::string, std::string> FakeNodeBuilder(const TempDir &dir, const std::string &body) {
+    std::filesystem::create_directory(dir.path() / "bin");
+    const std::string script = dir.file("bin/zdbsp");
+    WriteFile(script, Bytes(body.begin(), body.end()));
+    chmod(script.c_str(), 0755);
+    return {"PATH", dir.file("bin")};
+}
+
+// The bytes a bare run writes, made in a folder of their own.
+Bytes FreshBareBoard() {
+    TempDir dir;
+    const ProcessResult r = testsupport::Run({MKGRIMLOFT_BIN, "-bare", dir.file("B.WAD")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return ReadFile(dir.file("B.WAD"));
+}
+
 TEST(MkgrimloftTool, BareWritesTheBoardAsMap01) {
     TempDir dir;
     const std::string path = dir.file("BOARD.WAD");
     const ProcessResult r = testsupport::Run({MKGRIMLOFT_BIN, "-bare", path});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out, path + ": MAP01: board written, textures from no IWAD, no nodes\n");
     EXPECT_EQ(r.err, "");
     const Bytes wad = ReadFile(path);
     ASSERT_GE(wad.size(), 12u);
@@ -45,7 +75,9 @@ TEST(MkgrimloftTool, BareWritesTheBoardAsMap01) {
     const std::vector<std::string> names = {"MAP01",    "THINGS", "LINEDEFS", "SIDEDEFS",
                                             "VERTEXES", "SEGS",   "SSECTORS", "NODES",
                                             "SECTORS",  "REJECT", "BLOCKMAP"};
-    ASSERT_EQ(entries.size(), names.size());
+    // The map, then the lump that tells mkgrimloft the board is its own.
+    ASSERT_EQ(entries.size(), names.size() + 1);
+    EXPECT_EQ(entries.back().name, "GRIMLOFT");
     // The lumps hold the board the library builds, byte for byte.
     const auto lumps = mkgrimloft::MapLumps(mkgrimloft::BuildBoard());
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -64,7 +96,7 @@ TEST(MkgrimloftTool, DefaultsToGrimloftWadInTheCurrentDirectory) {
     const ProcessResult r = testsupport::Run({"/bin/sh", "-c", "cd \"$1\" && exec \"$2\" \"$3\"",
                                               "sh", dir.path().string(), MKGRIMLOFT_BIN, "-bare"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Directory(ReadFile(dir.file("GRIMLOFT.WAD"))).size(), 11u);
+    EXPECT_EQ(Directory(ReadFile(dir.file("GRIMLOFT.WAD"))).size(), 12u);
 }
 
 TEST(MkgrimloftTool, ReportsAFileItCannotWrite) {
@@ -87,6 +119,7 @@ TEST(MkgrimloftTool, MergesTheNamedIwadsTexturesWithTheBoardsOwn) {
     const ProcessResult r =
         testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, path}, {NoNodeBuilder(dir)});
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, path + ": MAP01: board written, textures from " + iwad + ", no nodes\n");
     // Without the node builder it says so, and what is lost.
     EXPECT_NE(r.err.find("zdbsp is not on the PATH: " + path + " has no nodes"), std::string::npos)
         << r.err;
@@ -100,7 +133,7 @@ TEST(MkgrimloftTool, MergesTheNamedIwadsTexturesWithTheBoardsOwn) {
         "MAP01",  "THINGS",  "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",   "SSECTORS",
         "NODES",  "SECTORS", "REJECT",   "BLOCKMAP", "P_START",  "GLNUM0", "GLNUM1",
         "GLNUM2", "GLNUM3",  "GLNUM4",   "GLNUM5",   "GLNUM6",   "GLNUM7", "GLNUM8",
-        "GLNUM9", "P_END",   "PNAMES",   "TEXTURE1"};
+        "GLNUM9", "P_END",   "PNAMES",   "TEXTURE1", "GRIMLOFT"};
     EXPECT_EQ(names, expected);
     const auto textures = textureview::Textures(textureview::LumpData(lumps, "PNAMES"),
                                                 textureview::LumpData(lumps, "TEXTURE1"));
@@ -148,20 +181,260 @@ TEST(MkgrimloftTool, RefusesAnIwadItCannotReadAndWritesNothing) {
     }
 }
 
-TEST(MkgrimloftTool, RefusesArgumentsItDoesNotKnow) {
+TEST(MkgrimloftTool, ArgumentsInTheSharedOptionStyle) {
+    const std::string usage = mkgrimloft::kUsage;
+    const std::string version = std::string("mkgrimloft ") + subs::kVersion + "\n";
+    const auto refused = [](const std::string &text) {
+        return "mkgrimloft: " + text + " (mkgrimloft -h for help)\n";
+    };
+    const struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {{"-h"}, 0, usage, ""},
+        {{"-help"}, 0, usage, ""},
+        {{"--help"}, 0, usage, ""},
+        {{"-HELP", "x.wad"}, 0, usage, ""},
+        {{"-bare", "--h", "-nonsense"}, 0, usage, ""},
+        {{"-version"}, 0, version, ""},
+        {{"--version", "x.wad"}, 0, version, ""},
+        {{"-x"}, 1, "", refused("unknown option -x")},
+        {{"--bogus", "-h"}, 1, "", refused("unknown option --bogus")},
+        {{"-iwadx", "a.wad"}, 1, "", refused("unknown option -iwadx")},
+        {{"-iwad"}, 1, "", refused("-iwad needs a file name")},
+        {{"--iwad"}, 1, "", refused("--iwad needs a file name")},
+        {{"-bare", "-iwad", "a.wad"},
+         1,
+         "",
+         refused("-bare writes no textures, so -iwad has "
+                 "nothing to do")},
+        {{"a.wad", "b.wad"}, 1, "", refused("more than one output file: b.wad")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.front());
+        TempDir dir;
+        WriteFile(dir.file("a.wad"), Bytes{'k', 'e', 'e', 'p'});
+        std::vector<std::string> argv{
+            "/bin/sh",           "-c",          "cd \"$1\" && shift && exec \"$@\"", "sh",
+            dir.path().string(), MKGRIMLOFT_BIN};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const ProcessResult r = testsupport::Run(argv, {{"DOOMWADDIR", dir.path().string()}});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        // No file is written or changed, the default one included.
+        EXPECT_EQ(Listing(dir.path().string()), std::set<std::string>{"a.wad"});
+        EXPECT_EQ(ReadFile(dir.file("a.wad")), (Bytes{'k', 'e', 'e', 'p'}));
+    }
+}
+
+TEST(MkgrimloftTool, AWadExtensionInAnyCaseIsKeptAndOtherNamesGetWad) {
+    const struct Case {
+        std::string typed, written;
+    } cases[] = {
+        {"x.wad", "x.wad"}, {"x.Wad", "x.Wad"},     {"x.WAD", "x.WAD"},         {"x", "x.WAD"},
+        {"x.bak", "x.WAD"}, {"d.v/x", "d.v/x.WAD"}, {"d.v/x.wad", "d.v/x.wad"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        TempDir dir;
+        std::filesystem::create_directory(dir.path() / "d.v");
+        const ProcessResult r = testsupport::Run({MKGRIMLOFT_BIN, "-bare", dir.file(c.typed)});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.rfind(dir.file(c.written) + ": MAP01: board written", 0), 0u) << r.out;
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir.file(c.written)));
+        // The same name reaches the same file in grimloft.
+        const ProcessResult dealt = testsupport::Run({GRIMLOFT_BIN, "5", dir.file(c.typed)});
+        EXPECT_EQ(dealt.status, 0) << dealt.err;
+        std::size_t files = 0;
+        for (const auto &e : std::filesystem::recursive_directory_iterator(dir.path())) {
+            files += e.is_regular_file() ? 1 : 0;
+        }
+        EXPECT_EQ(files, 1u);
+    }
+}
+
+TEST(MkgrimloftTool, ReplacesOnlyItsOwnBoardsUnlessForced) {
+    const Bytes fresh = FreshBareBoard();
+    // A level that is not mkgrimloft's, though its map is the very same board.
+    const auto map = mkgrimloft::MapLumps(mkgrimloft::BuildBoard());
+    std::vector<TestLump> foreign;
+    for (const auto &l : map) {
+        foreign.push_back({l.name, Bytes(l.data.begin(), l.data.end())});
+    }
+    std::vector<TestLump> impostor = foreign;
+    impostor.push_back({"GRIMLOFT", Bytes{'m', 'i', 'n', 'e', '\n'}});
+    const std::string notOurs =
+        "exists and is not a board mkgrimloft made; give another output file, or -f to replace it";
+    const std::string notAFile = "is not a regular file; mkgrimloft writes only files";
+    const struct Case {
+        const char *what;
+        Bytes before; // empty: a board mkgrimloft made, dealt onto since
+        bool folder;  // the name is a folder instead
+        std::vector<std::string> options;
+        std::string error; // "" when the file is replaced
+    } cases[] = {
+        {"its own board, dealt since", {}, false, {}, ""},
+        {"a text file", Bytes{'n', 'o', 't', 'e', 's', '\n'}, false, {}, notOurs},
+        {"another level", MakeWad(foreign), false, {}, notOurs},
+        {"a signature lump that is not ours", MakeWad(impostor), false, {}, notOurs},
+        {"a text file, -f", Bytes{'n', 'o', 't', 'e', 's'}, false, {"-f"}, ""},
+        {"another level, --force", MakeWad(foreign), false, {"--force"}, ""},
+        {"a folder, -f", {}, true, {"-f"}, notAFile},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("BOARD.WAD");
+        if (c.folder) {
+            std::filesystem::create_directory(path);
+        } else if (c.before.empty()) {
+            ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, "-bare", path}).status, 0);
+            ASSERT_EQ(testsupport::Run({GRIMLOFT_BIN, "5", path}).status, 0);
+            ASSERT_NE(ReadFile(path), fresh) << "the deal changed nothing";
+        } else {
+            WriteFile(path, c.before);
+        }
+        const Bytes before = c.folder ? Bytes{} : ReadFile(path);
+        const auto listing = Listing(dir.path().string());
+        std::vector<std::string> argv{MKGRIMLOFT_BIN, "-bare"};
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        argv.push_back(path);
+        const ProcessResult r = testsupport::Run(argv);
+        if (c.error.empty()) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(ReadFile(path), fresh);
+        } else {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, "mkgrimloft: " + path + ": " + c.error + "\n");
+            EXPECT_EQ(c.folder ? Bytes{} : ReadFile(path), before);
+        }
+        EXPECT_EQ(Listing(dir.path().string()), listing) << "a file left behind";
+    }
+}
+
+TEST(MkgrimloftTool, NeverWritesOntoTheIwadItReads) {
     TempDir dir;
+    const std::string iwad = dir.file("freedoom2.wad");
+    WriteFile(iwad, textureview::TinyIwad());
+    std::filesystem::create_hard_link(iwad, dir.file("HARD.WAD"));
+    std::filesystem::create_symlink(iwad, dir.file("LINK.WAD"));
+    const Bytes before = ReadFile(iwad);
     const std::vector<std::vector<std::string>> cases = {
-        {"-x"}, {"-iwad"}, {"-bare", "-iwad", "a.wad"}, {"a.wad", "b.wad"}};
+        {"-iwad", iwad, iwad},
+        {"-f", "-iwad", iwad, iwad},
+        {"-f", "-iwad", iwad, dir.file("HARD.WAD")},
+        {"-f", "-iwad", dir.file("LINK.WAD"), iwad},
+        {"-f", "-iwad", iwad, dir.file("LINK.WAD")},
+        {"-f", iwad}, // the IWAD it finds in DOOMWADDIR
+    };
     for (const auto &args : cases) {
-        SCOPED_TRACE(args.front());
+        SCOPED_TRACE(args.size() > 1 ? args[args.size() - 2] + " " + args.back() : args.back());
         std::vector<std::string> argv{MKGRIMLOFT_BIN};
         argv.insert(argv.end(), args.begin(), args.end());
-        const ProcessResult r = testsupport::Run(argv);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err.rfind("mkgrimloft: ", 0), 0u) << r.err;
-        EXPECT_NE(r.err.find("\nusage: mkgrimloft [-bare] [-iwad FILE] [FILE]\n"),
-                  std::string::npos);
+        const ProcessResult r =
+            testsupport::Run(argv, {NoNodeBuilder(dir), {"DOOMWADDIR", dir.path().string()}});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "mkgrimloft: " + args.back() +
+                             ": is the IWAD the board takes its textures from; give another "
+                             "output file\n");
+        EXPECT_EQ(ReadFile(iwad), before);
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.file("LINK.WAD")));
     }
+}
+
+TEST(MkgrimloftTool, RefusesAnIwadThatLacksATextureOrFlatTheBoardUses) {
+    TempDir dir;
+    const std::string path = dir.file("BOARD.WAD"), iwad = dir.file("IWAD.WAD");
+    ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, "-bare", path}).status, 0);
+    const Bytes board = ReadFile(path);
+    const textureview::BoardNames used = textureview::BoardResourceNames();
+    ASSERT_FALSE(used.textures.empty());
+    ASSERT_FALSE(used.flats.empty());
+    const struct Case {
+        std::string what, missing;
+        Bytes iwad;
+    } cases[] = {
+        {"the first texture", "texture " + used.textures.front(),
+         textureview::TinyIwad(used.textures.front())},
+        {"the last texture", "texture " + used.textures.back(),
+         textureview::TinyIwad(used.textures.back())},
+        {"a flat", "flat " + used.flats.back(), textureview::TinyIwad(used.flats.back())},
+        // TEXTURE1 alone, with none of the board's walls: the first one the sidedefs name.
+        {"only other textures", "texture " + used.textures.front(),
+         MakeWad({{"PNAMES", textureview::MakePnames(textureview::kIwadPatches)},
+                  {"TEXTURE1", textureview::MakeTexture1(textureview::kIwadTextures)}},
+                 "IWAD")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(iwad, c.iwad);
+        const ProcessResult r =
+            testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, path}, {NoNodeBuilder(dir)});
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "mkgrimloft: " + iwad + ": has no " + c.missing +
+                             ", which the board uses; give an IWAD that has it with -iwad FILE. "
+                             "Nothing is written\n");
+        EXPECT_EQ(ReadFile(path), board);
+    }
+    EXPECT_EQ(Listing(dir.path().string()), (std::set<std::string>{"BOARD.WAD", "IWAD.WAD"}));
+}
+
+TEST(MkgrimloftTool, ARunKilledBeforeTheRenameLeavesTheOldFileWhole) {
+    // The node builder runs after the new board is written beside the target and before it
+    // replaces it; this one kills mkgrimloft right there.
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "over a board" : "a new file");
+        TempDir dir;
+        const std::string path = dir.file("BOARD.WAD"), iwad = dir.file("IWAD.WAD");
+        WriteFile(iwad, textureview::TinyIwad());
+        Bytes before;
+        if (existing) {
+            ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, "-bare", path}).status, 0);
+            ASSERT_EQ(testsupport::Run({GRIMLOFT_BIN, "h", path}).status, 0);
+            before = ReadFile(path);
+        }
+        const ProcessResult r =
+            testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, path},
+                             {FakeNodeBuilder(dir, "#!/bin/sh\nkill -KILL $PPID\nexit 0\n")});
+        EXPECT_EQ(r.status, 128 + 9) << r.err;
+        if (existing) {
+            EXPECT_EQ(ReadFile(path), before);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(path));
+        }
+        // What the stopped run leaves is hidden beside the target, never under its name.
+        for (const std::string &name : Listing(dir.path().string())) {
+            if (name != "BOARD.WAD" && name != "IWAD.WAD" && name != "bin") {
+                EXPECT_EQ(name.rfind(".BOARD.WAD.", 0), 0u) << name;
+            }
+        }
+        // And the next run is not disturbed by it.
+        const ProcessResult again =
+            testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, path}, {NoNodeBuilder(dir)});
+        EXPECT_EQ(again.status, 0) << again.err;
+    }
+}
+
+TEST(MkgrimloftTool, ReplacingABoardKeepsItsLinkAndMode) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "boards");
+    const std::string real = dir.file("boards/B.WAD"), link = dir.file("LINK.WAD");
+    ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, "-bare", real}).status, 0);
+    ASSERT_EQ(testsupport::Run({GRIMLOFT_BIN, "3", real}).status, 0);
+    chmod(real.c_str(), 0640);
+    std::filesystem::create_symlink("boards/B.WAD", link);
+    const ProcessResult r = testsupport::Run({MKGRIMLOFT_BIN, "-bare", link});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadFile(real), FreshBareBoard());
+    struct stat st {};
+    ASSERT_EQ(stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(Listing(dir.file("boards")), std::set<std::string>{"B.WAD"});
 }
 
 } // namespace

@@ -193,12 +193,18 @@ TEST_F(Demo1Test, VersionFromTheFirstDemoByte) {
     }
 }
 
-TEST_F(Demo1Test, NameIsCutAtItsLastDot) {
+TEST_F(Demo1Test, NameGetsTheWadExtensionOnItsLastComponent) {
     Wad("doom.WAD", {{"DEMO1", {106}}});
     EXPECT_EQ(Query("doom.bak"), "=6 doom.WAD");
-    // Also when the last dot is in a directory name.
-    Wad("sub.WAD", {{"DEMO1", {108}}});
-    EXPECT_EQ(Query("sub.d/GAME"), "=8 sub.WAD");
+    // A dot in a directory name is no extension.
+    std::filesystem::create_directory(tmp.path() / "fs2");
+    Wad("fs2/DOOM2.WAD", {{"DEMO1", {108}}});
+    EXPECT_EQ(Query("./fs2/DOOM2"), "=8 ./fs2/DOOM2.WAD");
+    // A .wad extension in any case is kept, as case-sensitive file systems hold the name.
+    Wad("freedoom2.wad", {{"DEMO1", {109}}});
+    EXPECT_EQ(Query("freedoom2.wad"), "=9 freedoom2.wad");
+    Wad("Mixed.Wad", {{"DEMO1", {107}}});
+    EXPECT_EQ(Query("Mixed.Wad"), "=7 Mixed.Wad");
 }
 
 TEST_F(Demo1Test, LumpLookupFollowsTheDirectoryRule) {

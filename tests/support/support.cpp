@@ -161,4 +161,33 @@ ProcessResult Run(const std::vector<std::string> &argv,
     });
 }
 
+ProcessResult RunIn(const std::string &dir, const std::vector<std::string> &argv,
+                    const std::vector<std::pair<std::string, std::string>> &env) {
+    return InChild([&] {
+        if (chdir(dir.c_str()) != 0) {
+            return 126;
+        }
+        for (const auto &[name, value] : env) {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+        std::vector<char *> args;
+        for (const std::string &a : argv) {
+            args.push_back(const_cast<char *>(a.c_str()));
+        }
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        return 127;
+    });
+}
+
+std::map<std::string, Bytes> Snapshot(const std::string &dir) {
+    std::map<std::string, Bytes> files;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(dir)) {
+        if (e.is_regular_file()) {
+            files[std::filesystem::relative(e.path(), dir).string()] = ReadFile(e.path().string());
+        }
+    }
+    return files;
+}
+
 } // namespace testsupport

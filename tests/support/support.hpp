@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,5 +55,13 @@ ProcessResult InChild(const std::function<int()> &body, const std::string &input
 // Runs argv[0] with the arguments, without a shell; standard input is empty.
 ProcessResult Run(const std::vector<std::string> &argv,
                   const std::vector<std::pair<std::string, std::string>> &env = {});
+
+// Run with the working directory dir.
+ProcessResult RunIn(const std::string &dir, const std::vector<std::string> &argv,
+                    const std::vector<std::pair<std::string, std::string>> &env = {});
+
+// Every regular file under dir, by its path relative to dir, with its bytes: to tell that a
+// run changed no file.
+std::map<std::string, Bytes> Snapshot(const std::string &dir);
 
 } // namespace testsupport

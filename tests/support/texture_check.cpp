@@ -89,43 +89,61 @@ Reader Lump(const Bytes &wad, const std::vector<Entry> &entries, const char *nam
     throw Malformed(std::string("no ") + name + " lump");
 }
 
+// The textures of a TEXTURE1 or TEXTURE2 lump, each patch named through pnames.
+std::vector<TextureDef> ReadTextures(const Reader &lump, const std::vector<std::string> &pnames) {
+    std::vector<TextureDef> textures;
+    const std::uint64_t ntextures = lump.U32(0, "the count");
+    lump.Need(4, 4 * ntextures, "the offsets");
+    for (std::uint64_t i = 0; i < ntextures; ++i) {
+        const std::string field = "texture " + std::to_string(i);
+        const std::uint64_t at = lump.U32(4 + 4 * i, field + " offset");
+        TextureDef t;
+        t.name = lump.Name(at, field + " name");
+        t.masked = static_cast<std::int32_t>(lump.U32(at + 8, field + " masked"));
+        t.width = lump.S16(at + 12, field + " width");
+        t.height = lump.S16(at + 14, field + " height");
+        const int count = lump.S16(at + 20, field + " patch count");
+        if (count < 0) {
+            throw Malformed(std::string(lump.what) + ": " + field + " has a negative patch count");
+        }
+        for (int p = 0; p < count; ++p) {
+            const std::uint64_t pa = at + 22 + 10 * static_cast<std::uint64_t>(p);
+            const std::string pf = field + " patch " + std::to_string(p);
+            lump.Need(pa, 10, pf);
+            const int index = lump.S16(pa + 4, pf);
+            if (index < 0 || static_cast<std::size_t>(index) >= pnames.size()) {
+                throw Malformed(std::string(lump.what) + ": " + pf + " names patch " +
+                                std::to_string(index) + " of " + std::to_string(pnames.size()));
+            }
+            t.patches.push_back({lump.S16(pa, pf), lump.S16(pa + 2, pf),
+                                 Upper(pnames[static_cast<std::size_t>(index)])});
+        }
+        textures.push_back(std::move(t));
+    }
+    return textures;
+}
+
+bool HasLump(const std::vector<Entry> &entries, const char *name) {
+    for (const Entry &e : entries) {
+        if (Upper(e.name) == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
 TextureSet ReadSet(const Bytes &wad) {
     const std::vector<Entry> entries = Directory(wad);
     const Reader pnames = Lump(wad, entries, "PNAMES");
-    const Reader texture1 = Lump(wad, entries, "TEXTURE1");
     TextureSet set;
     const std::uint64_t npnames = pnames.U32(0, "the count");
     pnames.Need(4, 8 * npnames, "the names");
     for (std::uint64_t i = 0; i < npnames; ++i) {
         set.pnames.push_back(pnames.Name(4 + 8 * i, "name " + std::to_string(i)));
     }
-    const std::uint64_t ntextures = texture1.U32(0, "the count");
-    texture1.Need(4, 4 * ntextures, "the offsets");
-    for (std::uint64_t i = 0; i < ntextures; ++i) {
-        const std::string field = "texture " + std::to_string(i);
-        const std::uint64_t at = texture1.U32(4 + 4 * i, field + " offset");
-        TextureDef t;
-        t.name = texture1.Name(at, field + " name");
-        t.masked = static_cast<std::int32_t>(texture1.U32(at + 8, field + " masked"));
-        t.width = texture1.S16(at + 12, field + " width");
-        t.height = texture1.S16(at + 14, field + " height");
-        const int count = texture1.S16(at + 20, field + " patch count");
-        if (count < 0) {
-            throw Malformed("TEXTURE1: " + field + " has a negative patch count");
-        }
-        for (int p = 0; p < count; ++p) {
-            const std::uint64_t pa = at + 22 + 10 * static_cast<std::uint64_t>(p);
-            const std::string pf = field + " patch " + std::to_string(p);
-            texture1.Need(pa, 10, pf);
-            const int index = texture1.S16(pa + 4, pf);
-            if (index < 0 || static_cast<std::uint64_t>(index) >= npnames) {
-                throw Malformed("TEXTURE1: " + pf + " names patch " + std::to_string(index) +
-                                " of " + std::to_string(npnames));
-            }
-            t.patches.push_back({texture1.S16(pa, pf), texture1.S16(pa + 2, pf),
-                                 Upper(set.pnames[static_cast<std::size_t>(index)])});
-        }
-        set.textures.push_back(std::move(t));
+    set.textures = ReadTextures(Lump(wad, entries, "TEXTURE1"), set.pnames);
+    if (HasLump(entries, "TEXTURE2")) {
+        set.textures2 = ReadTextures(Lump(wad, entries, "TEXTURE2"), set.pnames);
     }
     return set;
 }

@@ -23,13 +23,14 @@ struct TextureDef {
     bool operator==(const TextureDef &) const = default;
 };
 struct TextureSet {
-    std::vector<std::string> pnames; // as stored, cut at the first NUL
-    std::vector<TextureDef> textures;
+    std::vector<std::string> pnames;             // as stored, cut at the first NUL
+    std::vector<TextureDef> textures, textures2; // TEXTURE1, and TEXTURE2 when there is one
 };
 
-// Reads the last PNAMES and the last TEXTURE1 (names compared without regard to case) of wad,
-// checking the header, the directory, every count, texture offset, patch record and patch index
-// against the bytes that hold them. Gives "" and fills out, or what is malformed.
+// Reads the last PNAMES, TEXTURE1 and TEXTURE2 (names compared without regard to case; TEXTURE2
+// may be missing) of wad, checking the header, the directory, every count, texture offset, patch
+// record and patch index against the bytes that hold them. Gives "" and fills out, or what is
+// malformed.
 std::string ReadTextureSet(const Bytes &wad, TextureSet &out);
 
 // Checks a board written over the IWAD whose textures are iwad (null for a board without one):

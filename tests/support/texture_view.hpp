@@ -1,13 +1,16 @@
 // Reading texture lumps and WAD directories the plain way, for checking what mkgrimloft writes,
-// and a tiny IWAD with texture lumps to merge.
+// and a tiny IWAD with texture lumps to merge and the textures and flats the board uses.
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "mkgrimloft/mkgrimloft.hpp"
 #include "support/support.hpp"
 
 namespace textureview {
@@ -137,18 +140,69 @@ inline Bytes MakeTexture1(const std::vector<TestTexture> &textures) {
     return b;
 }
 
-// An IWAD with two wall patches and three textures, one of them named like a board texture.
+// The wall textures and the flats the built board's sidedefs and sectors name, each once, in
+// the order they first appear; "-" and the board's own number textures left out.
+struct BoardNames {
+    std::vector<std::string> textures, flats;
+};
+inline BoardNames BoardResourceNames() {
+    BoardNames out;
+    const auto add = [](std::vector<std::string> &list, const std::string &name) {
+        if (std::find(list.begin(), list.end(), name) == list.end()) {
+            list.push_back(name);
+        }
+    };
+    for (const mkgrimloft::Lump &l : mkgrimloft::MapLumps(mkgrimloft::BuildBoard())) {
+        const Bytes d(l.data.begin(), l.data.end());
+        if (l.name == "SIDEDEFS") {
+            for (std::size_t at = 0; at + 30 <= d.size(); at += 30) {
+                for (std::size_t field : {4, 12, 20}) {
+                    const std::string name = Name8(d, at + field);
+                    const bool number = name.size() == 2 && name[0] == 'N' && std::isdigit(name[1]);
+                    if (name != "-" && !number) {
+                        add(out.textures, name);
+                    }
+                }
+            }
+        } else if (l.name == "SECTORS") {
+            for (std::size_t at = 0; at + 26 <= d.size(); at += 26) {
+                add(out.flats, Name8(d, at + 4));
+                add(out.flats, Name8(d, at + 12));
+            }
+        }
+    }
+    return out;
+}
+
+// An IWAD with two wall patches and three textures, one of them named like a board texture, in
+// TEXTURE1; in TEXTURE2 (as the original Doom has one) every other wall texture the board
+// uses, and the board's flats between F_START and F_END: all but the one named without.
 inline const std::vector<std::string> kIwadPatches = {"WALL1", "WALL2"};
 inline const std::vector<TestTexture> kIwadTextures = {
     {"BRICK", 128, 128, {{0, 0}, {64, 1}}},
     {"N3", 64, 64, {{0, 1}}},
     {"PLAIN", 64, 128, {{0, 1}}},
 };
-inline Bytes TinyIwad() {
-    return testsupport::MakeWad({{"PLAYPAL", Bytes(768, 0)},
-                                 {"PNAMES", MakePnames(kIwadPatches)},
-                                 {"TEXTURE1", MakeTexture1(kIwadTextures)}},
-                                "IWAD");
+inline Bytes TinyIwad(const std::string &without = "") {
+    const BoardNames board = BoardResourceNames();
+    std::vector<TestTexture> walls;
+    for (const std::string &name : board.textures) {
+        if (name != without) {
+            walls.push_back({name, 64, 128, {{0, 0}}});
+        }
+    }
+    std::vector<testsupport::TestLump> lumps = {{"PLAYPAL", Bytes(768, 0)},
+                                                {"PNAMES", MakePnames(kIwadPatches)},
+                                                {"TEXTURE1", MakeTexture1(kIwadTextures)},
+                                                {"TEXTURE2", MakeTexture1(walls)},
+                                                {"F_START", {}}};
+    for (const std::string &name : board.flats) {
+        if (name != without) {
+            lumps.push_back({name, Bytes(4096, 0)});
+        }
+    }
+    lumps.push_back({"F_END", {}});
+    return testsupport::MakeWad(lumps, "IWAD");
 }
 
 } // namespace textureview

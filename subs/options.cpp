@@ -1,0 +1,55 @@
+// The option style the three tools share: what an option word is, its name, the version line
+// and the one-line refusal of a bad argument.
+#include <cstdio>
+#include <strings.h>
+
+#include "subs/subs.hpp"
+
+#ifndef GRIMLOFT_VERSION
+#error "the build gives the project's version as GRIMLOFT_VERSION"
+#endif
+
+namespace subs {
+
+namespace {
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+} // namespace
+
+const char *const kVersion = GRIMLOFT_VERSION;
+
+int IsOptionWord(const char *word) {
+    if (word == nullptr || word[0] != '-') {
+        return 0;
+    }
+    // A letter right after the dashes: "-5" and "-.5" stay numbers, "-" and "--" stay names.
+    const char *name = word[1] == '-' ? word + 2 : word + 1;
+    return IsAsciiLetter(name[0]) ? 1 : 0;
+}
+
+const char *OptionName(const char *word) {
+    if (IsOptionWord(word) == 0) {
+        return word;
+    }
+    return word[1] == '-' ? word + 2 : word + 1;
+}
+
+int IsOption(const char *word, const char *name) {
+    return IsOptionWord(word) != 0 && strcasecmp(OptionName(word), name) == 0 ? 1 : 0;
+}
+
+int PrintVersion(const char *tool) {
+    std::printf("%s %s\n", tool, kVersion);
+    return 0;
+}
+
+int ArgumentError(const char *tool, const char *text) {
+    std::fprintf(stderr, "%s: %s (%s -h for help)\n", tool, text, tool);
+    return 1;
+}
+
+int UnknownOption(const char *tool, const char *word) {
+    std::fprintf(stderr, "%s: unknown option %s (%s -h for help)\n", tool, word, tool);
+    return 1;
+}
+
+} // namespace subs

@@ -1,0 +1,258 @@
+// The built grimloft binary on its command line: option words, mistakes in the order of the
+// arguments, WAD names on a case-sensitive file system, and runs at overlapping times.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "subs/subs.hpp"
+#include "support/board_check.hpp"
+#include "support/support.hpp"
+
+using namespace testsupport;
+
+namespace {
+
+class GrimloftCommandLine : public ::testing::Test {
+protected:
+    TempDir tmp;
+    std::string dir = tmp.path().string();
+
+    void SetUp() override {
+        // The default file and one named on the line, both boards, in the run's directory.
+        for (const char *name : {"GRIMLOFT.WAD", "mine.WAD"}) {
+            const ProcessResult made = testsupport::Run({MKGRIMLOFT_BIN, "-bare", tmp.file(name)});
+            ASSERT_EQ(made.status, 0) << made.err;
+        }
+    }
+    ProcessResult Grimloft(std::vector<std::string> args) {
+        args.insert(args.begin(), GRIMLOFT_BIN);
+        return RunIn(dir, args);
+    }
+};
+
+std::string Trace(const std::vector<std::string> &args) {
+    std::string t;
+    for (const std::string &a : args) {
+        t += "[" + a + "]";
+    }
+    return t;
+}
+
+TEST_F(GrimloftCommandLine, OptionWordsAndMistakesChangeNoFile) {
+    const std::string hint = " (grimloft -h for help)\n";
+    const std::string order = "grimloft COUNT WAD [MAP]";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out; // the whole of standard output, or its start for the usage
+        std::string err; // a piece of standard error; empty: nothing there
+    } cases[] = {
+        {{"-h"}, 0, "usage: grimloft [options] [COUNT|LEVEL] [WAD] [MAP]\n", ""},
+        {{"-help"}, 0, "usage: grimloft", ""},
+        {{"--help"}, 0, "usage: grimloft", ""},
+        {{"5", "mine", "--HELP"}, 0, "usage: grimloft", ""},
+        {{"-h", "-frob"}, 0, "usage: grimloft", ""},
+        {{"-version"}, 0, std::string("grimloft ") + subs::kVersion + "\n", ""},
+        {{"--version"}, 0, std::string("grimloft ") + subs::kVersion + "\n", ""},
+        {{"-frob"}, 1, "", "grimloft: unknown option -frob" + hint},
+        {{"--frob", "-h"}, 1, "", "grimloft: unknown option --frob" + hint},
+        {{"5", "mine", "-x"}, 1, "", "grimloft: unknown option -x" + hint},
+        {{"-5", "mine", "-check"}, 0, "mine.WAD: MAP01: a board level, ready to deal\n", ""},
+        {{"-check"}, 0, "GRIMLOFT.WAD: MAP01: a board level, ready to deal\n", ""},
+        {{"--check", "e", "GRIMLOFT"},
+         0,
+         "GRIMLOFT.WAD: MAP01: a board level, ready to deal\n",
+         ""},
+        {{"-check", "5", "mine", "MAP02"}, 3, "", "grimloft: mine.WAD: has no map MAP02\n"},
+        {{"-check", "5", "nope"}, 2, "", "nope.WAD: cannot open"},
+        // A file name first would deal the default file with the count its first letter gives.
+        {{"mine.WAD"}, 1, "", order},
+        {{"GRIMLOFT.WAD"}, 1, "", order},
+        {{"mine.WAD", "5"}, 1, "", order},
+        {{"other.wad"}, 1, "", "\"other.wad\" is a file name, but the count comes first"},
+        {{"boards/x"}, 1, "", order},
+        {{"-seed", "32768", "5", "mine"},
+         1,
+         "",
+         "grimloft: -seed takes a number from 0 to 32767, not \"32768\"" + hint},
+        {{"-seed", "-1", "5", "mine"}, 1, "", "not \"-1\""},
+        {{"-seed", "1e3", "5", "mine"}, 1, "", "not \"1e3\""},
+        {{"-seed", "", "5", "mine"}, 1, "", "not \"\""},
+        {{"-seed", "+5", "5", "mine"}, 1, "", "not \"+5\""},
+        {{"5", "mine", "-seed"}, 1, "", "grimloft: -seed needs a number from 0 to 32767" + hint},
+        {{"5", "mine", "-seed", "99999999999999999999"}, 1, "", "not \"99999999999999999999\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(Trace(c.args));
+        const auto before = Snapshot(dir);
+        const ProcessResult r = Grimloft(c.args);
+        EXPECT_EQ(r.status, c.status);
+        if (c.out.rfind("usage: ", 0) == 0) {
+            EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << r.out;
+            // The usage names every option and argument.
+            for (const char *word : {"-seed N", "-v, -verbose", "-check", "-h, -help", "-version",
+                                     "COUNT|LEVEL", "WAD", "MAP"}) {
+                EXPECT_NE(r.out.find(word), std::string::npos) << word;
+            }
+        } else {
+            EXPECT_EQ(r.out, c.out);
+        }
+        if (c.err.empty()) {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        }
+        EXPECT_EQ(Snapshot(dir), before);
+    }
+}
+
+TEST_F(GrimloftCommandLine, CountsThatLookLikeOptionsOrNumbersStillDeal) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        int hazards;
+    } cases[] = {
+        {{"-5", "mine", "-seed", "3", "-v"}, "mine.WAD: MAP01: dealt 1 Cyberdemon (seed 3)\n", 1},
+        {{"12.5", "mine", "--seed", "0", "--verbose"},
+         "mine.WAD: MAP01: dealt 12 Cyberdemons (seed 0)\n",
+         12},
+        {{"-v", "m", "mine", "-seed", "32767"},
+         "mine.WAD: MAP01: dealt 14 Cyberdemons (seed 32767)\n",
+         14},
+        {{"e", "mine", "map01"}, "", 8}, // without options, a deal prints nothing
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(Trace(c.args));
+        const ProcessResult r = Grimloft(c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "");
+        const DealReport rep = CheckDeal(ReadFile(tmp.file("mine.WAD")));
+        EXPECT_EQ(rep.hazards, c.hazards);
+        EXPECT_TRUE(rep.problems.empty());
+    }
+    // The same seed deals the same board again.
+    ASSERT_EQ(Grimloft({"h", "mine", "-seed", "1234"}).status, 0);
+    const Bytes first = ReadFile(tmp.file("mine.WAD"));
+    ASSERT_EQ(Grimloft({"e", "mine", "-seed", "99"}).status, 0);
+    EXPECT_NE(ReadFile(tmp.file("mine.WAD")), first);
+    ASSERT_EQ(Grimloft({"h", "mine", "-seed", "1234"}).status, 0);
+    EXPECT_EQ(ReadFile(tmp.file("mine.WAD")), first);
+}
+
+TEST_F(GrimloftCommandLine, MissingDefaultFileSaysHowToMakeOne) {
+    std::filesystem::remove(tmp.file("GRIMLOFT.WAD"));
+    const auto before = Snapshot(dir);
+    const ProcessResult r = Grimloft({"5"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "grimloft: GRIMLOFT.WAD: cannot open for update: No such file or directory "
+                     "(make one with: mkgrimloft GRIMLOFT.WAD)\n");
+    EXPECT_EQ(Snapshot(dir), before);
+}
+
+// A case-sensitive file system holds "x.wad" and "x.WAD" as two files.
+TEST_F(GrimloftCommandLine, WadNamesKeepAWadExtensionInAnyCase) {
+    std::filesystem::create_directory(tmp.file("d.v2"));
+    for (const char *name : {"x.wad", "x.Wad", "x.WAD", "d.v2/x.WAD"}) {
+        ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, "-bare", tmp.file(name)}).status, 0);
+    }
+    struct Case {
+        const char *typed, *dealt;
+    } cases[] = {
+        {"x.wad", "x.wad"}, {"x.Wad", "x.Wad"}, {"x.WAD", "x.WAD"},
+        {"x", "x.WAD"},     {"x.bak", "x.WAD"}, {"d.v2/x", "d.v2/x.WAD"},
+    };
+    int count = 2;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const auto before = Snapshot(dir);
+        ++count;
+        const ProcessResult r = Grimloft({std::to_string(count), c.typed, "-v"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, std::string(c.dealt) + ": MAP01: dealt " + std::to_string(count) +
+                             " Cyberdemons (seed " + r.out.substr(r.out.find("(seed ") + 6));
+        const auto after = Snapshot(dir);
+        for (const auto &[name, bytes] : after) {
+            if (name == c.dealt) {
+                EXPECT_EQ(CheckDeal(bytes).hazards, count);
+            } else {
+                EXPECT_EQ(bytes, before.at(name)) << name << " changed";
+            }
+        }
+    }
+}
+
+// ---- Runs at overlapping times ----------------------------------------------------------------
+
+pid_t Start(const std::vector<std::string> &argv) {
+    std::vector<char *> args;
+    for (const std::string &a : argv) {
+        args.push_back(const_cast<char *>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+int Wait(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) {
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST_F(GrimloftCommandLine, RunsAtOverlappingTimesLeaveOneWholeDeal) {
+    const std::string wad = tmp.file("mine.WAD");
+    // Two counts and two seeds per pair: a mixed result shows as numbers that disagree.
+    for (int pair = 0; pair < 30; ++pair) {
+        SCOPED_TRACE(pair);
+        const pid_t a = Start({GRIMLOFT_BIN, "e", wad, "-seed", std::to_string(2 * pair)});
+        const pid_t b = Start({GRIMLOFT_BIN, "h", wad, "-seed", std::to_string(2 * pair + 1)});
+        ASSERT_GT(a, 0);
+        ASSERT_GT(b, 0);
+        EXPECT_EQ(Wait(a), 0);
+        EXPECT_EQ(Wait(b), 0);
+        const DealReport rep = CheckDeal(ReadFile(wad));
+        EXPECT_TRUE(rep.hazards == 8 || rep.hazards == 18) << rep.hazards;
+        for (const std::string &p : rep.problems) {
+            ADD_FAILURE() << p;
+        }
+        if (!rep.problems.empty()) {
+            break;
+        }
+    }
+}
+
+TEST_F(GrimloftCommandLine, AWaitingRunReadsWhatTheHolderWrote) {
+    const std::string wad = tmp.file("mine.WAD");
+    const int fd = open(wad.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    const pid_t run = Start({GRIMLOFT_BIN, "5", wad});
+    ASSERT_GT(run, 0);
+    // While the run waits, the holder spoils the header in place: a run that read before it
+    // had the lock would deal the board it saw and succeed.
+    usleep(200 * 1000);
+    ASSERT_EQ(pwrite(fd, "JUNK\xff\xff\xff\x7f", 8, 0), 8);
+    ASSERT_EQ(flock(fd, LOCK_UN), 0);
+    close(fd);
+    EXPECT_EQ(Wait(run), 3);
+}
+
+} // namespace

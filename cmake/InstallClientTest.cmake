@@ -1,5 +1,6 @@
-# Installs the build into a fresh prefix, builds the example client against it with
-# find_package, and runs the client on a board WAD: the installed package must be usable alone.
+# Installs the build into a fresh prefix, checks the tools, their manual pages and the licence
+# are there and run, builds the example client against it with find_package, and runs the
+# client on a board WAD: the installed package must be usable alone.
 foreach(var BUILD_DIR SOURCE_DIR WORK_DIR MKGRIMLOFT)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "${var} is not set")
@@ -16,11 +17,21 @@ endfunction()
 
 file(REMOVE_RECURSE ${WORK_DIR})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/prefix)
-foreach(header wdir/wdir.hpp subs/subs.hpp global/global.hpp)
-    if(NOT EXISTS ${WORK_DIR}/prefix/include/wadtoolkit/${header})
-        message(FATAL_ERROR "${header} was not installed")
+foreach(file include/wadtoolkit/wdir/wdir.hpp include/wadtoolkit/subs/subs.hpp
+             include/wadtoolkit/global/global.hpp bin/grimloft bin/mkgrimloft bin/wadinfo
+             share/man/man6/grimloft.6 share/man/man6/mkgrimloft.6 share/man/man1/wadinfo.1
+             share/doc/grimloft/LICENSE share/doc/grimloft/README.md)
+    if(NOT EXISTS ${WORK_DIR}/prefix/${file})
+        message(FATAL_ERROR "${file} was not installed")
     endif()
 endforeach()
+# The installed tools do the quick start's job on their own.
+run(${WORK_DIR}/prefix/bin/mkgrimloft -bare ${WORK_DIR}/dealt.wad)
+run(${WORK_DIR}/prefix/bin/grimloft -v 5 ${WORK_DIR}/dealt.wad)
+if(NOT out MATCHES "^${WORK_DIR}/dealt.wad: MAP01: dealt 5 Cyberdemons \\(seed [0-9]+\\)\n$")
+    message(FATAL_ERROR "unexpected report from the installed grimloft:\n${out}")
+endif()
+run(${WORK_DIR}/prefix/bin/wadinfo -board ${WORK_DIR}/dealt.wad)
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/wadls -B ${WORK_DIR}/client
     -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix -DCMAKE_BUILD_TYPE=Release
     "-DCMAKE_CXX_FLAGS=${CLIENT_CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${CLIENT_LINKER_FLAGS}")

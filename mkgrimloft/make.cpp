@@ -113,13 +113,12 @@ bool IsOwnBoard(const std::string &path) {
         wdir::ReadDir(&hdr, &dir, st);
         const int entry = wdir::IsIn(kSignatureLump, &dir);
         const std::size_t length = sizeof kSignature - 1;
+        // Offsets are unsigned 32-bit in the file; the lump must lie inside it.
+        const std::uint64_t at = entry < 0 ? 0 : static_cast<std::uint32_t>(dir.dirp[entry].offset);
         if (static_cast<std::uint32_t>(dir.nentries) == hdr.numentries && entry >= 0 &&
             dir.dirp[entry].length == static_cast<std::int32_t>(length) &&
-            static_cast<std::uint64_t>(static_cast<std::uint32_t>(dir.dirp[entry].offset)) +
-                    length <=
-                static_cast<std::uint64_t>(size) &&
-            fseeko(st, static_cast<off_t>(static_cast<std::uint32_t>(dir.dirp[entry].offset)),
-                   SEEK_SET) == 0) {
+            at + length <= static_cast<std::uint64_t>(size) &&
+            fseeko(st, static_cast<off_t>(at), SEEK_SET) == 0) {
             char text[sizeof kSignature] = {};
             own = std::fread(text, 1, length, st) == length &&
                   std::memcmp(text, kSignature, length) == 0;

@@ -1,5 +1,5 @@
 // The text functions of the library on arbitrary text: the command line over words made from
-// the input, the option words of grimloft, mkgrimloft and wadinfo, the tokenizers, the wildcard
+// the input, the three tools' argument parsers over the same words, the tokenizers, the wildcard
 // match, trimming and path helpers, DOS name translation both ways, AddExt, GetFileData's split,
 // marker and level names. Each result is compared with a plain reading of the function's rule,
 // written here with std::string.
@@ -125,6 +125,256 @@ void CommandLine(const Words &fields, bool env, bool tightLimits) {
     subs::ParseCommandLine(-1, -1);
     FUZZ_CHECK(Take(subs::cloptions, subs::nclopts) == options, "second parse differs");
     subs::FreeCommandLine();
+}
+
+// ---- The tools' option words --------------------------------------------------------------
+
+bool AsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// One or two dashes and a letter.
+bool OptionLike(const std::string &w) {
+    const std::size_t at = w.size() > 1 && w[0] == '-' ? (w[1] == '-' ? 2 : 1) : 0;
+    return at > 0 && at < w.size() && AsciiLetter(w[at]);
+}
+
+std::string Lower(std::string s) {
+    for (char &c : s) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return s;
+}
+
+std::vector<char *> Argv(std::vector<std::string> &args) {
+    std::vector<char *> argv;
+    for (std::string &a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// The WAD name rule: kept with a .wad extension in any case, else .WAD on the last component.
+std::string WadName(const std::string &typed) {
+    const std::size_t sep = typed.find_last_of("\\/");
+    const std::size_t name = sep == std::string::npos ? 0 : sep + 1;
+    const std::size_t dot = typed.rfind('.');
+    if (dot != std::string::npos && dot >= name) {
+        if (Lower(typed.substr(dot)) == ".wad") {
+            return typed;
+        }
+        return typed.substr(0, dot) + ".WAD";
+    }
+    return typed.empty() ? typed : typed + ".WAD";
+}
+
+// The option's name, lower-cased, or "" for a word that is no option.
+std::string OptionName(const std::string &w) {
+    return OptionLike(w) ? Lower(w.substr(w[1] == '-' ? 2 : 1)) : "";
+}
+
+void WadinfoLine(const Words &fields) {
+    // Option words split at every prefix character, as the toolkit's parser splits them; each
+    // piece must be one of the tool's words for its prefix.
+    static const char *const kMinus[] = {"dir", "types", "ranges",  "board",  "demo",
+                                         "h",   "help",  "version", "single", "double"};
+    unsetenv("WADINFO");
+    bool unknown = false, help = false, version = false;
+    Words files;
+    for (const std::string &w : fields) {
+        const bool option = w[0] == '+' || (w[0] == '-' && OptionLike(w));
+        if (!option) {
+            if (w.empty() || w[0] != '+') {
+                files.push_back(w);
+            }
+            continue;
+        }
+        bool first = true;
+        for (std::size_t i = 1; i < w.size(); ++i) {
+            if (IsPrefix(w[i]) || !IsPrefix(w[i - 1])) {
+                continue;
+            }
+            // The first piece takes the word's own prefix, each later one the character before.
+            const char prefix = first ? w[0] : w[i - 1];
+            first = false;
+            const std::size_t end = w.find_first_of("-+/", i);
+            const std::string name = Lower(w.substr(i, end == std::string::npos ? end : end - i));
+            bool known = name == "single" || name == "double";
+            for (const char *k : kMinus) {
+                known = known || (prefix == '-' && name == k);
+            }
+            unknown = unknown || !known;
+            help = help || (prefix == '-' && (name == "h" || name == "help"));
+            version = version || (prefix == '-' && name == "version");
+        }
+    }
+    std::vector<std::string> args = {"wadinfo"};
+    args.insert(args.end(), fields.begin(), fields.end());
+    std::vector<char *> argv = Argv(args);
+    const std::int32_t single = global::SingleMarker, dbl = global::DoubleMarker;
+    wadinfo::Options options;
+    const int status = wadinfo::ParseOptions(static_cast<int>(args.size()), argv.data(), &options);
+    global::SingleMarker = single;
+    global::DoubleMarker = dbl;
+    FUZZ_CHECK(status == (unknown ? 1 : 0), "wadinfo status %d", status);
+    if (status == 0) {
+        FUZZ_CHECK(options.files == files, "wadinfo's files differ");
+        FUZZ_CHECK(options.help == help && options.version == version, "wadinfo -h or -version");
+    }
+}
+
+bool IsLettersAfterLastDot(const std::string &w) {
+    const std::size_t dot = w.rfind('.');
+    if (dot == std::string::npos || dot + 1 == w.size()) {
+        return false;
+    }
+    for (std::size_t i = dot + 1; i < w.size(); ++i) {
+        if (std::isalpha(static_cast<unsigned char>(w[i])) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int CountModel(const std::string &w) {
+    switch (std::tolower(static_cast<unsigned char>(w.empty() ? '\0' : w[0]))) {
+    case 'e':
+        return 8;
+    case 'm':
+        return 14;
+    case 'h':
+        return 18;
+    default:
+        break;
+    }
+    std::size_t i = 0;
+    while (i < w.size() && std::isspace(static_cast<unsigned char>(w[i])) != 0) {
+        ++i;
+    }
+    const bool negative = i < w.size() && w[i] == '-';
+    i += i < w.size() && (w[i] == '-' || w[i] == '+') ? 1 : 0;
+    long long v = 0;
+    for (; i < w.size() && w[i] >= '0' && w[i] <= '9'; ++i) {
+        v = std::min<long long>(v * 10 + (w[i] - '0'), 1LL << 40);
+    }
+    v = negative ? -v : v;
+    return static_cast<int>(std::clamp<long long>(v, 1, 35)); // the run's clamp
+}
+
+void GrimloftLine(const Words &words) {
+    std::vector<std::string> args = {"grimloft"};
+    args.insert(args.end(), words.begin(), words.end());
+    std::vector<char *> argv;
+    for (std::string &a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    randomizer::FirstProblem = {};
+    const int status = randomizer::ParseArguments(static_cast<int>(args.size()), argv.data());
+
+    randomizer::RunOptions want;
+    int wantStatus = 0;
+    Words positional;
+    for (std::size_t i = 0; i < words.size() && wantStatus == 0; ++i) {
+        const std::string name = OptionName(words[i]);
+        if (name.empty()) {
+            positional.push_back(words[i]);
+        } else if (name == "h" || name == "help" || name == "version") {
+            (name == "version" ? want.version : want.help) = true;
+            break;
+        } else if (name == "v" || name == "verbose") {
+            want.verbose = true;
+        } else if (name == "check") {
+            want.check = true;
+        } else if (name == "seed") {
+            const std::string n = i + 1 < words.size() ? words[++i] : "";
+            const bool digits = !n.empty() && n.size() <= 5 &&
+                                n.find_first_not_of("0123456789") == std::string::npos;
+            want.seed = digits && std::stoi(n) <= 32767 ? std::stoi(n) : -1;
+            wantStatus = want.seed < 0 ? 1 : 0;
+        } else {
+            wantStatus = 1;
+        }
+    }
+    std::string wad = "GRIMLOFT.WAD", map = "MAP01";
+    int count = 12;
+    if (wantStatus == 0 && !want.help && !want.version) {
+        if (!positional.empty() &&
+            (positional[0].find('/') != std::string::npos || IsLettersAfterLastDot(positional[0]) ||
+             access(positional[0].c_str(), F_OK) == 0)) {
+            wantStatus = 1;
+        } else if (positional.size() > 2 && positional[2].size() > 15) {
+            wantStatus = 1;
+        } else if (positional.size() > 1 && WadName(positional[1]).size() > 255) {
+            wantStatus = 1;
+        }
+        map = positional.size() > 2 ? positional[2] : map;
+        wad = positional.size() > 1 ? WadName(positional[1]) : wad;
+        count = positional.empty() ? count : CountModel(positional[0]);
+    }
+    FUZZ_CHECK(status == wantStatus, "grimloft's arguments gave %d, not %d: %s", status, wantStatus,
+               randomizer::FirstProblem.text.c_str());
+    FUZZ_CHECK((status != 0) == !randomizer::FirstProblem.text.empty(),
+               "grimloft's status %d with the problem \"%s\"", status,
+               randomizer::FirstProblem.text.c_str());
+    const randomizer::RunOptions &got = randomizer::Options;
+    FUZZ_CHECK(got.help == want.help && got.version == want.version, "grimloft -h or -version");
+    if (status != 0 || want.help || want.version) {
+        return;
+    }
+    FUZZ_CHECK(got.verbose == want.verbose && got.check == want.check && got.seed == want.seed,
+               "grimloft's options");
+    FUZZ_CHECK(randomizer::NCybers == count, "grimloft's count %d, not %d", randomizer::NCybers,
+               count);
+    FUZZ_CHECK(randomizer::wadname == wad, "grimloft's WAD %s, not %s", randomizer::wadname,
+               wad.c_str());
+    FUZZ_CHECK(randomizer::maptarg == map, "grimloft's map %s, not %s", randomizer::maptarg,
+               map.c_str());
+}
+
+void MkgrimloftLine(const Words &words) {
+    std::vector<const char *> argv = {"mkgrimloft"};
+    for (const std::string &w : words) {
+        argv.push_back(w.c_str());
+    }
+    mkgrimloft::MakeOptions got;
+    const std::string error =
+        mkgrimloft::ParseArguments(static_cast<int>(argv.size()), argv.data(), got);
+
+    mkgrimloft::MakeOptions want;
+    bool refused = false, havePath = false;
+    for (std::size_t i = 0; i < words.size() && !refused; ++i) {
+        const std::string name = OptionName(words[i]);
+        if (name.empty()) {
+            refused = havePath;
+            want.path = refused ? want.path : WadName(words[i]);
+            havePath = true;
+        } else if (name == "h" || name == "help" || name == "version") {
+            (name == "version" ? want.version : want.help) = true;
+            break;
+        } else if (name == "bare") {
+            want.bare = true;
+        } else if (name == "f" || name == "force") {
+            want.force = true;
+        } else if (name == "iwad") {
+            refused = i + 1 >= words.size();
+            want.iwad = refused ? want.iwad : words[++i];
+        } else {
+            refused = true;
+        }
+    }
+    refused = refused || (!want.help && !want.version && want.bare && !want.iwad.empty());
+    FUZZ_CHECK(error.empty() == !refused, "mkgrimloft's arguments: \"%s\", refusal expected: %d",
+               error.c_str(), refused ? 1 : 0);
+    if (refused) {
+        return;
+    }
+    FUZZ_CHECK(got.help == want.help && got.version == want.version, "mkgrimloft -h or -version");
+    if (want.help || want.version) {
+        return;
+    }
+    FUZZ_CHECK(got.path == want.path && got.iwad == want.iwad && got.bare == want.bare &&
+                   got.force == want.force,
+               "mkgrimloft's options: %s, %s", got.path.c_str(), got.iwad.c_str());
 }
 
 void Tokenizers(const std::string &text, const std::string &delims, int n) {
@@ -343,228 +593,6 @@ void Numbers(const std::uint8_t *data, std::size_t size) {
     }
 }
 
-// ---- The tools' option words ---------------------------------------------------------------
-// Each tool's command line read by its own parser and by a plain model of the shared option
-// style: one or two dashes and a letter make an option word, named without regard to case.
-
-std::string OptionNameModel(const std::string &w) {
-    const std::size_t dashes = w.rfind("--", 0) == 0 ? 2 : w.rfind('-', 0) == 0 ? 1 : 0;
-    if (dashes == 0 || w.size() <= dashes ||
-        std::isalpha(static_cast<unsigned char>(w[dashes])) == 0 ||
-        static_cast<unsigned char>(w[dashes]) > 127) {
-        return "";
-    }
-    std::string name = w.substr(dashes);
-    for (char &c : name) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return name;
-}
-
-std::string WadNameModel(const std::string &name) {
-    const std::size_t slash = name.find_last_of("/\\");
-    const std::size_t component = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = name.rfind('.');
-    std::string ext = dot == std::string::npos ? "" : name.substr(dot);
-    for (char &c : ext) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    if (dot != std::string::npos && dot >= component && ext == ".WAD") {
-        return name;
-    }
-    if (name.empty()) {
-        return name;
-    }
-    return (dot != std::string::npos && dot >= component ? name.substr(0, dot) : name) + ".WAD";
-}
-
-bool IsLettersAfterLastDot(const std::string &w) {
-    const std::size_t dot = w.rfind('.');
-    if (dot == std::string::npos || dot + 1 == w.size()) {
-        return false;
-    }
-    for (std::size_t i = dot + 1; i < w.size(); ++i) {
-        if (std::isalpha(static_cast<unsigned char>(w[i])) == 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-int CountModel(const std::string &w) {
-    switch (std::tolower(static_cast<unsigned char>(w.empty() ? '\0' : w[0]))) {
-    case 'e':
-        return 8;
-    case 'm':
-        return 14;
-    case 'h':
-        return 18;
-    default:
-        break;
-    }
-    std::size_t i = 0;
-    while (i < w.size() && std::isspace(static_cast<unsigned char>(w[i])) != 0) {
-        ++i;
-    }
-    const bool negative = i < w.size() && w[i] == '-';
-    i += i < w.size() && (w[i] == '-' || w[i] == '+') ? 1 : 0;
-    long long v = 0;
-    for (; i < w.size() && w[i] >= '0' && w[i] <= '9'; ++i) {
-        v = std::min<long long>(v * 10 + (w[i] - '0'), 1LL << 40);
-    }
-    v = negative ? -v : v;
-    return static_cast<int>(std::clamp<long long>(v, 1, 35)); // the run's clamp
-}
-
-void GrimloftOptions(const Words &words) {
-    std::vector<std::string> args = {"grimloft"};
-    args.insert(args.end(), words.begin(), words.end());
-    std::vector<char *> argv;
-    for (std::string &a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    randomizer::FirstProblem = {};
-    const int status = randomizer::ParseArguments(static_cast<int>(args.size()), argv.data());
-
-    randomizer::RunOptions want;
-    int wantStatus = 0;
-    Words positional;
-    for (std::size_t i = 0; i < words.size() && wantStatus == 0; ++i) {
-        const std::string name = OptionNameModel(words[i]);
-        if (name.empty()) {
-            positional.push_back(words[i]);
-        } else if (name == "h" || name == "help" || name == "version") {
-            (name == "version" ? want.version : want.help) = true;
-            break;
-        } else if (name == "v" || name == "verbose") {
-            want.verbose = true;
-        } else if (name == "check") {
-            want.check = true;
-        } else if (name == "seed") {
-            const std::string n = i + 1 < words.size() ? words[++i] : "";
-            const bool digits = !n.empty() && n.size() <= 5 &&
-                                n.find_first_not_of("0123456789") == std::string::npos;
-            want.seed = digits && std::stoi(n) <= 32767 ? std::stoi(n) : -1;
-            wantStatus = want.seed < 0 ? 1 : 0;
-        } else {
-            wantStatus = 1;
-        }
-    }
-    std::string wad = "GRIMLOFT.WAD", map = "MAP01";
-    int count = 12;
-    if (wantStatus == 0 && !want.help && !want.version) {
-        if (!positional.empty() &&
-            (positional[0].find('/') != std::string::npos || IsLettersAfterLastDot(positional[0]) ||
-             access(positional[0].c_str(), F_OK) == 0)) {
-            wantStatus = 1;
-        } else if (positional.size() > 2 && positional[2].size() > 15) {
-            wantStatus = 1;
-        } else if (positional.size() > 1 && WadNameModel(positional[1]).size() > 255) {
-            wantStatus = 1;
-        }
-        map = positional.size() > 2 ? positional[2] : map;
-        wad = positional.size() > 1 ? WadNameModel(positional[1]) : wad;
-        count = positional.empty() ? count : CountModel(positional[0]);
-    }
-    FUZZ_CHECK(status == wantStatus, "grimloft's arguments gave %d, not %d: %s", status, wantStatus,
-               randomizer::FirstProblem.text.c_str());
-    FUZZ_CHECK((status != 0) == !randomizer::FirstProblem.text.empty(),
-               "grimloft's status %d with the problem \"%s\"", status,
-               randomizer::FirstProblem.text.c_str());
-    const randomizer::RunOptions &got = randomizer::Options;
-    FUZZ_CHECK(got.help == want.help && got.version == want.version, "grimloft -h or -version");
-    if (status != 0 || want.help || want.version) {
-        return;
-    }
-    FUZZ_CHECK(got.verbose == want.verbose && got.check == want.check && got.seed == want.seed,
-               "grimloft's options");
-    FUZZ_CHECK(randomizer::NCybers == count, "grimloft's count %d, not %d", randomizer::NCybers,
-               count);
-    FUZZ_CHECK(randomizer::wadname == wad, "grimloft's WAD %s, not %s", randomizer::wadname,
-               wad.c_str());
-    FUZZ_CHECK(randomizer::maptarg == map, "grimloft's map %s, not %s", randomizer::maptarg,
-               map.c_str());
-}
-
-void MkgrimloftOptions(const Words &words) {
-    std::vector<const char *> argv = {"mkgrimloft"};
-    for (const std::string &w : words) {
-        argv.push_back(w.c_str());
-    }
-    mkgrimloft::MakeOptions got;
-    const std::string error =
-        mkgrimloft::ParseArguments(static_cast<int>(argv.size()), argv.data(), got);
-
-    mkgrimloft::MakeOptions want;
-    bool refused = false, havePath = false;
-    for (std::size_t i = 0; i < words.size() && !refused; ++i) {
-        const std::string name = OptionNameModel(words[i]);
-        if (name.empty()) {
-            refused = havePath;
-            want.path = refused ? want.path : WadNameModel(words[i]);
-            havePath = true;
-        } else if (name == "h" || name == "help" || name == "version") {
-            (name == "version" ? want.version : want.help) = true;
-            break;
-        } else if (name == "bare") {
-            want.bare = true;
-        } else if (name == "f" || name == "force") {
-            want.force = true;
-        } else if (name == "iwad") {
-            refused = i + 1 >= words.size();
-            want.iwad = refused ? want.iwad : words[++i];
-        } else {
-            refused = true;
-        }
-    }
-    refused = refused || (!want.help && !want.version && want.bare && !want.iwad.empty());
-    FUZZ_CHECK(error.empty() == !refused, "mkgrimloft's arguments: \"%s\", refusal expected: %d",
-               error.c_str(), refused ? 1 : 0);
-    if (refused) {
-        return;
-    }
-    FUZZ_CHECK(got.help == want.help && got.version == want.version, "mkgrimloft -h or -version");
-    if (want.help || want.version) {
-        return;
-    }
-    FUZZ_CHECK(got.path == want.path && got.iwad == want.iwad && got.bare == want.bare &&
-                   got.force == want.force,
-               "mkgrimloft's options: %s, %s", got.path.c_str(), got.iwad.c_str());
-}
-
-// wadinfo's words go through the toolkit's command line, whose own rules fuzz CommandLine
-// checks; here every file must come out in its place and a refusal must be honest.
-void WadinfoOptions(const Words &words) {
-    unsetenv("WADINFO");
-    std::vector<std::string> args = {"wadinfo"};
-    args.insert(args.end(), words.begin(), words.end());
-    std::vector<char *> argv;
-    for (std::string &a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    wadinfo::Options got;
-    const int status = wadinfo::ParseOptions(static_cast<int>(args.size()), argv.data(), &got);
-    global::SingleMarker = global::DoubleMarker = 0;
-    FUZZ_CHECK(status == 0 || status == 1, "wadinfo's options gave %d", status);
-    bool unknownPossible = false;
-    Words files;
-    for (const std::string &w : words) {
-        // '+' words and option words are options; "-5", "-" and "/abs" stay files.
-        const bool option = (!w.empty() && w[0] == '+') || !OptionNameModel(w).empty();
-        if (!option) {
-            files.push_back(w);
-        }
-        unknownPossible = unknownPossible || option;
-    }
-    FUZZ_CHECK(status == 0 || unknownPossible, "wadinfo refused a line without options");
-    if (status == 0) {
-        FUZZ_CHECK(got.files == files, "wadinfo's files differ (%zu, %zu expected)",
-                   got.files.size(), files.size());
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -585,6 +613,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::uint8_t flags = size > 0 ? data[size - 1] : 0;
 
     CommandLine(fields, (flags & 1) != 0, (flags & 2) != 0);
+    GrimloftLine(fields);
+    MkgrimloftLine(fields);
+    WadinfoLine(fields);
     Tokenizers(a, b, static_cast<int>(flags >> 2) % 6 - 1);
     Match(b, a);
     Match(a, b);
@@ -594,8 +625,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Names(a, b);
     FileData(a);
     Numbers(data, size);
-    GrimloftOptions(fields);
-    MkgrimloftOptions(fields);
-    WadinfoOptions(fields);
     return 0;
 }

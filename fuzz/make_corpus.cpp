@@ -113,6 +113,12 @@ void TextSeeds() {
         "/usr/share/games/doom/freedoom2.wad\0.WAD\0-dir"s,
         "..\\.profile\0A\\*\0A*"s,
         "SS_START\0S_END"s,
+        "-seed\0"
+        "777\0h\0mine.wad\0--verbose\0-check\0MAP01"s,
+        "--help\0-version\0+single\0-dir-types\0-5\0/abs.wad\0-\0--\0-bare\0-iwad\0x"s,
+        "mine.WAD\0"
+        "12.5\0-seed\0"
+        "32768\0+double/single"s,
     };
     int k = 0;
     for (const std::string &t : texts) {

@@ -190,6 +190,20 @@ TEST_F(GrimloftCommandLine, WadNamesKeepAWadExtensionInAnyCase) {
     }
 }
 
+TEST_F(GrimloftCommandLine, MkgrimloftNamesItsFileAsGrimloftOpensIt) {
+    for (const char *typed : {"my.wad", "plain", "old.bak"}) {
+        SCOPED_TRACE(typed);
+        ASSERT_EQ(RunIn(dir, {MKGRIMLOFT_BIN, "-bare", typed}).status, 0);
+        const ProcessResult r = Grimloft({"5", typed, "-v"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.rfind(subs::WadFileName(typed) + ": MAP01: dealt 5 Cyberdemons", 0), 0u)
+            << r.out;
+    }
+    EXPECT_TRUE(std::filesystem::exists(tmp.file("my.wad")));
+    EXPECT_TRUE(std::filesystem::exists(tmp.file("plain.WAD")));
+    EXPECT_TRUE(std::filesystem::exists(tmp.file("old.WAD")));
+}
+
 // ---- Runs at overlapping times ----------------------------------------------------------------
 
 TEST_F(GrimloftCommandLine, RunsAtOverlappingTimesLeaveOneWholeDeal) {

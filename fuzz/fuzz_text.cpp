@@ -7,6 +7,10 @@
 // The input is cut at its NUL bytes into fields: the first is the text, the second the delimiter
 // set, pattern or extension, and every field is a word of the command line (the first one also
 // the environment variable's value).
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -163,85 +167,9 @@ std::string WadName(const std::string &typed) {
     return typed.empty() ? typed : typed + ".WAD";
 }
 
-void GrimloftLine(const Words &fields) {
-    // The line read by the rule: options anywhere, -h and -version end the reading, the first
-    // mistake refuses the line.
-    Words pos;
-    randomizer::RunOptions want;
-    bool bad = false;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const std::string &w = fields[i];
-        if (!OptionLike(w)) {
-            pos.push_back(w);
-            continue;
-        }
-        const std::string name = Lower(w.substr(w[1] == '-' ? 2 : 1));
-        if (name == "h" || name == "help") {
-            want.help = true;
-            break;
-        }
-        if (name == "version") {
-            want.version = true;
-            break;
-        }
-        if (name == "v" || name == "verbose") {
-            want.verbose = true;
-        } else if (name == "check") {
-            want.check = true;
-        } else if (name == "seed" && i + 1 < fields.size()) {
-            const std::string &v = fields[++i];
-            if (v.empty() || v.size() > 5 || v.find_first_not_of("0123456789") != v.npos ||
-                std::stoi(v) > 32767) {
-                bad = true;
-                break;
-            }
-            want.seed = std::stoi(v);
-        } else {
-            bad = true;
-            break;
-        }
-    }
-    std::vector<std::string> args = {"grimloft"};
-    args.insert(args.end(), fields.begin(), fields.end());
-    std::vector<char *> argv = Argv(args);
-    randomizer::FirstProblem = {};
-    const int status = randomizer::ParseArguments(static_cast<int>(args.size()), argv.data());
-    FUZZ_CHECK(status == randomizer::kOk || status == randomizer::kBadArguments, "status %d",
-               status);
-    FUZZ_CHECK((status == randomizer::kOk) == randomizer::FirstProblem.text.empty(),
-               "a refusal without a message, or a message without a refusal");
-    if (bad) {
-        FUZZ_CHECK(status == randomizer::kBadArguments, "a bad option word was taken");
-        return;
-    }
-    if (want.help || want.version) {
-        FUZZ_CHECK(status == randomizer::kOk && randomizer::Options.help == want.help &&
-                       randomizer::Options.version == want.version,
-                   "-h or -version not taken");
-        return;
-    }
-    const randomizer::RunOptions &got = randomizer::Options;
-    if (status != randomizer::kOk) {
-        // The positional arguments' own refusals: a file name first, or too long to keep.
-        FUZZ_CHECK((!pos.empty() && randomizer::LooksLikeFileName(pos[0].c_str()) != 0) ||
-                       (pos.size() > 2 && pos[2].size() > 15) ||
-                       (pos.size() > 1 && WadName(pos[1]).size() > 255),
-                   "refused without a reason: %s", randomizer::FirstProblem.text.c_str());
-        return;
-    }
-    FUZZ_CHECK(got.verbose == want.verbose && got.check == want.check && got.seed == want.seed,
-               "options differ");
-    FUZZ_CHECK(pos.empty() || (pos[0].find('/') == std::string::npos &&
-                               randomizer::LooksLikeFileName(pos[0].c_str()) == 0),
-               "a file name taken for the count");
-    const int count = pos.empty() ? 12 : randomizer::CountFromArgument(pos[0].c_str());
-    FUZZ_CHECK(randomizer::NCybers == std::min(35, std::max(1, count)), "count %d",
-               randomizer::NCybers);
-    FUZZ_CHECK(std::string(randomizer::wadname) ==
-                   (pos.size() > 1 ? WadName(pos[1]) : "GRIMLOFT.WAD"),
-               "WAD name %s", randomizer::wadname);
-    FUZZ_CHECK(std::string(randomizer::maptarg) == (pos.size() > 2 ? pos[2] : "MAP01"),
-               "map name %s", randomizer::maptarg);
+// The option's name, lower-cased, or "" for a word that is no option.
+std::string OptionName(const std::string &w) {
+    return OptionLike(w) ? Lower(w.substr(w[1] == '-' ? 2 : 1)) : "";
 }
 
 void WadinfoLine(const Words &fields) {
@@ -294,16 +222,159 @@ void WadinfoLine(const Words &fields) {
     }
 }
 
-void MkgrimloftLine(const Words &fields) {
-    std::vector<std::string> args = {"mkgrimloft"};
-    args.insert(args.end(), fields.begin(), fields.end());
-    std::vector<char *> argv = Argv(args);
-    mkgrimloft::MakeOptions options;
-    const std::string error =
-        mkgrimloft::ParseArguments(static_cast<int>(args.size()), argv.data(), options);
-    if (error.empty()) {
-        FUZZ_CHECK(subs::IsOptionWord(options.path.c_str()) == 0, "an option taken for the file");
+bool IsLettersAfterLastDot(const std::string &w) {
+    const std::size_t dot = w.rfind('.');
+    if (dot == std::string::npos || dot + 1 == w.size()) {
+        return false;
     }
+    for (std::size_t i = dot + 1; i < w.size(); ++i) {
+        if (std::isalpha(static_cast<unsigned char>(w[i])) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int CountModel(const std::string &w) {
+    switch (std::tolower(static_cast<unsigned char>(w.empty() ? '\0' : w[0]))) {
+    case 'e':
+        return 8;
+    case 'm':
+        return 14;
+    case 'h':
+        return 18;
+    default:
+        break;
+    }
+    std::size_t i = 0;
+    while (i < w.size() && std::isspace(static_cast<unsigned char>(w[i])) != 0) {
+        ++i;
+    }
+    const bool negative = i < w.size() && w[i] == '-';
+    i += i < w.size() && (w[i] == '-' || w[i] == '+') ? 1 : 0;
+    long long v = 0;
+    for (; i < w.size() && w[i] >= '0' && w[i] <= '9'; ++i) {
+        v = std::min<long long>(v * 10 + (w[i] - '0'), 1LL << 40);
+    }
+    v = negative ? -v : v;
+    return static_cast<int>(std::clamp<long long>(v, 1, 35)); // the run's clamp
+}
+
+void GrimloftLine(const Words &words) {
+    std::vector<std::string> args = {"grimloft"};
+    args.insert(args.end(), words.begin(), words.end());
+    std::vector<char *> argv;
+    for (std::string &a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    randomizer::FirstProblem = {};
+    const int status = randomizer::ParseArguments(static_cast<int>(args.size()), argv.data());
+
+    randomizer::RunOptions want;
+    int wantStatus = 0;
+    Words positional;
+    for (std::size_t i = 0; i < words.size() && wantStatus == 0; ++i) {
+        const std::string name = OptionName(words[i]);
+        if (name.empty()) {
+            positional.push_back(words[i]);
+        } else if (name == "h" || name == "help" || name == "version") {
+            (name == "version" ? want.version : want.help) = true;
+            break;
+        } else if (name == "v" || name == "verbose") {
+            want.verbose = true;
+        } else if (name == "check") {
+            want.check = true;
+        } else if (name == "seed") {
+            const std::string n = i + 1 < words.size() ? words[++i] : "";
+            const bool digits = !n.empty() && n.size() <= 5 &&
+                                n.find_first_not_of("0123456789") == std::string::npos;
+            want.seed = digits && std::stoi(n) <= 32767 ? std::stoi(n) : -1;
+            wantStatus = want.seed < 0 ? 1 : 0;
+        } else {
+            wantStatus = 1;
+        }
+    }
+    std::string wad = "GRIMLOFT.WAD", map = "MAP01";
+    int count = 12;
+    if (wantStatus == 0 && !want.help && !want.version) {
+        if (!positional.empty() &&
+            (positional[0].find('/') != std::string::npos || IsLettersAfterLastDot(positional[0]) ||
+             access(positional[0].c_str(), F_OK) == 0)) {
+            wantStatus = 1;
+        } else if (positional.size() > 2 && positional[2].size() > 15) {
+            wantStatus = 1;
+        } else if (positional.size() > 1 && WadName(positional[1]).size() > 255) {
+            wantStatus = 1;
+        }
+        map = positional.size() > 2 ? positional[2] : map;
+        wad = positional.size() > 1 ? WadName(positional[1]) : wad;
+        count = positional.empty() ? count : CountModel(positional[0]);
+    }
+    FUZZ_CHECK(status == wantStatus, "grimloft's arguments gave %d, not %d: %s", status, wantStatus,
+               randomizer::FirstProblem.text.c_str());
+    FUZZ_CHECK((status != 0) == !randomizer::FirstProblem.text.empty(),
+               "grimloft's status %d with the problem \"%s\"", status,
+               randomizer::FirstProblem.text.c_str());
+    const randomizer::RunOptions &got = randomizer::Options;
+    FUZZ_CHECK(got.help == want.help && got.version == want.version, "grimloft -h or -version");
+    if (status != 0 || want.help || want.version) {
+        return;
+    }
+    FUZZ_CHECK(got.verbose == want.verbose && got.check == want.check && got.seed == want.seed,
+               "grimloft's options");
+    FUZZ_CHECK(randomizer::NCybers == count, "grimloft's count %d, not %d", randomizer::NCybers,
+               count);
+    FUZZ_CHECK(randomizer::wadname == wad, "grimloft's WAD %s, not %s", randomizer::wadname,
+               wad.c_str());
+    FUZZ_CHECK(randomizer::maptarg == map, "grimloft's map %s, not %s", randomizer::maptarg,
+               map.c_str());
+}
+
+void MkgrimloftLine(const Words &words) {
+    std::vector<const char *> argv = {"mkgrimloft"};
+    for (const std::string &w : words) {
+        argv.push_back(w.c_str());
+    }
+    mkgrimloft::MakeOptions got;
+    const std::string error =
+        mkgrimloft::ParseArguments(static_cast<int>(argv.size()), argv.data(), got);
+
+    mkgrimloft::MakeOptions want;
+    bool refused = false, havePath = false;
+    for (std::size_t i = 0; i < words.size() && !refused; ++i) {
+        const std::string name = OptionName(words[i]);
+        if (name.empty()) {
+            refused = havePath;
+            want.path = refused ? want.path : WadName(words[i]);
+            havePath = true;
+        } else if (name == "h" || name == "help" || name == "version") {
+            (name == "version" ? want.version : want.help) = true;
+            break;
+        } else if (name == "bare") {
+            want.bare = true;
+        } else if (name == "f" || name == "force") {
+            want.force = true;
+        } else if (name == "iwad") {
+            refused = i + 1 >= words.size();
+            want.iwad = refused ? want.iwad : words[++i];
+        } else {
+            refused = true;
+        }
+    }
+    refused = refused || (!want.help && !want.version && want.bare && !want.iwad.empty());
+    FUZZ_CHECK(error.empty() == !refused, "mkgrimloft's arguments: \"%s\", refusal expected: %d",
+               error.c_str(), refused ? 1 : 0);
+    if (refused) {
+        return;
+    }
+    FUZZ_CHECK(got.help == want.help && got.version == want.version, "mkgrimloft -h or -version");
+    if (want.help || want.version) {
+        return;
+    }
+    FUZZ_CHECK(got.path == want.path && got.iwad == want.iwad && got.bare == want.bare &&
+                   got.force == want.force,
+               "mkgrimloft's options: %s, %s", got.path.c_str(), got.iwad.c_str());
 }
 
 void Tokenizers(const std::string &text, const std::string &delims, int n) {
@@ -543,8 +614,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     CommandLine(fields, (flags & 1) != 0, (flags & 2) != 0);
     GrimloftLine(fields);
-    WadinfoLine(fields);
     MkgrimloftLine(fields);
+    WadinfoLine(fields);
     Tokenizers(a, b, static_cast<int>(flags >> 2) % 6 - 1);
     Match(b, a);
     Match(a, b);

@@ -3,7 +3,13 @@
 // byte outside the deal's fields as they were and a consistent deal that the next run accepts,
 // or refuses with the file byte for byte unchanged.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include <cstdint>
 #include <cstdio>
@@ -73,18 +79,58 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
                .append(std::to_string(getpid()))
                .append(".WAD");
     std::atexit(Remove);
-    // Tens of thousands of runs: the flush to the disk is the write test's business.
-    randomizer::SyncFile = [](std::FILE *) { return 0; };
+    // Tens of thousands of runs: the flush to the disk is the write test's business. What is
+    // checked here is that the deal is written under the run's lock: another holder cannot
+    // take it now.
+    randomizer::SyncFile = [](std::FILE *) {
+        const int fd = open(path.c_str(), O_RDONLY);
+        FUZZ_CHECK(fd >= 0, "cannot open %s", path.c_str());
+        const int locked = flock(fd, LOCK_EX | LOCK_NB);
+        const int error = errno;
+        close(fd);
+        FUZZ_CHECK(locked != 0 && error == EWOULDBLOCK, "the deal is written without the lock");
+        return 0;
+    };
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     static const char *const kCounts[] = {"e", "m", "h", "1", "12", "35"};
     const Bytes before(data, data + size);
-    Store(data, size);
     const std::uint32_t h = Hash(data, size);
+    // One input in 64 meets another holder of the lock first: an empty file that the holder
+    // fills with the input before it lets go. A run that waits and reads under its lock deals
+    // exactly as the plain run below; one that looked at the file early would refuse it.
+    const bool contended = h % 64 == 1;
+    int contendedStatus = 0;
+    Bytes contendedAfter;
+    if (contended) {
+        Store(data, 0);
+        std::atomic<bool> held{false};
+        std::thread holder([&] {
+            const int fd = open(path.c_str(), O_WRONLY);
+            FUZZ_CHECK(fd >= 0 && flock(fd, LOCK_EX) == 0, "the holder cannot lock %s",
+                       path.c_str());
+            held = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            Store(data, size);
+            close(fd);
+        });
+        while (!held) {
+            std::this_thread::yield();
+        }
+        contendedStatus = Deal(kCounts[h % 6], h);
+        holder.join();
+        contendedAfter = Load();
+    }
+    Store(data, size);
     const int status = Deal(kCounts[h % 6], h);
     const Bytes after = Load();
+    if (contended) {
+        FUZZ_CHECK(contendedStatus == status && contendedAfter == after,
+                   "a run that waited for the lock dealt otherwise (status %d, %d alone)",
+                   contendedStatus, status);
+    }
     if (status != randomizer::kOk) {
         // The file was written here a moment ago: an I/O error would be a wrong verdict too.
         FUZZ_CHECK(status == randomizer::kNotAWad || status == randomizer::kNotABoard,

@@ -2,6 +2,7 @@
 // and empties WORK/<harness>, where a bounded run puts what it finds, so every run starts
 // from the same seeds. Boards come from the board builder, small WADs from the tests' writer.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/randomizer.hpp"
 #include "support/support.hpp"
+#include "support/texture_view.hpp"
 
 namespace fs = std::filesystem;
 using testsupport::Bytes;
@@ -124,6 +126,74 @@ void TextSeeds() {
     }
 }
 
+// IWAD-like WADs for the texture harness: the tests' tiny IWAD and the corners of the format
+// it leaves out, then the texture lumps of the Freedoom IWADs, which hold the real thing.
+bool TextureSeeds() {
+    using namespace textureview;
+    Seed("textures", "tiny", TinyIwad());
+    // Variants of the tiny IWAD, which has every texture and flat the board uses: each changes
+    // the texture lumps only, so the whole run can still succeed on it.
+    std::vector<TestLump> tiny;
+    for (const WadLump &l : Lumps(TinyIwad())) {
+        tiny.push_back({l.name, l.data});
+    }
+    const auto variant = [&](const char *seed, const std::vector<TestLump> &changes,
+                             const char *magic = "IWAD") {
+        std::vector<TestLump> lumps = tiny;
+        for (const TestLump &c : changes) {
+            for (TestLump &l : lumps) {
+                l = l.name == c.name ? c : l;
+            }
+        }
+        Seed("textures", seed, MakeWad(lumps, magic));
+    };
+    variant("pnames-has-glnum",
+            {{"PNAMES", MakePnames({"WALL1", "GLNUM4", "glnum7"})},
+             {"TEXTURE1", MakeTexture1({{"W", 64, 64, {{0, 0}, {0, 1}}}, {"n0", 64, 128, {}}})}});
+    variant("no-textures", {{"TEXTURE1", MakeTexture1({})}});
+    variant("first-is-n5",
+            {{"TEXTURE1", MakeTexture1({{"N5", 64, 64, {{0, 0}}}, {"PLAIN", 64, 128, {{0, 1}}}})}});
+    variant("pwad", {}, "PWAD");
+    // Lower-case names, and a second pair of texture lumps before the last, which counts.
+    const Bytes pnames = MakePnames(kIwadPatches), texture1 = MakeTexture1(kIwadTextures);
+    Seed("textures", "lower-case", MakeWad({{"pnames", pnames}, {"texture1", texture1}}));
+    Seed("textures", "last-wins",
+         MakeWad({{"PNAMES", MakePnames({"OLD"})},
+                  {"TEXTURE1", MakeTexture1({{"OLD", 8, 8, {{0, 0}}}})},
+                  {"PNAMES", pnames},
+                  {"TEXTURE1", texture1}},
+                 "IWAD"));
+    // The Freedoom IWADs, as Debian installs them; CI installs them, so there they must be.
+    bool found = false;
+    for (const char *name : {"freedoom1.wad", "freedoom2.wad"}) {
+        const fs::path path = fs::path("/usr/share/games/doom") / name;
+        if (!fs::is_regular_file(path)) {
+            continue;
+        }
+        // The texture lumps whole, the flats by name only: a byte each keeps the seed small.
+        std::vector<TestLump> lumps;
+        bool flats = false;
+        for (const WadLump &l : Lumps(testsupport::ReadFile(path.string()))) {
+            if (l.name == "PNAMES" || l.name == "TEXTURE1" || l.name == "TEXTURE2") {
+                lumps.push_back({l.name, l.data});
+            } else if (l.name == "F_START" || l.name == "F_END") {
+                flats = l.name == "F_START";
+                lumps.push_back({l.name, {}});
+            } else if (flats && !l.data.empty()) {
+                lumps.push_back({l.name, Bytes(1, 0)});
+            }
+        }
+        Seed("textures", path.stem().string(), MakeWad(lumps, "IWAD"));
+        found = true;
+    }
+    if (!found && std::getenv("CI") != nullptr) {
+        std::fprintf(stderr, "make_fuzz_corpus: the Freedoom IWADs are missing, but CI installs "
+                             "them (Debian package freedoom)\n");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -133,7 +203,7 @@ int main(int argc, char **argv) {
     }
     corpus = argv[1];
     const fs::path work = argv[2];
-    for (const char *harness : {"tool", "directory", "text"}) {
+    for (const char *harness : {"tool", "directory", "text", "textures"}) {
         fs::remove_all(corpus / harness);
         fs::create_directories(corpus / harness);
         fs::remove_all(work / harness);
@@ -142,5 +212,5 @@ int main(int argc, char **argv) {
     ToolSeeds(work);
     DirectorySeeds();
     TextSeeds();
-    return 0;
+    return TextureSeeds() ? 0 : 1;
 }

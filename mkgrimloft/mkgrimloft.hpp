@@ -134,8 +134,10 @@ std::vector<Lump> NumberPatches();
 // The rules sign's panels: patches "GLRULES1" and "GLRULES2", 256 by 128, each also the name of
 // its wall texture.
 inline constexpr const char *kSignTexturePrefix = "GLRULES";
+inline constexpr int kSignPanels = 2;
 std::vector<Lump> SignPatches();
 // The board's patches: the number patches, then the sign's.
+inline constexpr int kBoardPatches = kNumberTextures + kSignPanels;
 std::vector<Lump> BoardPatches();
 
 // The two texture lumps as stored in a WAD.
@@ -148,8 +150,9 @@ struct IwadNames {
     std::vector<std::string> textures, flats;
 };
 // Reads the last PNAMES and TEXTURE1 of the WAD at path into out and checks that they parse
-// (every texture's patches inside the lump and naming a PNAMES entry), as a TEXTURE2 must too;
-// fills names when given. Gives "" on success, else what is wrong, without the file name.
+// (every texture's patches inside the lump and naming a PNAMES entry), as a TEXTURE2 must too,
+// and leave the board's patches room below index 32768; fills names when given. Gives "" on
+// success, else what is wrong, without the file name.
 std::string ReadTextureLumps(const std::string &path, TextureLumps &out,
                              IwadNames *names = nullptr);
 // The first texture (by sidedef, upper, lower, middle) or flat (by sector, floor, ceiling) that
@@ -159,6 +162,8 @@ std::string MissingResource(const std::vector<Lump> &board, const IwadNames &iwa
 // The texture lumps of the board: base's PNAMES with the names of patches appended (a name base
 // already has keeps its index), and base's textures, byte for byte and in order, followed by
 // "N0" to "N9" on patches[0] to patches[9] (a base texture of one of those names is dropped).
+// Texture 0, which engines never draw, stays base's first; where base has none to keep there, a
+// placeholder "GLNULL" on patches[0] stands first.
 // base may be empty lumps, for a board with its own textures only; otherwise it must parse
 // (ReadTextureLumps checked it).
 TextureLumps MergeTextures(const TextureLumps &base, const std::vector<Lump> &patches);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -255,6 +256,14 @@ std::string ReadTextureLumps(const std::string &path, TextureLumps &out, IwadNam
     if (npnames < 0) {
         return "PNAMES is damaged: its count runs past its end";
     }
+    // Textures number their patches in 16 bits, and the board's come after the IWAD's.
+    if (npnames > 0x8000 - kBoardPatches) {
+        return std::string("PNAMES holds ")
+            .append(std::to_string(npnames))
+            .append(" names, too many for the board's ")
+            .append(std::to_string(kBoardPatches))
+            .append(" patches to be numbered after them below 32768");
+    }
     if (!ParseTexture1(read.texture1, npnames, spans)) {
         return "TEXTURE1 is damaged: a texture lies outside it or names a patch PNAMES lacks";
     }
@@ -359,34 +368,45 @@ TextureLumps MergeTextures(const TextureLumps &base, const std::vector<Lump> &pa
         const std::string digit = p.name.substr(std::min<std::size_t>(p.name.size(), 5));
         ours.push_back(p.name.rfind("GLNUM", 0) == 0 ? std::string("N").append(digit) : p.name);
     }
+    const auto isOurs = [&](const TextureSpan &s) {
+        return std::find(ours.begin(), ours.end(), NameAt(base.texture1, s.begin)) != ours.end();
+    };
     std::vector<TextureSpan> kept;
-    for (const TextureSpan &s : spans) {
-        if (std::find(ours.begin(), ours.end(), NameAt(base.texture1, s.begin)) == ours.end()) {
-            kept.push_back(s);
-        }
-    }
-    const std::size_t count = kept.size() + ours.size();
+    std::copy_if(spans.begin(), spans.end(), std::back_inserter(kept),
+                 [&](const TextureSpan &s) { return !isOurs(s); });
+    // Engines never draw texture 0: it stands for "no texture". The base's first texture keeps
+    // that place; where the base has none to keep there, a placeholder takes it, so that no
+    // texture a wall shows ends up first.
+    const bool placeholder = spans.empty() || isOurs(spans[0]);
+    const std::size_t count = (placeholder ? 1 : 0) + kept.size() + ours.size();
     Put32(out.texture1, static_cast<std::uint32_t>(count));
     out.texture1.resize(4 + 4 * count, 0);
     std::size_t slot = 0;
+    // One texture as large as the picture of patch n, drawn from that one whole patch.
+    const auto putPatchTexture = [&](const std::string &name, std::size_t n) {
+        Set32(out.texture1, 4 + 4 * slot++, static_cast<std::uint32_t>(out.texture1.size()));
+        PutName(out.texture1, name);
+        Put32(out.texture1, 0); // not masked: the patch is opaque
+        Put16(out.texture1, Get16(patches[n].data, 0));
+        Put16(out.texture1, Get16(patches[n].data, 2));
+        Put32(out.texture1, 0); // column directory, unused by engines
+        Put16(out.texture1, 1);
+        Put16(out.texture1, 0);
+        Put16(out.texture1, 0);
+        Put16(out.texture1, patchIndex[n]);
+        Put16(out.texture1, 1); // step direction and colour map: unused, 1 and 0 by custom
+        Put16(out.texture1, 0);
+    };
+    if (placeholder) {
+        putPatchTexture("GLNULL", 0);
+    }
     for (const TextureSpan &s : kept) {
         Set32(out.texture1, 4 + 4 * slot++, static_cast<std::uint32_t>(out.texture1.size()));
         out.texture1.insert(out.texture1.end(), base.texture1.begin() + s.begin,
                             base.texture1.begin() + s.end);
     }
     for (std::size_t n = 0; n < patches.size(); ++n) {
-        Set32(out.texture1, 4 + 4 * slot++, static_cast<std::uint32_t>(out.texture1.size()));
-        PutName(out.texture1, ours[n]);
-        Put32(out.texture1, 0);                         // not masked: the patch is opaque
-        Put16(out.texture1, Get16(patches[n].data, 0)); // as large as the picture
-        Put16(out.texture1, Get16(patches[n].data, 2));
-        Put32(out.texture1, 0); // column directory, unused by engines
-        Put16(out.texture1, 1);
-        Put16(out.texture1, 0);
-        Put16(out.texture1, 0);
-        Put16(out.texture1, patchIndex[static_cast<std::size_t>(n)]);
-        Put16(out.texture1, 1); // step direction and colour map: unused, 1 and 0 by custom
-        Put16(out.texture1, 0);
+        putPatchTexture(ours[n], n);
     }
     return out;
 }

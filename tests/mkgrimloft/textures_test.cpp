@@ -14,6 +14,7 @@
 #include "subs/subs.hpp"
 #include "support/peers.hpp"
 #include "support/support.hpp"
+#include "support/texture_check.hpp"
 #include "support/texture_view.hpp"
 
 using namespace testsupport;
@@ -50,7 +51,11 @@ void ExpectMerged(const mkgrimloft::TextureLumps &base, const mkgrimloft::Textur
     for (const auto &[name, t] : after) {
         EXPECT_TRUE(byName.emplace(name, t).second) << "two textures named " << name;
     }
-    std::size_t kept = 0;
+    // Texture 0 is never drawn: the base's first stays there, or a placeholder stands first.
+    std::size_t kept = before.empty() || replaced.count(before[0].first) != 0 ? 1 : 0;
+    const std::size_t placeholder = kept;
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after[0].first.rfind("N", 0), std::string::npos) << "texture 0 is the board's";
     for (const auto &[name, t] : before) {
         if (replaced.count(name) != 0) {
             continue;
@@ -63,6 +68,7 @@ void ExpectMerged(const mkgrimloft::TextureLumps &base, const mkgrimloft::Textur
         EXPECT_EQ(after[kept++].first, name);
     }
     EXPECT_EQ(after.size(), kept + 10 + (withSign ? 2 : 0));
+    EXPECT_EQ(byName.count("GLNULL"), placeholder);
     for (const char *panel : {"GLRULES1", "GLRULES2"}) {
         EXPECT_EQ(byName.count(panel), withSign ? 1u : 0u) << panel;
         if (withSign) {
@@ -106,6 +112,48 @@ TEST(MergeTextures, WithoutABaseGivesTheBoardsTexturesOnly) {
     ExpectMerged({}, merged);
 }
 
+std::vector<std::string> ManyPatchNames(int n) {
+    std::vector<std::string> names;
+    for (int i = 0; i < n; ++i) {
+        names.push_back("P" + std::to_string(i));
+    }
+    return names;
+}
+
+// The corners the texture fuzzer and its oracle found: an IWAD without textures, or whose first
+// is named like a number, put a number at texture 0, which engines never draw; a PNAMES so full
+// that the board's patch indices would pass 32767 (the reader refuses one name more).
+TEST(MergeTextures, ReadsBackWellFormedAndNeverPutsANumberAtTextureZero) {
+    const struct Case {
+        const char *what;
+        Bytes pnames, texture1;
+    } cases[] = {
+        {"no textures", MakePnames(kIwadPatches), MakeTexture1({})},
+        {"first named like a number", MakePnames(kIwadPatches),
+         MakeTexture1({{"n5", 64, 64, {{0, 0}}}, {"PLAIN", 64, 128, {{0, 1}}}})},
+        {"tiny", MakePnames(kIwadPatches), MakeTexture1(kIwadTextures)},
+        {"PNAMES as full as it may be",
+         MakePnames(ManyPatchNames(32768 - mkgrimloft::kBoardPatches)),
+         MakeTexture1({{"W", 64, 64, {{0, 32767 - mkgrimloft::kBoardPatches}}}})},
+    };
+    const auto patches = mkgrimloft::BoardPatches();
+    ASSERT_EQ(patches.size(), static_cast<std::size_t>(mkgrimloft::kBoardPatches));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes iwad = MakeWad({{"PNAMES", c.pnames}, {"TEXTURE1", c.texture1}}, "IWAD");
+        TextureSet set;
+        ASSERT_EQ(ReadTextureSet(iwad, set), "");
+        const auto merged = mkgrimloft::MergeTextures({c.pnames, c.texture1}, patches);
+        const Bytes board = mkgrimloft::BuildWad(mkgrimloft::TextureSection(merged, patches));
+        EXPECT_EQ(CheckBoardTextures(board, &set), std::vector<std::string>{});
+    }
+    // The oracle sees the fault it is there for.
+    Bytes bad = MakeTexture1({{"N0", 64, 128, {{0, 0}}}});
+    const Bytes board = mkgrimloft::BuildWad(
+        {{"PNAMES", MakePnames({"GLNUM0"})}, {"TEXTURE1", bad}, {"P_START", {}}, {"P_END", {}}});
+    EXPECT_FALSE(CheckBoardTextures(board, nullptr).empty());
+}
+
 TEST(MergeTextures, FreedoomTexturesAllSurvive) {
     const std::string iwad = FindFreedoom2();
     REQUIRE_PEER(iwad, "freedoom2.wad (Debian package freedoom)");
@@ -132,6 +180,7 @@ TEST(ReadTextureLumps, RefusesWhatItCannotUse) {
     shortPnames.resize(12);
     Bytes texturePastEnd = MakeTexture1(kIwadTextures);
     texturePastEnd.resize(texturePastEnd.size() - 4);
+    const Bytes tooManyNames = MakePnames(ManyPatchNames(32768 - mkgrimloft::kBoardPatches + 1));
     Bytes dirPastEnd = TinyIwad();
     PutLE32(dirPastEnd, 4, 40);
     const struct Case {
@@ -149,6 +198,8 @@ TEST(ReadTextureLumps, RefusesWhatItCannotUse) {
          "PNAMES is damaged"},
         {"patch index", MakeWad({{"PNAMES", MakePnames(kIwadPatches)}, {"TEXTURE1", badIndex}}),
          "TEXTURE1 is damaged"},
+        {"PNAMES too full", MakeWad({{"PNAMES", tooManyNames}, {"TEXTURE1", MakeTexture1({})}}),
+         "PNAMES holds 32757 names, too many"},
         {"texture past the end",
          MakeWad({{"PNAMES", MakePnames(kIwadPatches)}, {"TEXTURE1", texturePastEnd}}),
          "TEXTURE1 is damaged"},

@@ -64,6 +64,11 @@ ProcessResult Run(const std::vector<std::string> &argv,
 ProcessResult RunIn(const std::string &dir, const std::vector<std::string> &argv,
                     const std::vector<std::pair<std::string, std::string>> &env = {});
 
+// Starts argv[0] with the arguments, without a shell and with its standard output discarded;
+// gives its process id, or -1. Wait gives its exit status, or 128 + signal number, or -1.
+int Start(const std::vector<std::string> &argv);
+int Wait(int pid);
+
 // Every regular file under dir, by its path relative to dir, with its bytes: to tell that a
 // run changed no file.
 std::map<std::string, Bytes> Snapshot(const std::string &dir);

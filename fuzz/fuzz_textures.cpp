@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    static const std::vector<mkgrimloft::Lump> patches = mkgrimloft::NumberPatches();
+    static const std::vector<mkgrimloft::Lump> patches = mkgrimloft::BoardPatches();
     const Bytes iwad(data, data + size);
     testsupport::WriteFile(iwadPath, iwad);
 

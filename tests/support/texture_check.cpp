@@ -148,9 +148,31 @@ TextureSet ReadSet(const Bytes &wad) {
     return set;
 }
 
+// The board's own textures: "N0" to "N9" on patches "GLNUM0" to "GLNUM9", 64 by 128, and the
+// rules sign's two panels, each the texture of its own 256 by 128 patch.
+struct OwnTexture {
+    std::string name, patch;
+    int width, height;
+};
+std::vector<OwnTexture> OwnTextures() {
+    std::vector<OwnTexture> out;
+    for (int n = 0; n < 10; ++n) {
+        out.push_back({"N" + std::to_string(n), "GLNUM" + std::to_string(n), 64, 128});
+    }
+    for (const char *panel : {"GLRULES1", "GLRULES2"}) {
+        out.push_back({panel, panel, 256, 128});
+    }
+    return out;
+}
+
 bool IsBoardTexture(const std::string &name) {
     const std::string n = Upper(name);
-    return n.size() == 2 && n[0] == 'N' && n[1] >= '0' && n[1] <= '9';
+    for (const OwnTexture &t : OwnTextures()) {
+        if (n == t.name) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -188,9 +210,8 @@ std::vector<std::string> CheckBoardTextures(const Bytes &board, const TextureSet
             }
         }
     }
-    for (int n = 0; n < 10; ++n) {
-        expected.push_back(
-            {"N" + std::to_string(n), 0, 64, 128, {{0, 0, "GLNUM" + std::to_string(n)}}});
+    for (const OwnTexture &t : OwnTextures()) {
+        expected.push_back({t.name, 0, t.width, t.height, {{0, 0, t.patch}}});
     }
     // Engines never draw texture 0: it stands for "no texture". So the IWAD's first texture
     // stays there, and where the IWAD has none to keep, a placeholder the board never shows.
@@ -213,10 +234,10 @@ std::vector<std::string> CheckBoardTextures(const Bytes &board, const TextureSet
             break;
         }
     }
-    // Every number patch the textures use is a patch lump of the board.
+    // Every patch of the board's own textures is a patch lump of the board.
     const std::vector<Entry> entries = Directory(board);
-    for (int n = 0; n < 10; ++n) {
-        const std::string patch = "GLNUM" + std::to_string(n);
+    for (const OwnTexture &t : OwnTextures()) {
+        const std::string &patch = t.patch;
         bool inside = false, found = false;
         for (const Entry &e : entries) {
             const std::string name = Upper(e.name);

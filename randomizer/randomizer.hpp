@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "wdir/wdir.hpp"
+
 namespace randomizer {
 
 // ---- Run settings and the run ---------------------------------------------------------------
@@ -137,12 +139,21 @@ extern double LockWaitSeconds;
 // The name of the loaded map's marker entry as the directory spells it ("MAP01"); empty when
 // no map is loaded.
 std::string LoadedMapName();
-// Loads the five lumps of the map whose marker is directory entry marker of the patch-WAD set
-// (pst and pdir, already read), with the same checks; ReadGrimloft's second half, for tools that
-// look at every map of a file. maptarg names the map in messages.
-void LoadMapLumps(int marker);
+// Loads the five lumps of the map whose marker is entry marker of dir, read from st with its
+// header hdr, with ReadGrimloft's checks; its second half, for tools that look at every map of a
+// file. file and map name the two in messages; the problem, if any, is recorded.
+void LoadMapLumps(std::FILE *st, const wdir::WadHeader &hdr, const wdir::WadDir &dir, int marker,
+                  const char *file, const char *map);
+// Forgets everything, then takes the five lumps as the loaded map, as a load from a file would
+// leave them (no file is open): for tests and benchmarks of the analysis and the deal.
+void LoadLumps(std::vector<std::uint8_t> vertices, std::vector<std::uint8_t> linedefs,
+               std::vector<std::uint8_t> sidedefs, std::vector<std::uint8_t> sectors,
+               std::vector<std::uint8_t> things);
 // Checks the loaded records and board tables before anything is written; records a problem.
 void CheckBoard();
+// The analysis of the loaded map: SortLinedefs, SortSectors, SortThings, then CheckBoard, unless
+// a problem is already recorded. The problem's status: kOk when the map is a board level.
+int AnalyseBoard();
 // Writes the five lumps back at their offsets with their lengths (only when no problem is
 // recorded), flushes to disk and closes; returns 0, or a non-zero status on any failure.
 int WriteGrimloft();

@@ -171,12 +171,7 @@ namespace {
 // The run's steps from the open file to the dealt records; a problem stops them.
 void LoadCheckAndDeal() {
     ReadGrimloft();
-    if (!Failed()) {
-        SortLinedefs();
-        SortSectors();
-        SortThings();
-        CheckBoard();
-    }
+    AnalyseBoard();
     if (!Failed() && !Options.check) {
         RandomizeGrimloft();
     }

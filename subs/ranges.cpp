@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "global/global.hpp"
+#include "subs/bytes.hpp"
 #include "subs/subs.hpp"
 #include "wdir/name_word.hpp"
 #include "wdir/wdir.hpp"
@@ -80,7 +81,7 @@ void GetRanges(const wdir::WadDir *dir, int *nlevels, LumpRange *levels, int *ns
         const wdir::DirEntry *de = &dir->dirp[i];
         // The map tests of IsMapName and IsMapResource on the name as one word: this loop runs
         // for every entry, and most are neither.
-        const std::uint64_t w = wdir::word::LoadLE64(de->name);
+        const std::uint64_t w = subs::Load64(de->name);
         // Most entries are neither map entries nor section markers, every one of which has a
         // '_': outside a level such an entry changes nothing.
         if (!open && !wdir::word::MayBeMapEntry(w) && !wdir::word::HasByte(w, '_')) {

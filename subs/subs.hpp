@@ -21,6 +21,9 @@ namespace subs {
 // The library's one path for growing a block. Tests replace it to exercise exhausted memory.
 using ReallocFn = void *(*)(void *, std::size_t);
 extern ReallocFn Realloc;
+// The size in bytes of the regular file st is open on; -1 for a pipe, a device or any other
+// stream whose size tells nothing, or when the system cannot say.
+std::int64_t RegularFileSize(std::FILE *st);
 // Tells the system that the first bytes of block, an allocated block about to be filled, are
 // used whole: a block of megabytes is then backed by huge pages where the system offers them.
 // Advice only; the block and its contents are unchanged.

@@ -172,6 +172,25 @@ int IsStartEndFlag(const DirEntry *de) {
                : 0;
 }
 
+int SurveyClassOf(const DirEntry *de) {
+    const std::uint64_t w = subs::Load64(de->name);
+    if (word::MayBeMapEntry(w)) {
+        const std::uint64_t upper = word::Upper(w);
+        if (word::IsMapNameWord(upper)) {
+            return kSurveyMapMarker;
+        }
+        if (word::IsMapLump(upper)) {
+            return kSurveyMapLump;
+        }
+    }
+    if (!word::HasByte(w, '_')) {
+        return kSurveyOther;
+    }
+    const int len = word::Length(w);
+    const std::uint64_t last = len == 0 ? 0 : w >> (8 * (len - 1)) & 0xFF;
+    return last == 'T' || last == 'D' ? kSurveyMarkerName : kSurveyOther;
+}
+
 int ResourceType(const DirEntry *de) {
     const std::uint64_t w = subs::Load64(de->name);
     const std::uint64_t u = word::Upper(w);

@@ -3,9 +3,6 @@
 #include <cstring>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "global/global.hpp"
 #include "subs/bytes.hpp"
 #include "subs/subs.hpp"
@@ -52,12 +49,11 @@ constexpr std::size_t kReadBlock = 4096;
 // Lowers *count to the entries that a directory at offset can hold in a regular file; false
 // for other streams, whose size tells nothing.
 bool BoundByFile(std::FILE *st, std::uint64_t offset, std::uint64_t *count) {
-    struct stat sb;
-    const int fd = fileno(st);
-    if (fd < 0 || fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
+    const std::int64_t known = subs::RegularFileSize(st);
+    if (known < 0) {
         return false;
     }
-    const auto size = static_cast<std::uint64_t>(sb.st_size);
+    const auto size = static_cast<std::uint64_t>(known);
     const std::uint64_t present = size > offset ? (size - offset) / kDirEntrySize : 0;
     if (present < *count) {
         *count = present;

@@ -13,7 +13,7 @@ Problem FirstProblem;
 
 void Fail(int status, std::string text, std::string detail) {
     if (!Failed()) {
-        FirstProblem = {status, std::move(text), std::move(detail)};
+        FirstProblem = {{status, std::move(text)}, std::move(detail)};
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "subs/subs.hpp"
 #include "wdir/wdir.hpp"
 
 namespace randomizer {
@@ -20,17 +21,16 @@ extern char maptarg[16];  // the map, matched on its first five characters
 
 // Exit statuses of a run; the README lists them for users.
 enum Status : int {
-    kOk = 0,
-    kBadArguments = 1,
-    kFileError = 2, // open, read, seek, write, flush or close failed
-    kNotAWad = 3,   // the header, directory or the map's lumps are unusable
-    kNotABoard = 4, // the map breaks the board layout
+    kOk = subs::kExitOk,
+    kBadArguments = subs::kExitBadArguments,
+    kFileError = subs::kExitFileError,   // open, read, seek, write, flush or close failed
+    kNotAWad = subs::kExitToolOwn,       // the header, directory or the map's lumps are unusable
+    kNotABoard = subs::kExitToolOwn + 1, // the map breaks the board layout
 };
 
 // The first problem of the run, with the status it gives; empty while all is well.
-struct Problem {
-    int status = kOk;
-    std::string text;   // "FILE: what is wrong", printed after "grimloft: "
+// text is "FILE: what is wrong", printed after "grimloft: ".
+struct Problem : subs::Problem {
     std::string detail; // what is wrong, without the file and map
 };
 extern Problem FirstProblem;

@@ -141,6 +141,22 @@ int IsOptionWord(const char *word);
 const char *OptionName(const char *word);
 // 1 when word is an option word whose name is name, ignoring case, else 0.
 int IsOption(const char *word, const char *name);
+// The exit statuses every tool gives the same meaning; a tool numbers its own from kExitToolOwn.
+enum ExitStatus : int {
+    kExitOk = 0,
+    kExitBadArguments = 1,
+    kExitFileError = 2, // a file could not be opened, read or written
+    kExitToolOwn = 3,
+};
+// A problem a tool reports: the exit status it gives and its one line, without the tool's name.
+// A status of kExitOk is no problem.
+struct Problem {
+    int status = kExitOk;
+    std::string text;
+};
+// Prints "TOOL: TEXT" on standard error for a problem and gives its status; no problem prints
+// nothing and gives kExitOk.
+int ReportProblem(const char *tool, const Problem &problem);
 // Prints "TOOL VERSION" on standard output; gives 0, the status of a version query.
 int PrintVersion(const char *tool);
 // Prints "TOOL: TEXT (TOOL -h for help)" on standard error; gives 1, the status of a bad

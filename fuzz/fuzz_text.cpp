@@ -299,9 +299,9 @@ void MkgrimloftLine(const Words &fields) {
     args.insert(args.end(), fields.begin(), fields.end());
     std::vector<char *> argv = Argv(args);
     mkgrimloft::MakeOptions options;
-    const std::string error =
+    const subs::Problem problem =
         mkgrimloft::ParseArguments(static_cast<int>(args.size()), argv.data(), options);
-    if (error.empty()) {
+    if (problem.status == subs::kExitOk) {
         FUZZ_CHECK(subs::IsOptionWord(options.path.c_str()) == 0, "an option taken for the file");
     }
 }

@@ -3,24 +3,25 @@
 
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/randomizer.hpp"
-#include "support/tool_load.hpp"
 
 namespace {
 
-mkgrimloft::Level Board(benchmark::State &state) {
+// Loads a board with state.range(0) extra lines into the tool, as a run's load would.
+void LoadBoard(benchmark::State &state) {
     mkgrimloft::BoardOptions options;
     options.extraLines = static_cast<int>(state.range(0));
-    mkgrimloft::Level level = mkgrimloft::BuildBoard(options);
+    const mkgrimloft::Level level = mkgrimloft::BuildBoard(options);
     state.counters["linedefs"] = static_cast<double>(level.linedefs.size());
-    return level;
+    randomizer::LoadLumps(
+        mkgrimloft::EncodeVertices(level.vertices), mkgrimloft::EncodeLinedefs(level.linedefs),
+        mkgrimloft::EncodeSidedefs(level.sidedefs), mkgrimloft::EncodeSectors(level.sectors),
+        mkgrimloft::EncodeThings(level.things));
 }
 
 void BM_Analysis(benchmark::State &state) {
-    testsupport::LoadIntoTool(Board(state));
+    LoadBoard(state);
     for (auto _ : state) {
-        randomizer::SortLinedefs();
-        randomizer::SortSectors();
-        randomizer::SortThings();
+        randomizer::AnalyseBoard();
         benchmark::DoNotOptimize(randomizer::TheThing);
     }
     state.SetComplexityN(static_cast<benchmark::IterationCount>(randomizer::NumLinedefs));
@@ -28,16 +29,12 @@ void BM_Analysis(benchmark::State &state) {
 
 // Analysis, checks and the deal, in memory: everything a run does but the file I/O.
 void BM_WholeDeal(benchmark::State &state) {
-    const mkgrimloft::Level level = Board(state);
-    testsupport::LoadIntoTool(level);
+    LoadBoard(state);
     std::uint32_t seed = 0;
     for (auto _ : state) {
         randomizer::SeedRandom(seed++);
         randomizer::NCybers = 12;
-        randomizer::SortLinedefs();
-        randomizer::SortSectors();
-        randomizer::SortThings();
-        randomizer::CheckBoard();
+        randomizer::AnalyseBoard();
         randomizer::RandomizeGrimloft();
         benchmark::DoNotOptimize(randomizer::Sidedefs.data());
     }

@@ -5,15 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "subs/bytes.hpp"
+
 namespace bench {
 
 namespace {
-
-void Put32(std::vector<std::uint8_t> &b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-    }
-}
 
 std::string Numbered(const char *prefix, std::size_t i) {
     char buf[16];
@@ -66,12 +62,12 @@ std::vector<std::string> WadNames(std::size_t n) {
 std::vector<std::uint8_t> WadBytes(const std::vector<std::string> &names) {
     std::vector<std::uint8_t> wad(12 + 16 * names.size(), 0);
     std::memcpy(wad.data(), "IWAD", 4);
-    Put32(wad, 4, static_cast<std::uint32_t>(names.size()));
-    Put32(wad, 8, 12);
+    subs::Store32(wad, 4, static_cast<std::uint32_t>(names.size()));
+    subs::Store32(wad, 8, 12);
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::size_t e = 12 + 16 * i;
-        Put32(wad, e, static_cast<std::uint32_t>(12 + i));
-        Put32(wad, e + 4, 0);
+        subs::Store32(wad, e, static_cast<std::uint32_t>(12 + i));
+        subs::Store32(wad, e + 4, 0);
         std::memcpy(&wad[e + 8], names[i].data(), std::min<std::size_t>(8, names[i].size()));
     }
     return wad;

@@ -337,8 +337,9 @@ void MkgrimloftLine(const Words &words) {
         argv.push_back(w.c_str());
     }
     mkgrimloft::MakeOptions got;
-    const std::string error =
+    const subs::Problem problem =
         mkgrimloft::ParseArguments(static_cast<int>(argv.size()), argv.data(), got);
+    const std::string &error = problem.text;
 
     mkgrimloft::MakeOptions want;
     bool refused = false, havePath = false;
@@ -363,7 +364,7 @@ void MkgrimloftLine(const Words &words) {
         }
     }
     refused = refused || (!want.help && !want.version && want.bare && !want.iwad.empty());
-    FUZZ_CHECK(error.empty() == !refused, "mkgrimloft's arguments: \"%s\", refusal expected: %d",
+    FUZZ_CHECK((problem.status == subs::kExitOk) == !refused, "mkgrimloft's arguments: \"%s\", refusal expected: %d",
                error.c_str(), refused ? 1 : 0);
     if (refused) {
         return;

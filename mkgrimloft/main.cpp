@@ -8,12 +8,13 @@
 
 int main(int argc, char **argv) {
     mkgrimloft::MakeOptions options;
-    if (const std::string error = mkgrimloft::ParseArguments(argc, argv, options); !error.empty()) {
-        return subs::ArgumentError("mkgrimloft", error.c_str());
+    if (const subs::Problem p = mkgrimloft::ParseArguments(argc, argv, options);
+        p.status != subs::kExitOk) {
+        return subs::ArgumentError("mkgrimloft", p.text.c_str());
     }
     if (options.help) {
         std::fputs(mkgrimloft::kUsage, stdout);
-        return 0;
+        return subs::kExitOk;
     }
     if (options.version) {
         return subs::PrintVersion("mkgrimloft");

@@ -20,6 +20,8 @@ extern char **environ;
 
 namespace mkgrimloft {
 
+using subs::kExitFileError;
+
 namespace {
 
 bool IsFile(const std::string &path) {
@@ -305,40 +307,41 @@ const char *const kUsage =
     "Exit status: 0 done, 1 bad arguments, 2 the file cannot or may not be written,\n"
     "3 the IWAD cannot be used, 4 zdbsp failed (the board is written without nodes).\n";
 
-std::string ParseArguments(int argc, const char *const *argv, MakeOptions &options) {
+subs::Problem ParseArguments(int argc, const char *const *argv, MakeOptions &options) {
     bool havePath = false;
     for (int i = 1; i < argc; ++i) {
         const char *word = argv[i];
         if (subs::IsOptionWord(word) == 0) {
             if (havePath) {
-                return std::string("more than one output file: ").append(word);
+                return {subs::kExitBadArguments,
+                        std::string("more than one output file: ").append(word)};
             }
             options.path = subs::WadFileName(word);
             havePath = true;
         } else if (subs::IsOption(word, "h") != 0 || subs::IsOption(word, "help") != 0) {
             // The help asked for is all the run does: the rest of the line is not looked at.
             options.help = true;
-            return "";
+            return {};
         } else if (subs::IsOption(word, "version") != 0) {
             options.version = true;
-            return "";
+            return {};
         } else if (subs::IsOption(word, "bare") != 0) {
             options.bare = true;
         } else if (subs::IsOption(word, "f") != 0 || subs::IsOption(word, "force") != 0) {
             options.force = true;
         } else if (subs::IsOption(word, "iwad") != 0) {
             if (i + 1 >= argc) {
-                return std::string(word).append(" needs a file name");
+                return {subs::kExitBadArguments, std::string(word).append(" needs a file name")};
             }
             options.iwad = argv[++i];
         } else {
-            return std::string("unknown option ").append(word);
+            return {subs::kExitBadArguments, std::string("unknown option ").append(word)};
         }
     }
     if (options.bare && !options.iwad.empty()) {
-        return "-bare writes no textures, so -iwad has nothing to do";
+        return {subs::kExitBadArguments, "-bare writes no textures, so -iwad has nothing to do"};
     }
-    return "";
+    return {};
 }
 
 std::vector<std::string> IwadFolders(const char *doomwaddir) {
@@ -395,7 +398,7 @@ int MakeBoardFile(const MakeOptions &options, std::FILE *out, std::FILE *err) {
     }
     if (const std::string refusal = RefusalToReplace(dest, options.force, iwad); !refusal.empty()) {
         std::fprintf(err, "mkgrimloft: %s: %s\n", path, refusal.c_str());
-        return 2;
+        return kExitFileError;
     }
 
     std::vector<Lump> lumps;
@@ -408,7 +411,7 @@ int MakeBoardFile(const MakeOptions &options, std::FILE *out, std::FILE *err) {
             if (std::string error = ReadTextureLumps(iwad, base, &names); !error.empty()) {
                 std::fprintf(err, "mkgrimloft: %s: %s\n", iwad.c_str(), error.c_str());
                 if (!options.iwad.empty()) {
-                    return 3;
+                    return kExitIwadUnusable;
                 }
                 // A found file that is not usable is passed over like a missing one.
                 base = {};
@@ -441,7 +444,7 @@ int MakeBoardFile(const MakeOptions &options, std::FILE *out, std::FILE *err) {
                          "mkgrimloft: %s: has no %s, which the board uses; give an IWAD that "
                          "has it with -iwad FILE. Nothing is written\n",
                          iwad.c_str(), missing.c_str());
-            return 3;
+            return kExitIwadUnusable;
         }
     }
     const std::string map = lumps.front().name;
@@ -458,9 +461,9 @@ int MakeBoardFile(const MakeOptions &options, std::FILE *out, std::FILE *err) {
     }
     if (!error.empty()) {
         std::fprintf(err, "mkgrimloft: %s: cannot write: %s\n", path, error.c_str());
-        return 2;
+        return kExitFileError;
     }
-    int status = 0;
+    int status = subs::kExitOk;
     bool nodes = false;
     std::optional<TempFile> built;
     if (!options.bare && options.nodeBuilder.empty()) {
@@ -474,24 +477,24 @@ int MakeBoardFile(const MakeOptions &options, std::FILE *out, std::FILE *err) {
         built.emplace(dest);
         if (!built->Ok()) {
             std::fprintf(err, "mkgrimloft: %s: cannot write: %s\n", path, Errno().c_str());
-            return 2;
+            return kExitFileError;
         }
         built->Close();
         nodes = BuildNodes(options.nodeBuilder, options.path, board.Path(), *built, err);
         if (nodes && !(error = SyncFile(built->Path(), mode)).empty()) {
             std::fprintf(err, "mkgrimloft: %s: cannot write: %s\n", path, error.c_str());
-            return 2;
+            return kExitFileError;
         }
-        status = nodes ? 0 : 4;
+        status = nodes ? subs::kExitOk : kExitNoNodes;
     }
     TempFile &done = nodes ? *built : board;
     if (std::rename(done.Path().c_str(), dest.c_str()) != 0) {
         std::fprintf(err, "mkgrimloft: %s: cannot write: %s\n", path, Errno().c_str());
-        return 2;
+        return kExitFileError;
     }
     done.Keep();
     SyncFolder(dest);
-    if (status == 0) {
+    if (status == subs::kExitOk) {
         std::fprintf(out, "%s: %s: board written, textures from %s, %s\n", path, map.c_str(),
                      iwad.empty() ? "no IWAD" : iwad.c_str(), nodes ? "nodes built" : "no nodes");
     }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "subs/subs.hpp"
+
 namespace mkgrimloft {
 
 // Doom map records as the builder makes them; names are at most 8 characters.
@@ -194,8 +196,9 @@ struct MakeOptions {
 // The -h text: every option and argument, the exit statuses.
 extern const char *const kUsage;
 // Fills options from the command line (options in the tools' shared style, the file name by the
-// .wad rule of subs::WadFileName); gives "" or the one-line error to print. Opens no file.
-std::string ParseArguments(int argc, const char *const *argv, MakeOptions &options);
+// .wad rule of subs::WadFileName); gives no problem, or kExitBadArguments and the one-line
+// error to print. Opens no file.
+subs::Problem ParseArguments(int argc, const char *const *argv, MakeOptions &options);
 // Where an IWAD is looked for: doomwaddir (when set and not empty), then the install folders.
 std::vector<std::string> IwadFolders(const char *doomwaddir);
 // The first doom2.wad or freedoom2.wad (either case) in the folders, in order; "" if none.
@@ -212,5 +215,8 @@ std::string FindOnPath(const char *pathList, const char *program);
 // used lacks a texture or flat the board uses (nothing is written), 4 the node builder failed
 // (the board is written, without nodes).
 int MakeBoardFile(const MakeOptions &options, std::FILE *out, std::FILE *err);
+// MakeBoardFile's own statuses beside the shared ones.
+inline constexpr int kExitIwadUnusable = subs::kExitToolOwn; // 3
+inline constexpr int kExitNoNodes = subs::kExitToolOwn + 1;  // 4
 
 } // namespace mkgrimloft

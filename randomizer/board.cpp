@@ -1,5 +1,8 @@
 // The board analysis: which lines, sectors and thing of the map belong to each square.
+#include <cstring>
+
 #include "randomizer/randomizer.hpp"
+#include "randomizer/report.hpp"
 
 namespace randomizer {
 
@@ -12,6 +15,12 @@ int NTeleportLines[8][8];
 int InnerSector[8][8];
 int DoorSector[8][8];
 int TheThing[8][8];
+
+void detail::ForgetBoardTables() {
+    // The tables' program-start values: the slots that are never reset hold linedef 0.
+    std::memset(MiddleLines, 0, sizeof MiddleLines);
+    std::memset(TeleportLine, 0, sizeof TeleportLine);
+}
 
 namespace {
 
@@ -153,6 +162,16 @@ void SortThings() {
             TheThing[r][c] = static_cast<int>(i); // a later thing replaces an earlier one
         }
     }
+}
+
+int AnalyseBoard() {
+    if (!Failed()) {
+        SortLinedefs();
+        SortSectors();
+        SortThings();
+        CheckBoard();
+    }
+    return FirstProblem.status;
 }
 
 } // namespace randomizer

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "randomizer/randomizer.hpp"
+#include "subs/bytes.hpp"
 
 namespace randomizer {
 
@@ -24,20 +25,9 @@ constexpr std::int16_t kLastTeleportTag = 200;
 constexpr std::int16_t kOpenDoorFloor = 0;
 constexpr std::int16_t kClosedDoorFloor = 96;
 
-// A bounded copy of 8 characters padded with NUL bytes, as texture fields are stored.
-void SetName(char (&field)[8], const char *name) {
-    std::size_t i = 0;
-    for (; i < 8 && name[i] != '\0'; ++i) {
-        field[i] = name[i];
-    }
-    for (; i < 8; ++i) {
-        field[i] = '\0';
-    }
-}
-
 void SetMiddleTexture(int side, const char *name) {
     MapSidedef s = LoadSidedef(Sidedefs, static_cast<std::size_t>(side));
-    SetName(s.middletex, name);
+    subs::SetName(s.middletex, name);
     StoreSidedef(Sidedefs, static_cast<std::size_t>(side), s);
 }
 

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "subs/subs.hpp"
+#include "wdir/wdir.hpp"
+
 namespace randomizer {
 
 // ---- Run settings and the run ---------------------------------------------------------------
@@ -18,17 +21,16 @@ extern char maptarg[16];  // the map, matched on its first five characters
 
 // Exit statuses of a run; the README lists them for users.
 enum Status : int {
-    kOk = 0,
-    kBadArguments = 1,
-    kFileError = 2, // open, read, seek, write, flush or close failed
-    kNotAWad = 3,   // the header, directory or the map's lumps are unusable
-    kNotABoard = 4, // the map breaks the board layout
+    kOk = subs::kExitOk,
+    kBadArguments = subs::kExitBadArguments,
+    kFileError = subs::kExitFileError,   // open, read, seek, write, flush or close failed
+    kNotAWad = subs::kExitToolOwn,       // the header, directory or the map's lumps are unusable
+    kNotABoard = subs::kExitToolOwn + 1, // the map breaks the board layout
 };
 
 // The first problem of the run, with the status it gives; empty while all is well.
-struct Problem {
-    int status = kOk;
-    std::string text;   // "FILE: what is wrong", printed after "grimloft: "
+// text is "FILE: what is wrong", printed after "grimloft: ".
+struct Problem : subs::Problem {
     std::string detail; // what is wrong, without the file and map
 };
 extern Problem FirstProblem;
@@ -137,12 +139,21 @@ extern double LockWaitSeconds;
 // The name of the loaded map's marker entry as the directory spells it ("MAP01"); empty when
 // no map is loaded.
 std::string LoadedMapName();
-// Loads the five lumps of the map whose marker is directory entry marker of the patch-WAD set
-// (pst and pdir, already read), with the same checks; ReadGrimloft's second half, for tools that
-// look at every map of a file. maptarg names the map in messages.
-void LoadMapLumps(int marker);
+// Loads the five lumps of the map whose marker is entry marker of dir, read from st with its
+// header hdr, with ReadGrimloft's checks; its second half, for tools that look at every map of a
+// file. file and map name the two in messages; the problem, if any, is recorded.
+void LoadMapLumps(std::FILE *st, const wdir::WadHeader &hdr, const wdir::WadDir &dir, int marker,
+                  const char *file, const char *map);
+// Forgets everything, then takes the five lumps as the loaded map, as a load from a file would
+// leave them (no file is open): for tests and benchmarks of the analysis and the deal.
+void LoadLumps(std::vector<std::uint8_t> vertices, std::vector<std::uint8_t> linedefs,
+               std::vector<std::uint8_t> sidedefs, std::vector<std::uint8_t> sectors,
+               std::vector<std::uint8_t> things);
 // Checks the loaded records and board tables before anything is written; records a problem.
 void CheckBoard();
+// The analysis of the loaded map: SortLinedefs, SortSectors, SortThings, then CheckBoard, unless
+// a problem is already recorded. The problem's status: kOk when the map is a board level.
+int AnalyseBoard();
 // Writes the five lumps back at their offsets with their lengths (only when no problem is
 // recorded), flushes to disk and closes; returns 0, or a non-zero status on any failure.
 int WriteGrimloft();

@@ -171,12 +171,7 @@ namespace {
 // The run's steps from the open file to the dealt records; a problem stops them.
 void LoadCheckAndDeal() {
     ReadGrimloft();
-    if (!Failed()) {
-        SortLinedefs();
-        SortSectors();
-        SortThings();
-        CheckBoard();
-    }
+    AnalyseBoard();
     if (!Failed() && !Options.check) {
         RandomizeGrimloft();
     }
@@ -210,8 +205,9 @@ int RunWithSeed(int argc, char **argv, std::uint32_t seed) {
         WriteGrimloft();
     }
     if (Failed()) {
-        std::fprintf(stderr, "grimloft: %s\n", FirstProblem.text.c_str());
-    } else if (Options.check) {
+        return subs::ReportProblem("grimloft", FirstProblem);
+    }
+    if (Options.check) {
         std::printf("%s: %s: a board level, ready to deal\n", wadname, LoadedMapName().c_str());
     } else if (Options.verbose) {
         std::printf("%s: %s: dealt %d Cyberdemon%s (seed %u)\n", wadname, LoadedMapName().c_str(),

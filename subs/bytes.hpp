@@ -2,8 +2,10 @@
 // every WAD structure. Installed with the toolkit, for clients that read or write WAD bytes.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,7 +21,17 @@ inline constexpr std::size_t kNameSize = 8;
 // file's whatever the host's, and nothing is cast to a record, so no alignment is needed.
 
 constexpr std::uint16_t LoadU16(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
+    if (std::is_constant_evaluated()) {
+        return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
+    }
+    // One 2-byte load, swapped on a big-endian host: the board analysis reads every field of
+    // every line, and the compiler does not merge two byte loads into one.
+    std::uint16_t u;
+    std::memcpy(&u, b.data() + at, sizeof u);
+    if constexpr (std::endian::native == std::endian::big) {
+        u = static_cast<std::uint16_t>(u >> 8 | u << 8);
+    }
+    return u;
 }
 constexpr std::int16_t Load16(std::span<const std::uint8_t> b, std::size_t at) {
     return static_cast<std::int16_t>(LoadU16(b, at));
@@ -44,6 +56,23 @@ constexpr void Store32(std::span<std::uint8_t> b, std::size_t at, std::uint32_t 
     }
 }
 
+// An 8-byte little-endian word at p, for the directory's hot paths that test a whole name
+// field at once: one load or store on a little-endian host, byte-swapped on others.
+inline std::uint64_t Load64(const void *p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    if constexpr (std::endian::native == std::endian::big) {
+        w = __builtin_bswap64(w);
+    }
+    return w;
+}
+inline void Store64(void *p, std::uint64_t w) {
+    if constexpr (std::endian::native == std::endian::big) {
+        w = __builtin_bswap64(w);
+    }
+    std::memcpy(p, &w, sizeof w);
+}
+
 // The characters of the name field at at, up to its first NUL: at most 8, never the bytes after
 // a NUL.
 inline std::string LoadName(std::span<const std::uint8_t> b, std::size_t at) {
@@ -58,6 +87,21 @@ inline std::string LoadName(std::span<const std::uint8_t> b, std::size_t at) {
 constexpr void StoreName(std::span<std::uint8_t> b, std::size_t at, std::string_view name) {
     for (std::size_t i = 0; i < kNameSize; ++i) {
         b[at + i] = i < name.size() ? static_cast<std::uint8_t>(name[i]) : 0;
+    }
+}
+
+// The name field at at copied whole, bytes after a NUL included, into a record's field, and
+// back: a record that goes back unchanged leaves its lump exactly as read.
+inline void LoadRawName(std::span<const std::uint8_t> b, std::size_t at, char (&name)[kNameSize]) {
+    std::memcpy(name, b.data() + at, kNameSize);
+}
+inline void StoreRawName(std::span<std::uint8_t> b, std::size_t at, const char (&name)[kNameSize]) {
+    std::memcpy(b.data() + at, name, kNameSize);
+}
+// Sets a record's name field as StoreName stores one: name's first 8 characters, the rest NUL.
+constexpr void SetName(char (&field)[kNameSize], std::string_view name) {
+    for (std::size_t i = 0; i < kNameSize; ++i) {
+        field[i] = i < name.size() ? name[i] : '\0';
     }
 }
 

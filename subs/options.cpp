@@ -39,17 +39,24 @@ int IsOption(const char *word, const char *name) {
 
 int PrintVersion(const char *tool) {
     std::printf("%s %s\n", tool, kVersion);
-    return 0;
+    return kExitOk;
+}
+
+int ReportProblem(const char *tool, const Problem &problem) {
+    if (problem.status != kExitOk) {
+        std::fprintf(stderr, "%s: %s\n", tool, problem.text.c_str());
+    }
+    return problem.status;
 }
 
 int ArgumentError(const char *tool, const char *text) {
     std::fprintf(stderr, "%s: %s (%s -h for help)\n", tool, text, tool);
-    return 1;
+    return kExitBadArguments;
 }
 
 int UnknownOption(const char *tool, const char *word) {
     std::fprintf(stderr, "%s: unknown option %s (%s -h for help)\n", tool, word, tool);
-    return 1;
+    return kExitBadArguments;
 }
 
 } // namespace subs

@@ -4,7 +4,6 @@
 
 #include "global/global.hpp"
 #include "subs/subs.hpp"
-#include "wdir/name_word.hpp"
 #include "wdir/wdir.hpp"
 
 namespace subs {
@@ -78,20 +77,14 @@ void GetRanges(const wdir::WadDir *dir, int *nlevels, LumpRange *levels, int *ns
     bool open = false;
     for (int i = 0; i < dir->nentries; ++i) {
         const wdir::DirEntry *de = &dir->dirp[i];
-        // The map tests of IsMapName and IsMapResource on the name as one word: this loop runs
-        // for every entry, and most are neither.
-        const std::uint64_t w = wdir::word::LoadLE64(de->name);
-        // Most entries are neither map entries nor section markers, every one of which has a
-        // '_': outside a level such an entry changes nothing.
-        if (!open && !wdir::word::MayBeMapEntry(w) && !wdir::word::HasByte(w, '_')) {
+        const int kind = wdir::SurveyClassOf(de);
+        // Outside a level, an entry that is neither a map entry nor a section marker changes
+        // nothing, and most entries are such.
+        if (!open && kind == wdir::kSurveyOther) {
             continue;
         }
-        bool marker = false, maplump = false;
-        if (wdir::word::MayBeMapEntry(w)) {
-            const std::uint64_t upper = wdir::word::Upper(w);
-            marker = wdir::word::IsMapNameWord(upper);
-            maplump = !marker && wdir::word::IsMapLump(upper);
-        }
+        const bool marker = kind == wdir::kSurveyMapMarker;
+        const bool maplump = kind == wdir::kSurveyMapLump;
         if (open && !maplump) {
             CloseRange(&levels[*nlevels], i - 1);
             ++*nlevels;
@@ -110,10 +103,8 @@ void GetRanges(const wdir::WadDir *dir, int *nlevels, LumpRange *levels, int *ns
         if (maplump) {
             continue;
         }
-        // Every marker name ends in T (START) or D (END); other names skip the six tests.
-        const int len = wdir::word::Length(w);
-        const std::uint64_t last = len == 0 ? 0 : w >> (8 * (len - 1)) & 0xFF;
-        if (last != 'T' && last != 'D') {
+        // Only a possible marker name is put to the six tests.
+        if (kind != wdir::kSurveyMarkerName) {
             continue;
         }
         for (const Test &t : tests) {

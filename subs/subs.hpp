@@ -21,6 +21,9 @@ namespace subs {
 // The library's one path for growing a block. Tests replace it to exercise exhausted memory.
 using ReallocFn = void *(*)(void *, std::size_t);
 extern ReallocFn Realloc;
+// The size in bytes of the regular file st is open on; -1 for a pipe, a device or any other
+// stream whose size tells nothing, or when the system cannot say.
+std::int64_t RegularFileSize(std::FILE *st);
 // Tells the system that the first bytes of block, an allocated block about to be filled, are
 // used whole: a block of megabytes is then backed by huge pages where the system offers them.
 // Advice only; the block and its contents are unchanged.
@@ -138,6 +141,22 @@ int IsOptionWord(const char *word);
 const char *OptionName(const char *word);
 // 1 when word is an option word whose name is name, ignoring case, else 0.
 int IsOption(const char *word, const char *name);
+// The exit statuses every tool gives the same meaning; a tool numbers its own from kExitToolOwn.
+enum ExitStatus : int {
+    kExitOk = 0,
+    kExitBadArguments = 1,
+    kExitFileError = 2, // a file could not be opened, read or written
+    kExitToolOwn = 3,
+};
+// A problem a tool reports: the exit status it gives and its one line, without the tool's name.
+// A status of kExitOk is no problem.
+struct Problem {
+    int status = kExitOk;
+    std::string text;
+};
+// Prints "TOOL: TEXT" on standard error for a problem and gives its status; no problem prints
+// nothing and gives kExitOk.
+int ReportProblem(const char *tool, const Problem &problem);
 // Prints "TOOL VERSION" on standard output; gives 0, the status of a version query.
 int PrintVersion(const char *tool);
 // Prints "TOOL: TEXT (TOOL -h for help)" on standard error; gives 1, the status of a bad

@@ -1,6 +1,5 @@
 // wadinfo -board: a board WAD's maps drawn square by square, as grimloft reads them.
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -86,27 +85,19 @@ void PrintBoard(const char *map) {
 } // namespace
 
 void PrintBoards(const std::string &path) {
-    const std::size_t len = std::min(path.size(), sizeof randomizer::wadname - 1);
-    std::memcpy(randomizer::wadname, path.data(), len);
-    randomizer::wadname[len] = '\0';
     for (int i = 0; i < global::pdir.nentries; ++i) {
         if (wdir::IsMapName(&global::pdir.dirp[i]) == 0) {
             continue;
         }
+        const std::string map = subs::Str8(global::pdir.dirp[i].name);
         randomizer::ForgetMap();
-        std::strcpy(randomizer::maptarg, subs::Str8(global::pdir.dirp[i].name));
-        randomizer::LoadMapLumps(i);
-        if (!randomizer::Failed()) {
-            randomizer::SortLinedefs();
-            randomizer::SortSectors();
-            randomizer::SortThings();
-            randomizer::CheckBoard();
-        }
-        if (randomizer::Failed()) {
-            std::printf("%s: not a board level: %s\n", randomizer::maptarg,
+        randomizer::LoadMapLumps(global::pst, global::phdr, global::pdir, i, path.c_str(),
+                                 map.c_str());
+        if (randomizer::AnalyseBoard() != randomizer::kOk) {
+            std::printf("%s: not a board level: %s\n", map.c_str(),
                         randomizer::FirstProblem.detail.c_str());
         } else {
-            PrintBoard(randomizer::maptarg);
+            PrintBoard(map.c_str());
         }
     }
     randomizer::ForgetMap();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
 #include <vector>
 
@@ -17,44 +18,81 @@ namespace wadinfo {
 
 namespace {
 
-constexpr const char *kUsage =
-    "usage: wadinfo [-dir] [-types] [-ranges] [-board] [-demo] [+single | +double] FILE...\n"
-    "Lists what is in each WAD FILE.\n"
-    "  -dir     every entry's name, offset and length (the default)\n"
-    "  -types   every entry's index, name, class code and class: data, map, texture,\n"
-    "           pnames, sound, music, graphic or other\n"
-    "  -ranges  the levels and the sprite, patch and flat sections, as directory indices\n"
-    "  -board   each map's board as the grimloft tool sees it, and whether its numbers agree\n"
-    "           with the Cyberdemons around them\n"
-    "  -demo    the game version of the file's DEMO1 lump\n"
-    "  +single  read two-letter markers (SS_START) as one-letter ones (S_START)\n"
-    "  +double  read one-letter markers (S_START) as two-letter ones (SS_START)\n"
-    "  -h, -help  this text\n"
-    "  -version   the version\n"
-    "Options are '-' or '--' and a letter, or '+' and a word; the words of the environment\n"
-    "variable WADINFO come before the command line's. Any other word is a FILE: one that\n"
-    "begins with '/' is an absolute path, and '-5' or '-' are names too.\n"
-    "Exit status: 0 done, 1 bad arguments, 2 a file could not be opened or read.\n";
-
 // The option words. A new listing is a member of Listings, a row here and a step of ListFile.
+// A row's label and help make its line of the usage text; a row without a label shares the
+// line of the row before it.
 struct OptionRow {
     const char *word;
     int sense; // 0 for '-', 1 for '+', -1 for either
     void (*apply)(Options *, int sense);
+    const char *label; // as the usage shows it, or null
+    const char *help;  // its lines after the first begin where the first line's text begins
 };
 const OptionRow kOptions[] = {
-    {"dir", 0, [](Options *o, int) { o->listings.dir = true; }},
-    {"types", 0, [](Options *o, int) { o->listings.types = true; }},
-    {"ranges", 0, [](Options *o, int) { o->listings.ranges = true; }},
-    {"board", 0, [](Options *o, int) { o->listings.board = true; }},
-    {"demo", 0, [](Options *o, int) { o->listings.demo = true; }},
-    {"h", 0, [](Options *o, int) { o->help = true; }},
-    {"help", 0, [](Options *o, int) { o->help = true; }},
-    {"version", 0, [](Options *o, int) { o->version = true; }},
+    {"dir", 0, [](Options *o, int) { o->listings.dir = true; }, "-dir",
+     "every entry's name, offset and length (the default)"},
+    {"types", 0, [](Options *o, int) { o->listings.types = true; }, "-types",
+     "every entry's index, name, class code and class: data, map, texture,\n"
+     "pnames, sound, music, graphic or other"},
+    {"ranges", 0, [](Options *o, int) { o->listings.ranges = true; }, "-ranges",
+     "the levels and the sprite, patch and flat sections, as directory indices"},
+    {"board", 0, [](Options *o, int) { o->listings.board = true; }, "-board",
+     "each map's board as the grimloft tool sees it, and whether its numbers agree\n"
+     "with the Cyberdemons around them"},
+    {"demo", 0, [](Options *o, int) { o->listings.demo = true; }, "-demo",
+     "the game version of the file's DEMO1 lump"},
     // '-' turns a marker setting off again, for a WADINFO variable that turns it on.
-    {"single", -1, [](Options *, int sense) { global::SingleMarker = sense; }},
-    {"double", -1, [](Options *, int sense) { global::DoubleMarker = sense; }},
+    {"single", -1, [](Options *, int sense) { global::SingleMarker = sense; }, "+single",
+     "read two-letter markers (SS_START) as one-letter ones (S_START)"},
+    {"double", -1, [](Options *, int sense) { global::DoubleMarker = sense; }, "+double",
+     "read one-letter markers (S_START) as two-letter ones (SS_START)"},
+    {"h", 0, [](Options *o, int) { o->help = true; }, "-h, -help", "this text"},
+    {"help", 0, [](Options *o, int) { o->help = true; }, nullptr, nullptr},
+    {"version", 0, [](Options *o, int) { o->version = true; }, "-version", "the version"},
 };
+// The rows before this index are the listings and marker settings, the rest the queries about
+// the tool; each group's labels are padded to one column.
+constexpr std::size_t kFirstQueryRow = 7;
+
+// The usage text: the options' lines from kOptions between a fixed head and tail.
+std::string Usage() {
+    std::string text =
+        "usage: wadinfo [-dir] [-types] [-ranges] [-board] [-demo] [+single | +double] FILE...\n"
+        "Lists what is in each WAD FILE.\n";
+    const auto group = [&text](std::size_t from, std::size_t to) {
+        std::size_t width = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            if (kOptions[i].label != nullptr) {
+                width = std::max(width, std::strlen(kOptions[i].label));
+            }
+        }
+        const std::string indent(2 + width + 2, ' ');
+        for (std::size_t i = from; i < to; ++i) {
+            const OptionRow &r = kOptions[i];
+            if (r.label == nullptr) {
+                continue;
+            }
+            std::string label = r.label;
+            label.resize(width + 2, ' ');
+            text += "  " + label;
+            for (const char *h = r.help; *h != '\0'; ++h) {
+                text += *h;
+                if (*h == '\n') {
+                    text += indent;
+                }
+            }
+            text += '\n';
+        }
+    };
+    group(0, kFirstQueryRow);
+    group(kFirstQueryRow, std::size(kOptions));
+    text +=
+        "Options are '-' or '--' and a letter, or '+' and a word; the words of the environment\n"
+        "variable WADINFO come before the command line's. Any other word is a FILE: one that\n"
+        "begins with '/' is an absolute path, and '-5' or '-' are names too.\n"
+        "Exit status: 0 done, 1 bad arguments, 2 a file could not be opened or read.\n";
+    return text;
+}
 
 // The lines of "%5d %-8s %d %s\n", formatted by hand into blocks: through printf, a listing of
 // a million entries spends most of its time parsing the format.
@@ -148,14 +186,14 @@ int ListDemoVersion(const std::string &path) {
         std::fflush(stdout);
         std::fprintf(stderr, "wadinfo: %s: cannot open for its DEMO1 version: %s\n", name.c_str(),
                      std::strerror(errno));
-        return 2;
+        return subs::kExitFileError;
     }
     std::fclose(st);
     // Room for the four characters the query may add.
     std::vector<char> query(path.begin(), path.end());
     query.resize(query.size() + 5, '\0');
     std::printf("%s: DEMO1 version %d\n", path.c_str(), subs::GetDEMO1Version(query.data()));
-    return 0;
+    return subs::kExitOk;
 }
 
 } // namespace
@@ -184,7 +222,7 @@ int ParseOptions(int argc, char **argv, Options *options) {
     }
     subs::ParseCommandLine(-1, -1);
 
-    int status = 0;
+    int status = subs::kExitOk;
     for (std::int32_t i = 0; i < subs::nclopts; ++i) {
         const char *word = subs::cloptions[i];
         const int sense = subs::cloptsense[i];
@@ -226,13 +264,13 @@ int ListFile(const std::string &path, const Listings &listings) {
     std::FILE *st = std::fopen(path.c_str(), "rb");
     if (st == nullptr) {
         std::fprintf(stderr, "wadinfo: %s: cannot open: %s\n", path.c_str(), std::strerror(errno));
-        return 2;
+        return subs::kExitFileError;
     }
     // The patch-WAD set holds the file, as in any client of the library.
     global::pst = st;
     std::free(global::pdir.dirp);
     wdir::InitDir(&global::pdir);
-    int status = 0;
+    int status = subs::kExitOk;
     errno = 0;
     if (wdir::ReadHeader(st, &global::phdr) != 0) {
         if (std::ferror(st) != 0) {
@@ -246,7 +284,7 @@ int ListFile(const std::string &path, const Listings &listings) {
         }
         std::fclose(st);
         global::pst = nullptr;
-        return 2;
+        return subs::kExitFileError;
     }
     wdir::ReadDir(&global::phdr, &global::pdir, st);
     const bool readerror = std::ferror(st) != 0;
@@ -270,7 +308,7 @@ int ListFile(const std::string &path, const Listings &listings) {
     std::fclose(st);
     global::pst = nullptr;
     if (listings.demo && ListDemoVersion(path) != 0) {
-        status = 2;
+        status = subs::kExitFileError;
     }
 
     const auto read = static_cast<std::uint32_t>(global::pdir.nentries);
@@ -289,7 +327,7 @@ int ListFile(const std::string &path, const Listings &listings) {
                          static_cast<unsigned>(read),
                          static_cast<unsigned>(global::phdr.numentries));
         }
-        status = 2;
+        status = subs::kExitFileError;
     }
     return status;
 }
@@ -301,35 +339,34 @@ int Main(int argc, char **argv) {
 
     Options options;
     if (ParseOptions(argc, argv, &options) != 0) {
-        return 1;
+        return subs::kExitBadArguments;
     }
     if (options.help) {
-        std::fputs(kUsage, stdout);
-        return 0;
+        std::fputs(Usage().c_str(), stdout);
+        return subs::kExitOk;
     }
     if (options.version) {
         return subs::PrintVersion("wadinfo");
     }
     if (options.files.empty()) {
-        std::fputs("wadinfo: no WAD file given (wadinfo -h for help)\n", stderr);
-        return 1;
+        return subs::ArgumentError("wadinfo", "no WAD file given");
     }
     Listings listings = options.listings;
     if (!listings.dir && !listings.types && !listings.ranges && !listings.board && !listings.demo) {
         listings.dir = true;
     }
-    int status = 0;
+    int status = subs::kExitOk;
     for (const std::string &file : options.files) {
         if (options.files.size() > 1) {
             std::printf("%s:\n", file.c_str());
         }
         if (ListFile(file, listings) != 0) {
-            status = 2;
+            status = subs::kExitFileError;
         }
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         std::fprintf(stderr, "wadinfo: standard output: %s\n", std::strerror(errno));
-        return 2;
+        return subs::kExitFileError;
     }
     return status;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "global/global.hpp"
+#include "subs/bytes.hpp"
 #include "subs/subs.hpp"
 #include "wdir/name_word.hpp"
 #include "wdir/wdir.hpp"
@@ -19,7 +20,7 @@ using word::MakeKey;
 
 // The name with its letters upper-cased, for the tests that ignore case. Every key is upper
 // case and has no NUL, so a name shorter than a key never begins with it.
-std::uint64_t UpperName(const DirEntry *de) { return word::Upper(word::LoadLE64(de->name)); }
+std::uint64_t UpperName(const DirEntry *de) { return word::Upper(subs::Load64(de->name)); }
 
 constexpr Key kPnames = MakeKey("PNAMES"), kTexture = MakeKey("TEXTURE");
 
@@ -34,7 +35,7 @@ struct MarkerSet {
 // Within 8 characters, a name whose first marker word is its end and that holds one of the
 // marker names is one that ends with that marker name, case as given.
 int EndsWithOneOf(const DirEntry *de, const MarkerSet &set) {
-    const std::uint64_t w = word::LoadLE64(de->name);
+    const std::uint64_t w = subs::Load64(de->name);
     const int len = word::Length(w);
     // Every marker name of a test ends with the same letter: most names fail on it at once.
     const std::uint64_t lastLetter = set.names[0].word >> (8 * (set.names[0].size - 1));
@@ -171,8 +172,27 @@ int IsStartEndFlag(const DirEntry *de) {
                : 0;
 }
 
+int SurveyClassOf(const DirEntry *de) {
+    const std::uint64_t w = subs::Load64(de->name);
+    if (word::MayBeMapEntry(w)) {
+        const std::uint64_t upper = word::Upper(w);
+        if (word::IsMapNameWord(upper)) {
+            return kSurveyMapMarker;
+        }
+        if (word::IsMapLump(upper)) {
+            return kSurveyMapLump;
+        }
+    }
+    if (!word::HasByte(w, '_')) {
+        return kSurveyOther;
+    }
+    const int len = word::Length(w);
+    const std::uint64_t last = len == 0 ? 0 : w >> (8 * (len - 1)) & 0xFF;
+    return last == 'T' || last == 'D' ? kSurveyMarkerName : kSurveyOther;
+}
+
 int ResourceType(const DirEntry *de) {
-    const std::uint64_t w = word::LoadLE64(de->name);
+    const std::uint64_t w = subs::Load64(de->name);
     const std::uint64_t u = word::Upper(w);
     // Most names can be neither a map name nor a map lump, as their first two letters tell.
     if (word::MayBeMapEntry(w) && (IsMapName(de) != 0 || word::IsMapLump(u))) {

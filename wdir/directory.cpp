@@ -3,10 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "global/global.hpp"
+#include "subs/bytes.hpp"
 #include "subs/subs.hpp"
 #include "wdir/name_word.hpp"
 #include "wdir/wdir.hpp"
@@ -14,12 +12,6 @@
 namespace wdir {
 
 namespace {
-
-std::int32_t LoadInt32(const std::uint8_t *p) {
-    return static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-        static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 // Grows the array by 256 entries when it is full. The line is the caller's, so the assertion
 // names the operation that could not grow.
@@ -57,12 +49,11 @@ constexpr std::size_t kReadBlock = 4096;
 // Lowers *count to the entries that a directory at offset can hold in a regular file; false
 // for other streams, whose size tells nothing.
 bool BoundByFile(std::FILE *st, std::uint64_t offset, std::uint64_t *count) {
-    struct stat sb;
-    const int fd = fileno(st);
-    if (fd < 0 || fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
+    const std::int64_t known = subs::RegularFileSize(st);
+    if (known < 0) {
         return false;
     }
-    const auto size = static_cast<std::uint64_t>(sb.st_size);
+    const auto size = static_cast<std::uint64_t>(known);
     const std::uint64_t present = size > offset ? (size - offset) / kDirEntrySize : 0;
     if (present < *count) {
         *count = present;
@@ -96,28 +87,28 @@ void DecodeEntries(DirEntry *de, std::size_t count) {
         // entries at once: the offset and length bytes already are the fields, and only the
         // name is normalised.
         for (std::size_t i = 0; i < count; ++i) {
-            word::StoreLE64(de[i].name, NormaliseName(word::LoadLE64(de[i].name)));
+            subs::Store64(de[i].name, NormaliseName(subs::Load64(de[i].name)));
         }
         return;
     }
     for (std::size_t i = 0; i < count; ++i) {
         // An 8-byte name field as one word, byte i in bits 8i to 8i + 7.
-        const std::uint64_t name8 = word::LoadLE64(de[i].name);
+        const std::uint64_t name8 = subs::Load64(de[i].name);
         // On a little-endian host the offset and length bytes already are the fields.
         std::int32_t offset = de[i].offset, length = de[i].length;
         if constexpr (std::endian::native != std::endian::little) {
-            const std::uint64_t fields = word::LoadLE64(&de[i]);
+            const std::uint64_t fields = subs::Load64(&de[i]);
             offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(fields));
             length = static_cast<std::int32_t>(static_cast<std::uint32_t>(fields >> 32));
             de[i].offset = offset;
             de[i].length = length;
         }
         if (!convert) {
-            word::StoreLE64(de[i].name, NormaliseName(name8));
+            subs::Store64(de[i].name, NormaliseName(name8));
             continue;
         }
         char name[9] = {}; // the field, terminated even when all 8 bytes are used
-        word::StoreLE64(name, name8);
+        subs::Store64(name, name8);
         StoreNormalised(&de[i], offset, length, name);
     }
 }
@@ -126,9 +117,10 @@ void DecodeEntries(DirEntry *de, std::size_t count) {
 
 WadHeader DecodeHeader(const std::uint8_t *bytes) {
     WadHeader hdr{};
+    const std::span<const std::uint8_t> b(bytes, kHeaderSize);
     std::memcpy(hdr.magic, bytes, 4);
-    hdr.numentries = static_cast<std::uint32_t>(LoadInt32(bytes + 4));
-    hdr.diroffset = LoadInt32(bytes + 8);
+    hdr.numentries = subs::LoadU32(b, 4);
+    hdr.diroffset = subs::Load32(b, 8);
     return hdr;
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "subs/bytes.hpp"
 #include "subs/subs.hpp"
 #include "wdir/name_word.hpp"
 #include "wdir/wdir.hpp"
@@ -112,16 +113,16 @@ constexpr std::uint64_t Hex8(std::uint32_t v) {
 // spend most of its time parsing the format.
 void FormatEntry(const DirEntry &de, char *out) {
     // "%9s" of a name of n <= 8 characters: a space, 8 - n more, then the name.
-    const std::uint64_t w = word::LoadLE64(de.name);
+    const std::uint64_t w = subs::Load64(de.name);
     const int n = word::Length(w);
     const std::uint64_t name =
         n == 0 ? kSpaces : (kSpaces & LowBytes(8 - n)) | (word::Head(w, n) << (8 * (8 - n)));
     out[0] = ' ';
-    word::StoreLE64(out + 1, name);
+    subs::Store64(out + 1, name);
     std::memcpy(out + 9, " Off:", 5);
-    word::StoreLE64(out + 14, Hex8(static_cast<std::uint32_t>(de.offset)));
+    subs::Store64(out + 14, Hex8(static_cast<std::uint32_t>(de.offset)));
     std::memcpy(out + 22, " Len:", 5);
-    word::StoreLE64(out + 27, Hex8(static_cast<std::uint32_t>(de.length)));
+    subs::Store64(out + 27, Hex8(static_cast<std::uint32_t>(de.length)));
     out[35] = '\n';
 }
 

@@ -6,7 +6,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <string_view>
 
@@ -14,24 +13,6 @@ namespace wdir::word {
 
 inline constexpr std::uint64_t kOnes = 0x0101010101010101;
 inline constexpr std::uint64_t kHigh = 0x8080808080808080;
-
-// Little-endian words of the file: one load or store on a little-endian host, byte-swapped on
-// others.
-inline std::uint64_t LoadLE64(const void *p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    if constexpr (std::endian::native == std::endian::big) {
-        w = __builtin_bswap64(w);
-    }
-    return w;
-}
-
-inline void StoreLE64(void *p, std::uint64_t w) {
-    if constexpr (std::endian::native == std::endian::big) {
-        w = __builtin_bswap64(w);
-    }
-    std::memcpy(p, &w, sizeof w);
-}
 
 // The letters a to z upper-cased, every other byte as it is.
 constexpr std::uint64_t Upper(std::uint64_t w) {

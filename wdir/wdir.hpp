@@ -90,6 +90,17 @@ int IsPatchEndFlag(const DirEntry *de);
 int IsFlatEndFlag(const DirEntry *de);
 int IsStartEndFlag(const DirEntry *de);
 
+// What the range survey asks of every entry, from its name taken as one word: a map marker
+// (IsMapName), a lump of a map (IsMapResource), a name that may be a section marker (it holds a
+// '_' and ends in T or D, as every START and END marker does), or none of these.
+enum SurveyClass : int {
+    kSurveyOther = 0,
+    kSurveyMapMarker = 1,
+    kSurveyMapLump = 2,
+    kSurveyMarkerName = 3,
+};
+int SurveyClassOf(const DirEntry *de);
+
 // Class codes of ResourceType.
 enum ResourceClass : int {
     kDataLump = 1,

@@ -24,25 +24,11 @@ struct Tables {
 };
 Tables Analyse(const Bytes &wad) {
     const auto lumps = textureview::Lumps(wad);
-    randomizer::ResetState();
-    randomizer::Vertices = textureview::LumpData(lumps, "VERTEXES");
-    randomizer::Linedefs = textureview::LumpData(lumps, "LINEDEFS");
-    randomizer::Sidedefs = textureview::LumpData(lumps, "SIDEDEFS");
-    randomizer::Sectors = textureview::LumpData(lumps, "SECTORS");
-    randomizer::Things = textureview::LumpData(lumps, "THINGS");
-    randomizer::NumVertices =
-        static_cast<unsigned>(randomizer::Vertices.size() / randomizer::kVertexSize);
-    randomizer::NumLinedefs =
-        static_cast<unsigned>(randomizer::Linedefs.size() / randomizer::kLinedefSize);
-    randomizer::NumSidedefs =
-        static_cast<unsigned>(randomizer::Sidedefs.size() / randomizer::kSidedefSize);
-    randomizer::NumSectors =
-        static_cast<unsigned>(randomizer::Sectors.size() / randomizer::kSectorSize);
-    randomizer::NumThings =
-        static_cast<unsigned>(randomizer::Things.size() / randomizer::kThingSize);
-    randomizer::SortLinedefs();
-    randomizer::SortSectors();
-    randomizer::SortThings();
+    randomizer::LoadLumps(
+        textureview::LumpData(lumps, "VERTEXES"), textureview::LumpData(lumps, "LINEDEFS"),
+        textureview::LumpData(lumps, "SIDEDEFS"), textureview::LumpData(lumps, "SECTORS"),
+        textureview::LumpData(lumps, "THINGS"));
+    randomizer::AnalyseBoard();
     Tables t;
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) {

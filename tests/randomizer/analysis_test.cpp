@@ -14,9 +14,7 @@ constexpr std::int16_t kTwoSided = 4;
 // Loads a hand-made level into the tool's buffers and analyses it.
 void Load(const Level &level) {
     testsupport::LoadIntoTool(level);
-    randomizer::SortLinedefs();
-    randomizer::SortSectors();
-    randomizer::SortThings();
+    randomizer::AnalyseBoard();
 }
 
 // A level of single lines between given points; each line gets two sides facing sectors 0 and 1.

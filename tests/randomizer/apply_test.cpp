@@ -14,11 +14,7 @@ using namespace randomizer;
 
 void LoadBoard() {
     testsupport::LoadIntoTool(mkgrimloft::BuildBoard());
-    SortLinedefs();
-    SortSectors();
-    SortThings();
-    CheckBoard();
-    ASSERT_FALSE(Failed()) << FirstProblem.text;
+    ASSERT_EQ(AnalyseBoard(), kOk) << FirstProblem.text;
 }
 
 // Deals the given squares, in order, and writes them into the records.

@@ -7,17 +7,10 @@
 namespace testsupport {
 
 inline void LoadIntoTool(const mkgrimloft::Level &level) {
-    randomizer::ResetState();
-    randomizer::Vertices = mkgrimloft::EncodeVertices(level.vertices);
-    randomizer::Linedefs = mkgrimloft::EncodeLinedefs(level.linedefs);
-    randomizer::Sidedefs = mkgrimloft::EncodeSidedefs(level.sidedefs);
-    randomizer::Sectors = mkgrimloft::EncodeSectors(level.sectors);
-    randomizer::Things = mkgrimloft::EncodeThings(level.things);
-    randomizer::NumVertices = static_cast<unsigned>(level.vertices.size());
-    randomizer::NumLinedefs = static_cast<unsigned>(level.linedefs.size());
-    randomizer::NumSidedefs = static_cast<unsigned>(level.sidedefs.size());
-    randomizer::NumSectors = static_cast<unsigned>(level.sectors.size());
-    randomizer::NumThings = static_cast<unsigned>(level.things.size());
+    randomizer::LoadLumps(
+        mkgrimloft::EncodeVertices(level.vertices), mkgrimloft::EncodeLinedefs(level.linedefs),
+        mkgrimloft::EncodeSidedefs(level.sidedefs), mkgrimloft::EncodeSectors(level.sectors),
+        mkgrimloft::EncodeThings(level.things));
 }
 
 } // namespace testsupport

@@ -1,6 +1,9 @@
-// The platform layer's advice on large blocks: where the system can back a block with huge
-// pages, filling it costs one page fault per 2 MiB instead of one per 4 KiB.
+// The toolkit's platform layer: what the system says of an open file, and its advice on large
+// blocks.
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <cstdio>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -19,6 +22,17 @@ constexpr std::uintptr_t kPage = 4096;
 
 } // namespace
 
+std::int64_t RegularFileSize(std::FILE *st) {
+    struct stat sb;
+    const int fd = fileno(st);
+    if (fd < 0 || fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
+        return -1;
+    }
+    return static_cast<std::int64_t>(sb.st_size);
+}
+
+// Where the system can back a block with huge pages, filling it costs one page fault per 2 MiB
+// instead of one per 4 KiB.
 void AdviseLargeBlock(void *block, std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (block == nullptr || bytes < kHugePage) {

@@ -1,5 +1,5 @@
-// Loading the board map's five lumps from a locked WAD, the checks before a deal, and the
-// write-back of what the deal changed.
+// The board WAD file: opening and locking it, loading the map's five lumps, and writing back
+// what the deal changed.
 #include <strings.h>
 #include <sys/file.h>
 #include <time.h>
@@ -7,28 +7,25 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdarg>
 #include <cstring>
 
 #include "global/global.hpp"
 #include "randomizer/randomizer.hpp"
+#include "randomizer/report.hpp"
+#include "subs/bytes.hpp"
 
 namespace randomizer {
 
 std::vector<std::uint8_t> Vertices, Linedefs, Sidedefs, Sectors, Things;
 unsigned NumVertices, NumLinedefs, NumSidedefs, NumSectors, NumThings;
 
-Problem FirstProblem;
 double LockWaitSeconds = 10;
-
-void Fail(int status, std::string text, std::string detail) {
-    if (!Failed()) {
-        FirstProblem = {status, std::move(text), std::move(detail)};
-    }
-}
 
 namespace {
 
+using detail::FailFile;
+using detail::FailMap;
+using detail::Format;
 using global::pdir;
 using global::phdr;
 using global::pst;
@@ -49,32 +46,14 @@ const LumpSlot kLumps[5] = {
     {"THINGS", kThingSize, &Things, &NumThings},
 };
 
-// The directory entry each lump was loaded from, so the write-back goes to the same bytes.
+// The directory entry each lump was loaded from and its offset, so the write-back goes to the
+// same bytes.
 int loadedFrom[5] = {-1, -1, -1, -1, -1};
+std::int64_t loadedAt[5];
 // The lumps as read, to write back only what the deal changed.
 std::vector<std::uint8_t> original[5];
 std::int64_t fileSize = 0;
-int loadedMarker = -1;
-
-std::string Format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char *fmt, ...) {
-    char buf[512];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
-    return buf;
-}
-
-// Problems with the file as a whole: "FILE: text".
-void FailFile(int status, const std::string &text) {
-    Fail(status, std::string(wadname) + ": " + text, text);
-}
-// Problems inside the map: "FILE: MAP: text"; a map that breaks the layout says so first.
-void FailMap(int status, const std::string &text) {
-    const char *kind = status == kNotABoard ? "not a board level: " : "";
-    Fail(status, std::string(wadname) + ": " + maptarg + ": " + kind + text, text);
-}
+char loadedMap[subs::kNameSize + 1]; // the marker's name as the directory spells it
 
 // A header or directory that does not hold: a file that is no WAD at all says so, by its first
 // bytes; a damaged WAD gets the finding itself.
@@ -116,10 +95,10 @@ bool LockFile() {
     }
 }
 
-// The map's marker: the first entry whose name agrees with maptarg on five characters.
-int FindMarker() {
-    for (int i = 0; i < pdir.nentries; ++i) {
-        if (strncasecmp(pdir.dirp[i].name, maptarg, 5) == 0) {
+// The map's marker: the first entry whose name agrees with map on five characters.
+int FindMarker(const wdir::WadDir &dir, const char *map) {
+    for (int i = 0; i < dir.nentries; ++i) {
+        if (strncasecmp(dir.dirp[i].name, map, 5) == 0) {
             return i;
         }
     }
@@ -133,178 +112,6 @@ int LumpIndex(const wdir::DirEntry &e) {
         }
     }
     return -1;
-}
-
-bool ValidSide(int side) { return side >= 0 && static_cast<unsigned>(side) < NumSidedefs; }
-
-// Tags that the deal writes onto inner sectors: a door with one of them could be mistaken for
-// an inner sector on the next run.
-bool DealtTag(int tag) { return tag == 0 || (tag >= 100 && tag <= 134); }
-
-void CheckRecords() {
-    // The counts in locals: this loop runs for every line of the map.
-    const unsigned nvertices = NumVertices, nsidedefs = NumSidedefs;
-    for (unsigned i = 0; i < NumLinedefs; ++i) {
-        const MapLinedef l = LoadLinedef(Linedefs, i);
-        for (int v : {l.startvertex, l.endvertex}) {
-            if (v < 0 || static_cast<unsigned>(v) >= nvertices) {
-                FailMap(kNotABoard,
-                        Format("linedef %u refers to vertex %d, but the map has %u vertices", i, v,
-                               NumVertices));
-                return;
-            }
-        }
-        for (int s : {l.rightside, l.leftside}) {
-            if (s != -1 && (s < 0 || static_cast<unsigned>(s) >= nsidedefs)) {
-                FailMap(kNotABoard,
-                        Format("linedef %u refers to sidedef %d, but the map has %u sidedefs", i, s,
-                               NumSidedefs));
-                return;
-            }
-        }
-    }
-}
-
-void CheckSquare(int c, int r) {
-    const auto square = [&](const std::string &text) {
-        FailMap(kNotABoard, Format("square (%d, %d) ", c, r) + text);
-    };
-    if (NInnerLines[r][c] > 4) {
-        square(Format("has %d inner lines; a square holds at most 4", NInnerLines[r][c]));
-        return;
-    }
-    for (int k = 0; k < NInnerLines[r][c]; ++k) {
-        const MapLinedef l = LoadLinedef(Linedefs, static_cast<std::size_t>(InnerLines[r][c][k]));
-        if (!ValidSide(l.rightside) || !ValidSide(l.leftside)) {
-            square(Format("has inner line %d without %s sidedef, which must carry its number",
-                          InnerLines[r][c][k], ValidSide(l.rightside) ? "a left" : "a right"));
-            return;
-        }
-    }
-    if (NMiddleLines[r][c] > 4) {
-        square(Format("has %d middle lines; a square holds at most 4", NMiddleLines[r][c]));
-        return;
-    }
-    if (IsInnerPos(c, r) == 0) {
-        return;
-    }
-    if (NTeleportLines[r][c] == 0) {
-        square("has no teleport line (special 97 or 52)");
-        return;
-    }
-    if (NMiddleLines[r][c] == 0) {
-        square("has no middle line (special 5)");
-        return;
-    }
-    for (int k = 0; k < NMiddleLines[r][c]; ++k) {
-        const int line = MiddleLines[r][c][k];
-        if (!ValidSide(LoadLinedef(Linedefs, static_cast<std::size_t>(line)).leftside)) {
-            square(Format("has middle line %d without a left sidedef for its inner sector", line));
-            return;
-        }
-    }
-    if (InnerSector[r][c] < 0 || static_cast<unsigned>(InnerSector[r][c]) >= NumSectors) {
-        square(Format("has inner sector %d, but the map has %u sectors", InnerSector[r][c],
-                      NumSectors));
-        return;
-    }
-    const int first = MiddleLines[r][c][0];
-    const int tag = LoadLinedef(Linedefs, static_cast<std::size_t>(first)).tag;
-    if (DealtTag(tag)) {
-        square(Format("has middle line %d with tag %d, a tag the deal writes onto inner sectors; "
-                      "give its door sector another tag",
-                      first, tag));
-        return;
-    }
-    if (DoorSector[r][c] < 0) {
-        square(Format("has no door sector: no sector has the tag %d of its middle line %d", tag,
-                      first));
-        return;
-    }
-    if (DoorSector[r][c] == InnerSector[r][c]) {
-        square(
-            Format("has sector %d as both its inner sector and its door sector", DoorSector[r][c]));
-        return;
-    }
-    if (TheThing[r][c] < 0) {
-        square("has no thing (a thing other than a teleport destination or deathmatch start)");
-    }
-}
-
-// The deal writes a tag onto each inner sector and a floor onto each door sector: a sector that
-// two squares use, or one square as its inner and another as its door sector, would keep only
-// the last square's values and break the deal of the other.
-void CheckDistinctSectors() {
-    std::vector<int> user(NumSectors, -1); // 2 * (8 * row + column) + 1 for a door sector
-    for (int r = 1; r <= 6; ++r) {
-        for (int c = 1; c <= 6; ++c) {
-            for (int door = 0; door <= 1; ++door) {
-                const int sector = door != 0 ? DoorSector[r][c] : InnerSector[r][c];
-                int &first = user[static_cast<std::size_t>(sector)];
-                if (first < 0) {
-                    first = 2 * (8 * r + c) + door;
-                    continue;
-                }
-                const int other = first / 2;
-                FailMap(
-                    kNotABoard,
-                    Format("square (%d, %d) has sector %d as its %s sector, which square (%d, %d) "
-                           "also has as its %s sector; every square needs sectors of its own",
-                           c, r, sector, door != 0 ? "door" : "inner", other % 8, other / 8,
-                           first % 2 != 0 ? "door" : "inner"));
-                return;
-            }
-        }
-    }
-}
-
-// A sidedef of an inner line that a line other than the same square's inner lines also uses
-// would show the square's number there too.
-void CheckSharedSides() {
-    std::vector<int> sideOwner(NumSidedefs, -1); // square (8 * row + column) of inner lines' sides
-    for (int r = 0; r < 8; ++r) {
-        for (int c = 0; c < 8; ++c) {
-            for (int k = 0; k < NInnerLines[r][c]; ++k) {
-                const int line = InnerLines[r][c][k];
-                const MapLinedef l = LoadLinedef(Linedefs, static_cast<std::size_t>(line));
-                for (int side : {l.rightside, l.leftside}) {
-                    if (sideOwner[static_cast<std::size_t>(side)] < 0) {
-                        sideOwner[static_cast<std::size_t>(side)] = 8 * r + c;
-                    }
-                }
-            }
-        }
-    }
-    // A line belongs to one square at most, so it may use the side when it is one of the owner's
-    // own (at most 4) inner lines.
-    const auto innerLineOf = [](int square, unsigned line) {
-        const int r = square / 8, c = square % 8;
-        for (int k = 0; k < NInnerLines[r][c]; ++k) {
-            if (static_cast<unsigned>(InnerLines[r][c][k]) == line) {
-                return true;
-            }
-        }
-        return false;
-    };
-    const unsigned nsidedefs = NumSidedefs;
-    for (unsigned i = 0; i < NumLinedefs; ++i) {
-        const MapLinedef l = LoadLinedef(Linedefs, i);
-        for (int side : {l.rightside, l.leftside}) {
-            if (side < 0 || static_cast<unsigned>(side) >= nsidedefs) {
-                continue;
-            }
-            const int owner = sideOwner[static_cast<std::size_t>(side)];
-            if (owner >= 0 && !innerLineOf(owner, i)) {
-                FailMap(
-                    kNotABoard,
-                    Format("square (%d, %d) has an inner line whose sidedef %d linedef %u shares; "
-                           "the WAD looks packed by an optimiser, and the square's number would "
-                           "appear there too",
-                           owner % 8, owner / 8, side, i));
-                return;
-            }
-        }
-    }
 }
 
 // The first index from on where the two equal-sized buffers differ, or their size. A deal
@@ -326,6 +133,7 @@ std::size_t NextChange(const std::vector<std::uint8_t> &now, const std::vector<s
 } // namespace
 
 void ReadGrimloft() {
+    detail::NameInMessages(wadname, maptarg);
     errno = 0;
     pst = std::fopen(wadname, "r+b");
     if (pst == nullptr) {
@@ -366,24 +174,26 @@ void ReadGrimloft() {
                    static_cast<long long>(fileSize), pdir.nentries));
         return;
     }
-    const int marker = FindMarker();
+    const int marker = FindMarker(pdir, maptarg);
     if (marker < 0) {
         FailFile(kNotAWad, Format("has no map %s", maptarg));
         return;
     }
-    LoadMapLumps(marker);
+    LoadMapLumps(pst, phdr, pdir, marker, wadname, maptarg);
 }
 
-void LoadMapLumps(int marker) {
+void LoadMapLumps(std::FILE *st, const wdir::WadHeader &hdr, const wdir::WadDir &dir, int marker,
+                  const char *file, const char *map) {
+    detail::NameInMessages(file, map);
     // The size of the file open now: a tool that loads maps of several files in turn must not
     // check one file's lumps against another's size.
-    if (pst != nullptr && fseeko(pst, 0, SEEK_END) == 0) {
-        fileSize = ftello(pst);
+    if (fseeko(st, 0, SEEK_END) == 0) {
+        fileSize = ftello(st);
     }
     // Find each lump once in the window; check its bytes lie in the file before reading any.
-    const int last = std::min(marker + 10, pdir.nentries - 1);
+    const int last = std::min(marker + 10, dir.nentries - 1);
     for (int i = marker + 1; i <= last; ++i) {
-        const int k = LumpIndex(pdir.dirp[i]);
+        const int k = LumpIndex(dir.dirp[i]);
         if (k < 0) {
             continue;
         }
@@ -393,7 +203,7 @@ void LoadMapLumps(int marker) {
             return;
         }
         loadedFrom[k] = i;
-        const wdir::DirEntry &e = pdir.dirp[i];
+        const wdir::DirEntry &e = dir.dirp[i];
         if (e.offset < 0 || e.length < 0 ||
             static_cast<std::int64_t>(e.offset) + e.length > fileSize) {
             FailMap(kNotAWad,
@@ -411,11 +221,11 @@ void LoadMapLumps(int marker) {
     }
     // The deal must never land on the header or the directory: only a damaged file puts a
     // lump there, and writing it would wreck the whole file.
-    const std::int64_t dirStart = static_cast<std::uint32_t>(phdr.diroffset);
+    const std::int64_t dirStart = static_cast<std::uint32_t>(hdr.diroffset);
     const std::int64_t dirEnd = dirStart + static_cast<std::int64_t>(wdir::kDirEntrySize) *
-                                               static_cast<std::int64_t>(pdir.nentries);
+                                               static_cast<std::int64_t>(dir.nentries);
     for (int k = 0; k < 5; ++k) {
-        const wdir::DirEntry &e = pdir.dirp[loadedFrom[k]];
+        const wdir::DirEntry &e = dir.dirp[loadedFrom[k]];
         const std::int64_t start = e.offset, end = start + e.length;
         const char *over = nullptr;
         if (e.length > 0 && start < static_cast<std::int64_t>(wdir::kHeaderSize)) {
@@ -432,9 +242,9 @@ void LoadMapLumps(int marker) {
     }
     // Writing a lump whose bytes another entry also uses would change that lump too.
     for (int k = 0; k < 5; ++k) {
-        const wdir::DirEntry &e = pdir.dirp[loadedFrom[k]];
-        for (int i = 0; i < pdir.nentries && e.length > 0; ++i) {
-            const wdir::DirEntry &o = pdir.dirp[i];
+        const wdir::DirEntry &e = dir.dirp[loadedFrom[k]];
+        for (int i = 0; i < dir.nentries && e.length > 0; ++i) {
+            const wdir::DirEntry &o = dir.dirp[i];
             if (i == loadedFrom[k] || o.length <= 0) {
                 continue;
             }
@@ -452,50 +262,39 @@ void LoadMapLumps(int marker) {
         }
     }
     for (int k = 0; k < 5; ++k) {
-        const wdir::DirEntry &e = pdir.dirp[loadedFrom[k]];
+        const wdir::DirEntry &e = dir.dirp[loadedFrom[k]];
         std::vector<std::uint8_t> &buf = *kLumps[k].buffer;
         buf.resize(static_cast<std::size_t>(e.length));
-        if (fseeko(pst, e.offset, SEEK_SET) != 0 ||
-            std::fread(buf.data(), 1, buf.size(), pst) != buf.size()) {
+        if (fseeko(st, e.offset, SEEK_SET) != 0 ||
+            std::fread(buf.data(), 1, buf.size(), st) != buf.size()) {
             FailMap(kFileError, Format("cannot read %s: %s", kLumps[k].name,
                                        errno != 0 ? std::strerror(errno) : "the file ended early"));
             return;
         }
         *kLumps[k].count = static_cast<unsigned>(buf.size() / kLumps[k].recordSize);
         original[k] = buf;
+        loadedAt[k] = e.offset;
     }
-    loadedMarker = marker;
+    std::strcpy(loadedMap, subs::Str8(dir.dirp[marker].name));
 }
 
-std::string LoadedMapName() {
-    if (loadedMarker < 0 || loadedMarker >= pdir.nentries) {
-        return {};
+void LoadLumps(std::vector<std::uint8_t> vertices, std::vector<std::uint8_t> linedefs,
+               std::vector<std::uint8_t> sidedefs, std::vector<std::uint8_t> sectors,
+               std::vector<std::uint8_t> things) {
+    ResetState();
+    std::vector<std::uint8_t> *given[5] = {&vertices, &linedefs, &sidedefs, &sectors, &things};
+    for (int k = 0; k < 5; ++k) {
+        *kLumps[k].buffer = std::move(*given[k]);
+        *kLumps[k].count = static_cast<unsigned>(kLumps[k].buffer->size() / kLumps[k].recordSize);
     }
-    return subs::Str8(pdir.dirp[loadedMarker].name);
 }
+
+std::string LoadedMapName() { return loadedMap; }
 
 void CloseUnwritten() {
     if (pst != nullptr) {
         std::fclose(pst);
         pst = nullptr;
-    }
-}
-
-void CheckBoard() {
-    if (Failed()) {
-        return;
-    }
-    CheckRecords();
-    for (int r = 0; r < 8 && !Failed(); ++r) {
-        for (int c = 0; c < 8 && !Failed(); ++c) {
-            CheckSquare(c, r);
-        }
-    }
-    if (!Failed()) {
-        CheckDistinctSectors();
-    }
-    if (!Failed()) {
-        CheckSharedSides();
     }
 }
 
@@ -513,7 +312,6 @@ int WriteGrimloft() {
         // Only the bytes the deal changed go to the disk, each run of them at its own offset:
         // an interrupted write leaves every other byte, structure included, as it was.
         for (int k = 0; k < 5 && !Failed(); ++k) {
-            const wdir::DirEntry &e = pdir.dirp[loadedFrom[k]];
             const std::vector<std::uint8_t> &now = *kLumps[k].buffer;
             const std::vector<std::uint8_t> &was = original[k];
             for (std::size_t i = NextChange(now, was, 0); i < now.size() && !Failed();
@@ -523,8 +321,8 @@ int WriteGrimloft() {
                     ++end;
                 }
                 errno = 0;
-                if (fseeko(pst, static_cast<off_t>(e.offset) + static_cast<off_t>(i), SEEK_SET) !=
-                        0 ||
+                if (fseeko(pst, static_cast<off_t>(loadedAt[k]) + static_cast<off_t>(i),
+                           SEEK_SET) != 0 ||
                     WriteBytes(now.data() + i, end - i, pst) != end - i) {
                     FailMap(kFileError, Format("cannot write %s: %s", kLumps[k].name,
                                                errno != 0 ? std::strerror(errno) : "short write"));
@@ -546,8 +344,7 @@ int WriteGrimloft() {
     return FirstProblem.status;
 }
 
-void ForgetMap() {
-    FirstProblem = {};
+void detail::ForgetLumps() {
     // Released, not only emptied: a listing of many files would otherwise hold on to the
     // largest map it met.
     for (int k = 0; k < 5; ++k) {
@@ -556,10 +353,13 @@ void ForgetMap() {
         loadedFrom[k] = -1;
         std::vector<std::uint8_t>().swap(original[k]);
     }
-    loadedMarker = -1;
-    // The board tables' program-start values: the slots that are never reset hold linedef 0.
-    std::memset(MiddleLines, 0, sizeof MiddleLines);
-    std::memset(TeleportLine, 0, sizeof TeleportLine);
+    loadedMap[0] = '\0';
+}
+
+void ForgetMap() {
+    detail::ForgetProblem();
+    detail::ForgetLumps();
+    detail::ForgetBoardTables();
 }
 
 void ResetState() {

@@ -1,0 +1,207 @@
+// The checks of the loaded map before a deal: sound records and squares the deal can use.
+#include <string>
+#include <vector>
+
+#include "randomizer/randomizer.hpp"
+#include "randomizer/report.hpp"
+
+namespace randomizer {
+
+namespace {
+
+using detail::FailMap;
+using detail::Format;
+
+bool ValidSide(int side) { return side >= 0 && static_cast<unsigned>(side) < NumSidedefs; }
+
+// Tags that the deal writes onto inner sectors: a door with one of them could be mistaken for
+// an inner sector on the next run.
+bool DealtTag(int tag) { return tag == 0 || (tag >= 100 && tag <= 134); }
+
+void CheckRecords() {
+    // The counts in locals: this loop runs for every line of the map.
+    const unsigned nvertices = NumVertices, nsidedefs = NumSidedefs;
+    for (unsigned i = 0; i < NumLinedefs; ++i) {
+        const MapLinedef l = LoadLinedef(Linedefs, i);
+        for (int v : {l.startvertex, l.endvertex}) {
+            if (v < 0 || static_cast<unsigned>(v) >= nvertices) {
+                FailMap(kNotABoard,
+                        Format("linedef %u refers to vertex %d, but the map has %u vertices", i, v,
+                               NumVertices));
+                return;
+            }
+        }
+        for (int s : {l.rightside, l.leftside}) {
+            if (s != -1 && (s < 0 || static_cast<unsigned>(s) >= nsidedefs)) {
+                FailMap(kNotABoard,
+                        Format("linedef %u refers to sidedef %d, but the map has %u sidedefs", i, s,
+                               NumSidedefs));
+                return;
+            }
+        }
+    }
+}
+
+void CheckSquare(int c, int r) {
+    const auto square = [&](const std::string &text) {
+        FailMap(kNotABoard, Format("square (%d, %d) ", c, r) + text);
+    };
+    if (NInnerLines[r][c] > 4) {
+        square(Format("has %d inner lines; a square holds at most 4", NInnerLines[r][c]));
+        return;
+    }
+    for (int k = 0; k < NInnerLines[r][c]; ++k) {
+        const MapLinedef l = LoadLinedef(Linedefs, static_cast<std::size_t>(InnerLines[r][c][k]));
+        if (!ValidSide(l.rightside) || !ValidSide(l.leftside)) {
+            square(Format("has inner line %d without %s sidedef, which must carry its number",
+                          InnerLines[r][c][k], ValidSide(l.rightside) ? "a left" : "a right"));
+            return;
+        }
+    }
+    if (NMiddleLines[r][c] > 4) {
+        square(Format("has %d middle lines; a square holds at most 4", NMiddleLines[r][c]));
+        return;
+    }
+    if (IsInnerPos(c, r) == 0) {
+        return;
+    }
+    if (NTeleportLines[r][c] == 0) {
+        square("has no teleport line (special 97 or 52)");
+        return;
+    }
+    if (NMiddleLines[r][c] == 0) {
+        square("has no middle line (special 5)");
+        return;
+    }
+    for (int k = 0; k < NMiddleLines[r][c]; ++k) {
+        const int line = MiddleLines[r][c][k];
+        if (!ValidSide(LoadLinedef(Linedefs, static_cast<std::size_t>(line)).leftside)) {
+            square(Format("has middle line %d without a left sidedef for its inner sector", line));
+            return;
+        }
+    }
+    if (InnerSector[r][c] < 0 || static_cast<unsigned>(InnerSector[r][c]) >= NumSectors) {
+        square(Format("has inner sector %d, but the map has %u sectors", InnerSector[r][c],
+                      NumSectors));
+        return;
+    }
+    const int first = MiddleLines[r][c][0];
+    const int tag = LoadLinedef(Linedefs, static_cast<std::size_t>(first)).tag;
+    if (DealtTag(tag)) {
+        square(Format("has middle line %d with tag %d, a tag the deal writes onto inner sectors; "
+                      "give its door sector another tag",
+                      first, tag));
+        return;
+    }
+    if (DoorSector[r][c] < 0) {
+        square(Format("has no door sector: no sector has the tag %d of its middle line %d", tag,
+                      first));
+        return;
+    }
+    if (DoorSector[r][c] == InnerSector[r][c]) {
+        square(
+            Format("has sector %d as both its inner sector and its door sector", DoorSector[r][c]));
+        return;
+    }
+    if (TheThing[r][c] < 0) {
+        square("has no thing (a thing other than a teleport destination or deathmatch start)");
+    }
+}
+
+// The deal writes a tag onto each inner sector and a floor onto each door sector: a sector that
+// two squares use, or one square as its inner and another as its door sector, would keep only
+// the last square's values and break the deal of the other.
+void CheckDistinctSectors() {
+    std::vector<int> user(NumSectors, -1); // 2 * (8 * row + column) + 1 for a door sector
+    for (int r = 1; r <= 6; ++r) {
+        for (int c = 1; c <= 6; ++c) {
+            for (int door = 0; door <= 1; ++door) {
+                const int sector = door != 0 ? DoorSector[r][c] : InnerSector[r][c];
+                int &first = user[static_cast<std::size_t>(sector)];
+                if (first < 0) {
+                    first = 2 * (8 * r + c) + door;
+                    continue;
+                }
+                const int other = first / 2;
+                FailMap(
+                    kNotABoard,
+                    Format("square (%d, %d) has sector %d as its %s sector, which square (%d, %d) "
+                           "also has as its %s sector; every square needs sectors of its own",
+                           c, r, sector, door != 0 ? "door" : "inner", other % 8, other / 8,
+                           first % 2 != 0 ? "door" : "inner"));
+                return;
+            }
+        }
+    }
+}
+
+// A sidedef of an inner line that a line other than the same square's inner lines also uses
+// would show the square's number there too.
+void CheckSharedSides() {
+    std::vector<int> sideOwner(NumSidedefs, -1); // square (8 * row + column) of inner lines' sides
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            for (int k = 0; k < NInnerLines[r][c]; ++k) {
+                const int line = InnerLines[r][c][k];
+                const MapLinedef l = LoadLinedef(Linedefs, static_cast<std::size_t>(line));
+                for (int side : {l.rightside, l.leftside}) {
+                    if (sideOwner[static_cast<std::size_t>(side)] < 0) {
+                        sideOwner[static_cast<std::size_t>(side)] = 8 * r + c;
+                    }
+                }
+            }
+        }
+    }
+    // A line belongs to one square at most, so it may use the side when it is one of the owner's
+    // own (at most 4) inner lines.
+    const auto innerLineOf = [](int square, unsigned line) {
+        const int r = square / 8, c = square % 8;
+        for (int k = 0; k < NInnerLines[r][c]; ++k) {
+            if (static_cast<unsigned>(InnerLines[r][c][k]) == line) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const unsigned nsidedefs = NumSidedefs;
+    for (unsigned i = 0; i < NumLinedefs; ++i) {
+        const MapLinedef l = LoadLinedef(Linedefs, i);
+        for (int side : {l.rightside, l.leftside}) {
+            if (side < 0 || static_cast<unsigned>(side) >= nsidedefs) {
+                continue;
+            }
+            const int owner = sideOwner[static_cast<std::size_t>(side)];
+            if (owner >= 0 && !innerLineOf(owner, i)) {
+                FailMap(
+                    kNotABoard,
+                    Format("square (%d, %d) has an inner line whose sidedef %d linedef %u shares; "
+                           "the WAD looks packed by an optimiser, and the square's number would "
+                           "appear there too",
+                           owner % 8, owner / 8, side, i));
+                return;
+            }
+        }
+    }
+}
+
+} // namespace
+
+void CheckBoard() {
+    if (Failed()) {
+        return;
+    }
+    CheckRecords();
+    for (int r = 0; r < 8 && !Failed(); ++r) {
+        for (int c = 0; c < 8 && !Failed(); ++c) {
+            CheckSquare(c, r);
+        }
+    }
+    if (!Failed()) {
+        CheckDistinctSectors();
+    }
+    if (!Failed()) {
+        CheckSharedSides();
+    }
+}
+
+} // namespace randomizer

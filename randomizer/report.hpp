@@ -1,0 +1,24 @@
+// The randomizer's private helpers for its problem messages and the resets of its parts; only
+// the module's own files include it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace randomizer::detail {
+
+// printf into a string; a message longer than 511 bytes is cut.
+std::string Format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+// The file and map that later messages name, until the next call.
+void NameInMessages(std::string_view file, std::string_view map);
+// Problems with the file as a whole: "FILE: text".
+void FailFile(int status, const std::string &text);
+// Problems inside the map: "FILE: MAP: text"; a map that breaks the layout says so first.
+void FailMap(int status, const std::string &text);
+
+// The resets of each part's state, which ForgetMap and ResetState call in turn.
+void ForgetProblem();
+void ForgetLumps();
+void ForgetBoardTables();
+
+} // namespace randomizer::detail

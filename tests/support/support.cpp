@@ -162,28 +162,43 @@ ProcessResult InChild(const std::function<int()> &body, const std::string &input
     return r;
 }
 
-ProcessResult Run(const std::vector<std::string> &argv,
-                  const std::vector<std::pair<std::string, std::string>> &env) {
-    return InChild([&] {
-        for (const auto &[name, value] : env) {
-            setenv(name.c_str(), value.c_str(), 1);
-        }
-        std::vector<char *> args;
-        for (const std::string &a : argv) {
-            args.push_back(const_cast<char *>(a.c_str()));
-        }
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        return 127;
-    });
-}
+namespace {
 
-int Start(const std::vector<std::string> &argv) {
+// The argument vector exec and spawn take: pointers into argv, ending in a null pointer.
+std::vector<char *> ArgPointers(const std::vector<std::string> &argv) {
     std::vector<char *> args;
     for (const std::string &a : argv) {
         args.push_back(const_cast<char *>(a.c_str()));
     }
     args.push_back(nullptr);
+    return args;
+}
+
+// Runs argv in a child, in dir when one is given, with env added to the environment.
+ProcessResult Exec(const std::string *dir, const std::vector<std::string> &argv,
+                   const std::vector<std::pair<std::string, std::string>> &env) {
+    return InChild([&] {
+        if (dir != nullptr && chdir(dir->c_str()) != 0) {
+            return 126;
+        }
+        for (const auto &[name, value] : env) {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+        std::vector<char *> args = ArgPointers(argv);
+        execv(args[0], args.data());
+        return 127;
+    });
+}
+
+} // namespace
+
+ProcessResult Run(const std::vector<std::string> &argv,
+                  const std::vector<std::pair<std::string, std::string>> &env) {
+    return Exec(nullptr, argv, env);
+}
+
+int Start(const std::vector<std::string> &argv) {
+    std::vector<char *> args = ArgPointers(argv);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -203,21 +218,7 @@ int Wait(int pid) {
 
 ProcessResult RunIn(const std::string &dir, const std::vector<std::string> &argv,
                     const std::vector<std::pair<std::string, std::string>> &env) {
-    return InChild([&] {
-        if (chdir(dir.c_str()) != 0) {
-            return 126;
-        }
-        for (const auto &[name, value] : env) {
-            setenv(name.c_str(), value.c_str(), 1);
-        }
-        std::vector<char *> args;
-        for (const std::string &a : argv) {
-            args.push_back(const_cast<char *>(a.c_str()));
-        }
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        return 127;
-    });
+    return Exec(&dir, argv, env);
 }
 
 std::map<std::string, Bytes> Snapshot(const std::string &dir) {

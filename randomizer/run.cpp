@@ -1,6 +1,4 @@
 // The tool's command line and the run's spine: options, arguments, load, check, deal, write.
-#include <sys/stat.h>
-
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -57,8 +55,7 @@ int CountFromArgument(const char *arg) {
 }
 
 int LooksLikeFileName(const char *arg) {
-    struct stat st;
-    if (std::strchr(arg, '/') != nullptr || stat(arg, &st) == 0) {
+    if (std::strchr(arg, '/') != nullptr || subs::PathExists(arg) != 0) {
         return 1;
     }
     // An extension of letters: "mine.wad" is a file, "12.5" a count.

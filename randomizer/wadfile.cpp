@@ -1,9 +1,6 @@
 // The board WAD file: opening and locking it, loading the map's five lumps, and writing back
 // what the deal changed.
 #include <strings.h>
-#include <sys/file.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -69,30 +66,18 @@ void FailStructure(const std::string &text) {
 
 // Waits for other runs to close the file: two deals read and written at once would mix.
 bool LockFile() {
-    const int fd = fileno(pst);
-    timespec start{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    for (;;) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            return true;
-        }
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            FailFile(kFileError, Format("cannot lock: %s", std::strerror(errno)));
-            return false;
-        }
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        const double waited =
-            static_cast<double>(now.tv_sec - start.tv_sec) + (now.tv_nsec - start.tv_nsec) / 1e9;
-        if (waited >= LockWaitSeconds) {
-            FailFile(kFileError, Format("another run holds the file; gave up after %g seconds",
-                                        LockWaitSeconds));
-            return false;
-        }
-        // A deal takes milliseconds; a short nap keeps the wait close to that.
-        const timespec nap{0, 20 * 1000 * 1000};
-        nanosleep(&nap, nullptr);
+    switch (subs::LockExclusive(pst, LockWaitSeconds)) {
+    case subs::kLocked:
+        return true;
+    case subs::kBusy:
+        FailFile(kFileError,
+                 Format("another run holds the file; gave up after %g seconds", LockWaitSeconds));
+        return false;
+    case subs::kLockError:
+        break;
     }
+    FailFile(kFileError, Format("cannot lock: %s", std::strerror(errno)));
+    return false;
 }
 
 // The map's marker: the first entry whose name agrees with map on five characters.
@@ -302,7 +287,7 @@ WriteFn WriteBytes = [](const void *data, std::size_t n, std::FILE *st) {
     return std::fwrite(data, 1, n, st);
 };
 
-SyncFn SyncFile = [](std::FILE *st) { return fsync(fileno(st)); };
+SyncFn SyncFile = subs::SyncToStorage;
 
 int WriteGrimloft() {
     if (pst == nullptr) {

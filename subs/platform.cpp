@@ -1,6 +1,11 @@
-// The toolkit's platform layer: what the system says of an open file, and its advice on large
-// blocks.
+// The toolkit's platform layer: what the system says of a file, advisory locks, syncing to
+// storage, and advice on large blocks.
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +35,37 @@ std::int64_t RegularFileSize(std::FILE *st) {
     }
     return static_cast<std::int64_t>(sb.st_size);
 }
+
+int PathExists(const char *path) {
+    struct stat sb;
+    return stat(path, &sb) == 0 ? 1 : 0;
+}
+
+LockResult LockExclusive(std::FILE *st, double maxWaitSeconds) {
+    const int fd = fileno(st);
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            return kLocked;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            return kLockError;
+        }
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const double waited =
+            static_cast<double>(now.tv_sec - start.tv_sec) + (now.tv_nsec - start.tv_nsec) / 1e9;
+        if (waited >= maxWaitSeconds) {
+            return kBusy;
+        }
+        // The holders this waits for take milliseconds; a short nap keeps the wait close to that.
+        const timespec nap{0, 20 * 1000 * 1000};
+        nanosleep(&nap, nullptr);
+    }
+}
+
+int SyncToStorage(std::FILE *st) { return fsync(fileno(st)); }
 
 // Where the system can back a block with huge pages, filling it costs one page fault per 2 MiB
 // instead of one per 4 KiB.

@@ -28,6 +28,16 @@ std::int64_t RegularFileSize(std::FILE *st);
 // used whole: a block of megabytes is then backed by huge pages where the system offers them.
 // Advice only; the block and its contents are unchanged.
 void AdviseLargeBlock(void *block, std::size_t bytes);
+// Takes an exclusive advisory lock on the file st is open on, waiting while another process
+// holds one, for at most maxWaitSeconds: kLocked, kBusy when the wait ran out, or kLockError
+// with errno set when the system refuses the lock. The lock lasts until the file is closed.
+enum LockResult : int { kLocked, kBusy, kLockError };
+LockResult LockExclusive(std::FILE *st, double maxWaitSeconds);
+// Makes the system write the bytes st's file holds to the storage device: 0, or -1 with errno
+// set. The stream's own buffer is not flushed; flush it first.
+int SyncToStorage(std::FILE *st);
+// 1 when something (a file, a folder, anything) exists at path, else 0.
+int PathExists(const char *path);
 
 // ---- Names ---------------------------------------------------------------------------------
 

@@ -364,8 +364,9 @@ void MkgrimloftLine(const Words &words) {
         }
     }
     refused = refused || (!want.help && !want.version && want.bare && !want.iwad.empty());
-    FUZZ_CHECK((problem.status == subs::kExitOk) == !refused, "mkgrimloft's arguments: \"%s\", refusal expected: %d",
-               error.c_str(), refused ? 1 : 0);
+    FUZZ_CHECK((problem.status == subs::kExitOk) == !refused,
+               "mkgrimloft's arguments: \"%s\", refusal expected: %d", error.c_str(),
+               refused ? 1 : 0);
     if (refused) {
         return;
     }

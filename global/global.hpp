@@ -104,8 +104,9 @@ extern int nblr, nplr, nbsr, npsr, nbpr, nppr, nbfr, npfr;
 // then the 35 music lumps in the game's order, numbering them 1 to 35.
 inline constexpr int kNumResNames = 588;
 inline constexpr int kNumMusNames = 36;
-extern const char *const resstr[kNumResNames];
-extern const char *const musstr[kNumMusNames];
+// Both are arrays of that shape made while compiling; the names bind to them.
+extern const char *const (&resstr)[kNumResNames];
+extern const char *const (&musstr)[kNumMusNames];
 
 // ---- Category lists ------------------------------------------------------------------------
 

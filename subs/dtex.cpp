@@ -8,11 +8,18 @@
 
 namespace subs {
 
+namespace {
+
+// The line the assertion reports when a category list cannot grow by a record.
+constexpr int kAssertLineDTexArray = 329;
+
+} // namespace
+
 void AddDTex(DTex **dt, std::int32_t *ndt, std::int32_t code, const char *name, std::int32_t aux1,
              std::int32_t aux2) {
     *dt = static_cast<DTex *>(Realloc(*dt, (static_cast<std::size_t>(*ndt) + 1) * sizeof(DTex)));
     if (*dt == nullptr) {
-        AssertFail("subs", 329, "*dt");
+        AssertFail("subs", kAssertLineDTexArray, "*dt");
     }
     DTex &rec = (*dt)[*ndt];
     rec.code = code;

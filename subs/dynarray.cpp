@@ -6,16 +6,25 @@
 
 namespace subs {
 
+namespace {
+
+// The lines the assertion reports for these arrays.
+constexpr int kAssertLineStrArray = 408; // the string array could not grow by one
+constexpr int kAssertLineStrCopy = 413;  // no block for the copy of an added string
+constexpr int kAssertLineIntArray = 439; // the integer array could not grow by one
+
+} // namespace
+
 void AddDynStr(char ***dynstrp, std::int32_t *ndynstr, const char *text) {
     const std::size_t count = static_cast<std::size_t>(*ndynstr);
     *dynstrp = static_cast<char **>(Realloc(*dynstrp, (count + 1) * sizeof(char *)));
     if (*dynstrp == nullptr) {
-        AssertFail("subs", 408, "*dynstrp");
+        AssertFail("subs", kAssertLineStrArray, "*dynstrp");
     }
     const std::size_t size = std::strlen(text) + 1;
     (*dynstrp)[count] = static_cast<char *>(Realloc(nullptr, size));
     if ((*dynstrp)[count] == nullptr) {
-        AssertFail("subs", 413, "(*dynstrp)[*ndynstr]");
+        AssertFail("subs", kAssertLineStrCopy, "(*dynstrp)[*ndynstr]");
     }
     std::memcpy((*dynstrp)[count], text, size);
     ++*ndynstr;
@@ -34,7 +43,7 @@ void AddDynInt(std::int32_t **dynintp, std::int32_t *ndynint, std::int32_t value
     const std::size_t count = static_cast<std::size_t>(*ndynint);
     *dynintp = static_cast<std::int32_t *>(Realloc(*dynintp, (count + 1) * sizeof(std::int32_t)));
     if (*dynintp == nullptr) {
-        AssertFail("subs", 439, "*dynintp");
+        AssertFail("subs", kAssertLineIntArray, "*dynintp");
     }
     (*dynintp)[count] = value;
     ++*ndynint;

@@ -13,6 +13,10 @@ namespace wdir {
 
 namespace {
 
+// The lines the assertion reports when the directory cannot grow.
+constexpr int kAssertLineAddEntry = 251;    // appending: AddDirEntry, and ReadDir's entries
+constexpr int kAssertLineInsertEntry = 273; // inserting: InsDirEntry
+
 // Grows the array by 256 entries when it is full. The line is the caller's, so the assertion
 // names the operation that could not grow.
 void Grow(WadDir *wdd, int line) {
@@ -37,7 +41,7 @@ void Reserve(WadDir *wdd, std::size_t count) {
     }
     wdd->dirp = static_cast<DirEntry *>(subs::Realloc(wdd->dirp, need * sizeof(DirEntry)));
     if (wdd->dirp == nullptr) {
-        subs::AssertFail("wdir", 251, "wdd->dirp!=NULL");
+        subs::AssertFail("wdir", kAssertLineAddEntry, "wdd->dirp!=NULL");
     }
     wdd->maxentries = static_cast<int>(need);
 }
@@ -153,7 +157,7 @@ void SetDirEntry(DirEntry *de, std::int32_t offset, std::int32_t length, const c
 }
 
 int AddDirEntry(WadDir *wdd, std::int32_t offset, std::int32_t length, const char *name) {
-    Grow(wdd, 251);
+    Grow(wdd, kAssertLineAddEntry);
     StoreNormalised(&wdd->dirp[wdd->nentries], offset, length, name);
     ++wdd->nentries;
     return 0;
@@ -161,7 +165,7 @@ int AddDirEntry(WadDir *wdd, std::int32_t offset, std::int32_t length, const cha
 
 int InsDirEntry(WadDir *wdd, int index, std::int32_t offset, std::int32_t length,
                 const char *name) {
-    Grow(wdd, 273);
+    Grow(wdd, kAssertLineInsertEntry);
     for (int i = wdd->nentries; i > index; --i) {
         wdd->dirp[i] = wdd->dirp[i - 1];
     }

@@ -1,9 +1,11 @@
-// Tests of the built-in tables: palette against the game's, colour maps, fonts, shades, ramps.
+// Tests of the built-in tables: palette against the game's, colour maps, fonts, shades, ramps,
+// and the name tables against their full literal copies.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -240,6 +242,101 @@ TEST(Colidx, GivesTheShadePositionOfTheFontShadesOnly) {
     EXPECT_EQ(global::colidx[192], -1);
     for (int i = 0; i < 256; ++i) {
         EXPECT_EQ(global::colidx[i], i >= 176 && i <= 191 ? i - 176 : -1) << i;
+    }
+}
+
+// The name tables as they were first typed out in full, name by name: the lists and rules that
+// build them now must give exactly these.
+const char *const kResNames[] = {
+    "XYZZY",    "PLAYPAL",  "COLORMAP", "ENDOOM",   "DEMO1",    "DEMO2",    "DEMO3",    "DEMO4",
+    "GENMIDI",  "DMXGUSC",  "DPPISTOL", "DSPISTOL", "DPSHOTGN", "DSSHOTGN", "DPSGCOCK", "DSSGCOCK",
+    "DPSAWUP",  "DSSAWUP",  "DPSAWIDL", "DSSAWIDL", "DPSAWFUL", "DSSAWFUL", "DPSAWHIT", "DSSAWHIT",
+    "DPRLAUNC", "DSRLAUNC", "DPRXPLOD", "DSRXPLOD", "DPFIRSHT", "DSFIRSHT", "DPFIRXPL", "DSFIRXPL",
+    "DPPSTART", "DSPSTART", "DPPSTOP",  "DSPSTOP",  "DPDOROPN", "DSDOROPN", "DPDORCLS", "DSDORCLS",
+    "DPSTNMOV", "DSSTNMOV", "DPSWTCHN", "DSSWTCHN", "DPSWTCHX", "DSSWTCHX", "DPPLPAIN", "DSPLPAIN",
+    "DPDMPAIN", "DSDMPAIN", "DPPOPAIN", "DSPOPAIN", "DPSLOP",   "DSSLOP",   "DPITEMUP", "DSITEMUP",
+    "DPWPNUP",  "DSWPNUP",  "DPOOF",    "DSOOF",    "DPTELEPT", "DSTELEPT", "DPPOSIT1", "DSPOSIT1",
+    "DPPOSIT2", "DSPOSIT2", "DPPOSIT3", "DSPOSIT3", "DPBGSIT1", "DSBGSIT1", "DPBGSIT2", "DSBGSIT2",
+    "DPSGTSIT", "DSSGTSIT", "DPBRSSIT", "DSBRSSIT", "DPSGTATK", "DSSGTATK", "DPCLAW",   "DSCLAW",
+    "DPPLDETH", "DSPLDETH", "DPPDIEHI", "DSPDIEHI", "DPPODTH1", "DSPODTH1", "DPPODTH2", "DSPODTH2",
+    "DPPODTH3", "DSPODTH3", "DPBGDTH1", "DSBGDTH1", "DPBGDTH2", "DSBGDTH2", "DPSGTDTH", "DSSGTDTH",
+    "DPBRSDTH", "DSBRSDTH", "DPPOSACT", "DSPOSACT", "DPBGACT",  "DSBGACT",  "DPDMACT",  "DSDMACT",
+    "DPNOWAY",  "DSNOWAY",  "DPBAREXP", "DSBAREXP", "DPPUNCH",  "DSPUNCH",  "DPTINK",   "DSTINK",
+    "DPBDOPN",  "DSBDOPN",  "DPBDCLS",  "DSBDCLS",  "DPITMBK",  "DSITMBK",  "DPGETPOW", "DSGETPOW",
+    "DPPLASMA", "DSPLASMA", "DPBFG",    "DSBFG",    "DPCACSIT", "DSCACSIT", "DPCYBSIT", "DSCYBSIT",
+    "DPSPISIT", "DSSPISIT", "DPSKLATK", "DSSKLATK", "DPCACDTH", "DSCACDTH", "DPSKLDTH", "DSSKLDTH",
+    "DPCYBDTH", "DSCYBDTH", "DPSPIDTH", "DSSPIDTH", "DPHOOF",   "DSHOOF",   "DPMETAL",  "DSMETAL",
+    "DPDSHTGN", "DSDSHTGN", "DPDBOPN",  "DSDBOPN",  "DPDBCLS",  "DSDBCLS",  "DPDBLOAD", "DSDBLOAD",
+    "DPVIPAIN", "DSVIPAIN", "DPMNPAIN", "DSMNPAIN", "DPPEPAIN", "DSPEPAIN", "DPBSPSIT", "DSBSPSIT",
+    "DPKNTSIT", "DSKNTSIT", "DPVILSIT", "DSVILSIT", "DPMANSIT", "DSMANSIT", "DPPESIT",  "DSPESIT",
+    "DPSKEPCH", "DSSKEPCH", "DPVILATK", "DSVILATK", "DPSKESWG", "DSSKESWG", "DPBSPDTH", "DSBSPDTH",
+    "DPVILDTH", "DSVILDTH", "DPKNTDTH", "DSKNTDTH", "DPPEDTH",  "DSPEDTH",  "DPSKEDTH", "DSSKEDTH",
+    "DPBSPACT", "DSBSPACT", "DPBSPWLK", "DSBSPWLK", "DPVILACT", "DSVILACT", "DPFLAME",  "DSFLAME",
+    "DPFLAMST", "DSFLAMST", "DPBOSPIT", "DSBOSPIT", "DPBOSCUB", "DSBOSCUB", "DPBOSSIT", "DSBOSSIT",
+    "DPBOSPN",  "DSBOSPN",  "DPBOSDTH", "DSBOSDTH", "DPMANATK", "DSMANATK", "DPMANDTH", "DSMANDTH",
+    "DPSSSIT",  "DSSSSIT",  "DPSSDTH",  "DSSSDTH",  "DPKEENPN", "DSKEENPN", "DPKEENDT", "DSKEENDT",
+    "DPSKEACT", "DSSKEACT", "DPSKESIT", "DSSKESIT", "DPSKEATK", "DSSKEATK", "DPRADIO",  "DSRADIO",
+    "D_RUNNIN", "D_STALKS", "D_COUNTD", "D_BETWEE", "D_DOOM",   "D_THE_DA", "D_SHAWN",  "D_DDTBLU",
+    "D_IN_CIT", "D_DEAD",   "D_STLKS2", "D_THEDA2", "D_DOOM2",  "D_DDTBL2", "D_RUNNI2", "D_DEAD2",
+    "D_STLKS3", "D_ROMERO", "D_SHAWN2", "D_MESSAG", "D_COUNT2", "D_DDTBL3", "D_AMPIE",  "D_THEDA3",
+    "D_ADRIAN", "D_MESSG2", "D_ROMER2", "D_TENSE",  "D_SHAWN3", "D_OPENIN", "D_EVIL",   "D_ULTIMA",
+    "D_READ_M", "D_DM2TTL", "D_DM2INT", "HELP",     "VICTORY2", "PFUB1",    "PFUB2",    "END0",
+    "END1",     "END2",     "END3",     "END4",     "END5",     "END6",     "TITLEPIC", "CREDIT",
+    "BOSSBACK", "AMMNUM0",  "AMMNUM1",  "AMMNUM2",  "AMMNUM3",  "AMMNUM4",  "AMMNUM5",  "AMMNUM6",
+    "AMMNUM7",  "AMMNUM8",  "AMMNUM9",  "STBAR",    "STGNUM0",  "STGNUM1",  "STGNUM2",  "STGNUM3",
+    "STGNUM4",  "STGNUM5",  "STGNUM6",  "STGNUM7",  "STGNUM8",  "STGNUM9",  "STTMINUS", "STTNUM0",
+    "STTNUM1",  "STTNUM2",  "STTNUM3",  "STTNUM4",  "STTNUM5",  "STTNUM6",  "STTNUM7",  "STTNUM8",
+    "STTNUM9",  "STTPRCNT", "STYSNUM0", "STYSNUM1", "STYSNUM2", "STYSNUM3", "STYSNUM4", "STYSNUM5",
+    "STYSNUM6", "STYSNUM7", "STYSNUM8", "STYSNUM9", "STKEYS0",  "STKEYS1",  "STKEYS2",  "STKEYS3",
+    "STKEYS4",  "STKEYS5",  "STDISK",   "STCDROM",  "STARMS",   "STCFN033", "STCFN034", "STCFN035",
+    "STCFN036", "STCFN037", "STCFN038", "STCFN039", "STCFN040", "STCFN041", "STCFN042", "STCFN043",
+    "STCFN044", "STCFN045", "STCFN046", "STCFN047", "STCFN048", "STCFN049", "STCFN050", "STCFN051",
+    "STCFN052", "STCFN053", "STCFN054", "STCFN055", "STCFN056", "STCFN057", "STCFN058", "STCFN059",
+    "STCFN060", "STCFN061", "STCFN062", "STCFN063", "STCFN064", "STCFN065", "STCFN066", "STCFN067",
+    "STCFN068", "STCFN069", "STCFN070", "STCFN071", "STCFN072", "STCFN073", "STCFN074", "STCFN075",
+    "STCFN076", "STCFN077", "STCFN078", "STCFN079", "STCFN080", "STCFN081", "STCFN082", "STCFN083",
+    "STCFN084", "STCFN085", "STCFN086", "STCFN087", "STCFN088", "STCFN089", "STCFN090", "STCFN091",
+    "STCFN092", "STCFN093", "STCFN094", "STCFN095", "STCFN121", "STFB1",    "STFB0",    "STFB2",
+    "STFB3",    "STPB1",    "STPB0",    "STPB2",    "STPB3",    "STFST01",  "STFST00",  "STFST02",
+    "STFTL00",  "STFTR00",  "STFOUCH0", "STFEVL0",  "STFKILL0", "STFST11",  "STFST10",  "STFST12",
+    "STFTL10",  "STFTR10",  "STFOUCH1", "STFEVL1",  "STFKILL1", "STFST21",  "STFST20",  "STFST22",
+    "STFTL20",  "STFTR20",  "STFOUCH2", "STFEVL2",  "STFKILL2", "STFST31",  "STFST30",  "STFST32",
+    "STFTL30",  "STFTR30",  "STFOUCH3", "STFEVL3",  "STFKILL3", "STFST41",  "STFST40",  "STFST42",
+    "STFTL40",  "STFTR40",  "STFOUCH4", "STFEVL4",  "STFKILL4", "STFGOD0",  "STFDEAD0", "M_DOOM",
+    "M_RDTHIS", "M_OPTION", "M_QUITG",  "M_NGAME",  "M_SKULL1", "M_SKULL2", "M_THERMO", "M_THERMR",
+    "M_THERMM", "M_THERML", "M_ENDGAM", "M_PAUSE",  "M_MESSG",  "M_MSGON",  "M_MSGOFF", "M_EPISOD",
+    "M_EPI1",   "M_EPI2",   "M_EPI3",   "M_HURT",   "M_JKILL",  "M_ROUGH",  "M_SKILL",  "M_NEWG",
+    "M_ULTRA",  "M_NMARE",  "M_SVOL",   "M_OPTTTL", "M_SAVEG",  "M_LOADG",  "M_DISP",   "M_MSENS",
+    "M_GDHIGH", "M_GDLOW",  "M_DETAIL", "M_DISOPT", "M_SCRNSZ", "M_SGTTL",  "M_LGTTL",  "M_SFXVOL",
+    "M_MUSVOL", "M_LSLEFT", "M_LSCNTR", "M_LSRGHT", "BRDR_TL",  "BRDR_T",   "BRDR_TR",  "BRDR_L",
+    "BRDR_R",   "BRDR_BL",  "BRDR_B",   "BRDR_BR",  "WIOSTK",   "WIOSTI",   "WIF",      "WIMSTT",
+    "WIOSTS",   "WIOSTF",   "WITIME",   "WIPAR",    "WIMSTAR",  "WIMINUS",  "WIPCNT",   "WINUM0",
+    "WINUM1",   "WINUM2",   "WINUM3",   "WINUM4",   "WINUM5",   "WINUM6",   "WINUM7",   "WINUM8",
+    "WINUM9",   "WICOLON",  "WISUCKS",  "WIFRGS",   "WILV00",   "WILV01",   "WILV02",   "WILV03",
+    "WILV04",   "WILV05",   "WILV06",   "WILV07",   "WILV08",   "WILV11",   "WILV12",   "WILV14",
+    "WILV15",   "WILV16",   "WILV17",   "WILV18",   "WILV20",   "WILV21",   "WILV22",   "WILV23",
+    "WILV24",   "WILV25",   "WILV26",   "WILV27",   "WILV28",   "WILV13",   "WILV10",   "WIP1",
+    "WIP2",     "WIP3",     "WIP4",     "WIBP1",    "WIBP2",    "WIBP3",    "WIBP4",    "WIKILRS",
+    "WIVCTMS",  "WISCRT2",  "WIENTER",  "CWILV00",  "CWILV01",  "CWILV02",  "CWILV03",  "CWILV04",
+    "CWILV05",  "CWILV06",  "CWILV07",  "CWILV08",  "CWILV09",  "CWILV10",  "CWILV11",  "CWILV12",
+    "CWILV13",  "CWILV14",  "CWILV15",  "CWILV16",  "CWILV17",  "CWILV18",  "CWILV19",  "CWILV22",
+    "CWILV21",  "CWILV20",  "CWILV23",  "CWILV25",  "CWILV26",  "CWILV27",  "CWILV28",  "CWILV29",
+    "CWILV24",  "CWILV30",  "CWILV31",  "INTERPIC"};
+const char *const kMusNames[] = {
+    "NOTMUSIC", "D_RUNNIN", "D_STALKS", "D_COUNTD", "D_BETWEE", "D_DOOM",   "D_THE_DA", "D_SHAWN",
+    "D_DDTBLU", "D_IN_CIT", "D_DEAD",   "D_STLKS2", "D_THEDA2", "D_DOOM2",  "D_DDTBL2", "D_RUNNI2",
+    "D_DEAD2",  "D_STLKS3", "D_ROMERO", "D_SHAWN2", "D_MESSAG", "D_COUNT2", "D_DDTBL3", "D_AMPIE",
+    "D_THEDA3", "D_ADRIAN", "D_MESSG2", "D_ROMER2", "D_TENSE",  "D_SHAWN3", "D_OPENIN", "D_EVIL",
+    "D_ULTIMA", "D_READ_M", "D_DM2TTL", "D_DM2INT"};
+static_assert(std::size(kResNames) == global::kNumResNames);
+static_assert(std::size(kMusNames) == global::kNumMusNames);
+
+TEST(NameTables, AreTheTablesTypedOutInFull) {
+    for (int i = 0; i < global::kNumResNames; ++i) {
+        EXPECT_STREQ(global::resstr[i], kResNames[i]) << "resstr[" << i << "]";
+    }
+    for (int i = 0; i < global::kNumMusNames; ++i) {
+        EXPECT_STREQ(global::musstr[i], kMusNames[i]) << "musstr[" << i << "]";
     }
 }
 

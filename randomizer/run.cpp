@@ -20,7 +20,6 @@ char maptarg[16] = "MAP01";
 
 namespace {
 constexpr int kMinCybers = 1;
-constexpr int kMaxCybers = 35; // one fewer than the 36 inner squares: one square stays free
 } // namespace
 
 const char *const kUsage =

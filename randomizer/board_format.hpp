@@ -1,6 +1,6 @@
 // The board level's format, what grimloft reads from a map and mkgrimloft builds into one: the
-// grid of squares, the playing field, the roles of line specials, the tags and floors a deal
-// writes and the hazard limit.
+// grid of squares, the playing field, the hazard counts, the roles of line specials, and the
+// tags, floors and textures a deal writes.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,8 @@ inline constexpr int kFieldSize = kFieldLast - kFieldFirst + 1;
 inline constexpr int kFieldSquares = kFieldSize * kFieldSize;
 // At most this many hazards: one square of the field always stays free.
 inline constexpr int kMaxCybers = kFieldSquares - 1;
+// The hazards of the level words e, m and h, which the board's rules sign shows.
+inline constexpr int kEasyCybers = 8, kMediumCybers = 14, kHardCybers = 18;
 // Lines of one kind a square holds: inner lines, middle lines.
 inline constexpr int kMaxSquareLines = 4;
 

@@ -42,11 +42,11 @@ const char *const kUsage =
 int CountFromArgument(const char *arg) {
     switch (std::tolower(static_cast<unsigned char>(arg[0]))) {
     case 'e':
-        return 8;
+        return kEasyCybers;
     case 'm':
-        return 14;
+        return kMediumCybers;
     case 'h':
-        return 18;
+        return kHardCybers;
     default: {
         // Reads as atoi does, without its undefined overflow: out-of-range values saturate.
         const long v = std::strtol(arg, nullptr, 10);

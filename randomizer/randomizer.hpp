@@ -169,8 +169,8 @@ void SortThings();
 // ---- Dealing --------------------------------------------------------------------------------
 
 extern int X[256], Y[256]; // column and row of hazard i + 1
-extern int CyCount[kBoardSize]
-                  [kBoardSize]; // [row][column]: hazards around a square, -1 on a hazard square
+// [row][column]: hazards around a square, -1 on a hazard square.
+extern int CyCount[kBoardSize][kBoardSize];
 
 // The seed a clock reading in whole seconds gives: 0 to 32767.
 int SeedFromClock(std::uint32_t seconds);

@@ -18,7 +18,8 @@ endfunction()
 file(REMOVE_RECURSE ${WORK_DIR})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/prefix)
 foreach(file include/wadtoolkit/wdir/wdir.hpp include/wadtoolkit/subs/subs.hpp
-             include/wadtoolkit/subs/bytes.hpp include/wadtoolkit/global/global.hpp
+             include/wadtoolkit/subs/bytes.hpp include/wadtoolkit/subs/maprecords.hpp
+             include/wadtoolkit/global/global.hpp
              bin/grimloft bin/mkgrimloft bin/wadinfo
              share/man/man6/grimloft.6 share/man/man6/mkgrimloft.6 share/man/man1/wadinfo.1
              share/doc/grimloft/LICENSE share/doc/grimloft/README.md)

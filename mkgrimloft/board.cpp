@@ -25,21 +25,40 @@
 
 #include "mkgrimloft/layout.hpp"
 #include "mkgrimloft/mkgrimloft.hpp"
+#include "randomizer/board_format.hpp"
+#include "subs/maprecords.hpp"
 #include "subs/subs.hpp"
 
 namespace mkgrimloft {
 
 namespace {
 
-// Line specials and flags of the Doom map format that the board uses.
-constexpr std::int16_t kImpassable = 1, kBlockMonsters = 2, kTwoSided = 4, kLowerUnpegged = 16;
-constexpr std::int16_t kDoorOpenWaitClose = 1, kRaiseFloorW1 = 5, kLowerToLowestW1 = 38,
-                       kExitW1 = 52, kLowerToHighestWR = 83, kTeleportWR = 97, kRaiseFloorS1 = 101,
-                       kFastDoorOpenWR = 105;
-constexpr std::int16_t kPlayer1 = 1, kTeleportDest = 14, kHealthBonus = 2014;
-constexpr std::int16_t kAllSkills = 7, kAmbush = 8;
-constexpr std::int16_t kSafeTag = 75, kEndTag = 200, kGateTag = 250;
-constexpr std::int16_t kBurningFloor = 16; // sector special: 20 damage every 32 tics
+// Values of the Doom map format that the board uses.
+using subs::kAllSkills;
+using subs::kAmbush;
+using subs::kBlockMonsters;
+using subs::kBurningFloor;
+using subs::kDoorOpenWaitClose;
+using subs::kExitW1;
+using subs::kFastDoorOpenWR;
+using subs::kHealthBonus;
+using subs::kImpassable;
+using subs::kLowerToHighestWR;
+using subs::kLowerToLowestW1;
+using subs::kLowerUnpegged;
+using subs::kPlayer1Start;
+using subs::kTeleportDestination;
+using subs::kTwoSided;
+// The line roles, tags and floors that grimloft reads and deals.
+using randomizer::CountTextName;
+using randomizer::kClosedDoorFloor;
+using randomizer::kEndTag;
+using randomizer::kExitSpecial;
+using randomizer::kMiddleSpecial;
+using randomizer::kOuterSpecial;
+using randomizer::kSafeTag;
+using randomizer::kTeleportSpecial;
+constexpr std::int16_t kGateTag = 250;
 // A tag no sector carries: option lines with tagged specials act on nothing.
 constexpr std::int16_t kNoSectorTag = 999;
 constexpr int kIndexLimit = 32767; // map records index each other with int16 fields
@@ -75,16 +94,26 @@ public:
 
     int AddSector(int floor, int ceiling, const char *floorflat, const char *ceilingflat, int light,
                   int tag, const char *wall) {
-        level.sectors.push_back(
-            {static_cast<std::int16_t>(floor), static_cast<std::int16_t>(ceiling), floorflat,
-             ceilingflat, static_cast<std::int16_t>(light), 0, static_cast<std::int16_t>(tag)});
+        subs::MapSector s{};
+        s.floorheight = static_cast<std::int16_t>(floor);
+        s.ceilingheight = static_cast<std::int16_t>(ceiling);
+        subs::SetName(s.floorflat, floorflat);
+        subs::SetName(s.ceilingflat, ceilingflat);
+        s.light = static_cast<std::int16_t>(light);
+        s.tag = static_cast<std::int16_t>(tag);
+        level.sectors.push_back(s);
         walls_.emplace_back(wall);
         return static_cast<int>(level.sectors.size()) - 1;
     }
 
     std::int16_t AddSide(int sector, const std::string &upper, const std::string &lower,
                          const std::string &mid) {
-        level.sidedefs.push_back({0, 0, upper, lower, mid, static_cast<std::int16_t>(sector)});
+        subs::MapSidedef s{};
+        subs::SetName(s.uppertex, upper);
+        subs::SetName(s.lowertex, lower);
+        subs::SetName(s.middletex, mid);
+        s.sector = static_cast<std::int16_t>(sector);
+        level.sidedefs.push_back(s);
         return static_cast<std::int16_t>(level.sidedefs.size() - 1);
     }
 
@@ -185,13 +214,15 @@ void AddThing(Level &level, int x, int y, int angle, std::int16_t type, std::int
                             static_cast<std::int16_t>(angle), type, flags});
 }
 
-bool IsOuter(int c, int r) { return c == 0 || c == 7 || r == 0 || r == 7; }
+bool IsOuter(int c, int r) {
+    return c < kFieldFirst || c > kFieldLast || r < kFieldFirst || r > kFieldLast;
+}
 
 using Corner = std::pair<int, int>;
 
 // A vault's bar (the deal's door sector) and door tags: unique per inner square, clear of 0,
 // 75, 100 to 134, 200 and 250.
-int BarTag(int c, int r) { return 1 + (r - 1) * 6 + (c - 1); }
+int BarTag(int c, int r) { return 1 + (r - kFieldFirst) * kFieldSize + (c - kFieldFirst); }
 int DoorTag(int c, int r) { return 300 + BarTag(c, r); }
 
 // The sealed closet of bars, far south of everything so that no one hears them move: a row of
@@ -201,7 +232,9 @@ constexpr int kClosetX = 0, kClosetY = -2400, kBarWidth = 16, kBarDepth = 16;
 // Half the side of an outer ring number pillar: its faces are one number texture wide.
 constexpr int kPillarHalf = 32;
 // A pillar's centre on the street: outer squares next to the board keep it clear of the rooms.
-int PillarCentre(int i) { return i == 0 ? -40 : i == 7 ? kGrid * 7 + 40 : kGrid * i; }
+int PillarCentre(int i) {
+    return i == 0 ? -40 : i == kBoardSize - 1 ? kSquareSpacing * i + 40 : kSquareSpacing * i;
+}
 
 // Draws one vault from its own frame: x' from the west wall, y' from the front wall inward.
 class VaultDraw {
@@ -283,7 +316,7 @@ void BuildVault(Builder &b, int street, int c, int r) {
     v.Attr(w, -kDoorDepth, w, 0, jamb);
     // Inside the square, so a special that acts on nothing keeps it out of the number lines.
     LineAttr porchSide;
-    porchSide.special = kRaiseFloorS1;
+    porchSide.special = kOuterSpecial;
     porchSide.tag = kNoSectorTag;
     v.Attr(w, 0, w, kPorchDepth, porchSide);
 
@@ -297,22 +330,23 @@ void BuildVault(Builder &b, int street, int c, int r) {
 
     // The pen: a line only monsters cannot cross, as the outer-line special keeps it out of the
     // square's number lines. The Cyberdemon has room to step north and south, so it fires.
-    b.Free(f.X(kCageX), f.Y(0), f.X(kCageX), f.Y(kTeleportY), room, kRaiseFloorS1, kNoSectorTag,
+    b.Free(f.X(kCageX), f.Y(0), f.X(kCageX), f.Y(kTeleportY), room, kOuterSpecial, kNoSectorTag,
            kBlockMonsters, "-");
-    b.Free(f.X(kCageX), f.Y(kTeleportY), f.X(kCageX), f.Y(D), room, kRaiseFloorS1, kNoSectorTag,
+    b.Free(f.X(kCageX), f.Y(kTeleportY), f.X(kCageX), f.Y(D), room, kOuterSpecial, kNoSectorTag,
            kBlockMonsters, "-");
     // Across the walkway from wall to pen; monsters cannot cross it either, or they would
     // teleport.
-    v.Free(kNotchX, kTeleportY, kCageX, kTeleportY, room, kTeleportWR, kSafeTag, kBlockMonsters,
-           "-");
+    v.Free(kNotchX, kTeleportY, kCageX, kTeleportY, room, kTeleportSpecial, kSafeTag,
+           kBlockMonsters, "-");
     // The number panel facing the door, one whole texture wide, read as the player walks in.
-    v.Free(kPanelX0, kPanelY, kPanelX1, kPanelY, room, 0, 0, kImpassable | kLowerUnpegged, "N0");
+    v.Free(kPanelX0, kPanelY, kPanelX1, kPanelY, room, 0, 0, kImpassable | kLowerUnpegged,
+           CountTextName[0]);
     // The middle line marks the room and names the bar; behind the panel, it is never crossed.
-    v.Free(kMiddleX0, kMiddleY, kMiddleX1, kMiddleY, room, kRaiseFloorW1,
+    v.Free(kMiddleX0, kMiddleY, kMiddleX1, kMiddleY, room, kMiddleSpecial,
            static_cast<std::int16_t>(BarTag(c, r)), kImpassable, "-");
 
     const int inward = f.s > 0 ? 90 : 270;
-    AddThing(b.level, f.X(kPathX), f.Y(kLandingY), inward, kTeleportDest, kAllSkills);
+    AddThing(b.level, f.X(kPathX), f.Y(kLandingY), inward, kTeleportDestination, kAllSkills);
     // Facing the door and deaf: it wakes only when it sees the player.
     AddThing(b.level, f.X(kThingX), f.Y(kThingY), 180, kHealthBonus, kAllSkills | kAmbush);
 }
@@ -330,13 +364,14 @@ void StreetHoles(Builder &b, int street) {
         {kFirstLaneY + kLaneHalf, kFirstLaneY + kLanePitch - kLaneHalf, 2, 3},
         {kFirstLaneY + kLanePitch + kLaneHalf, kFirstLaneY + 2 * kLanePitch - kLaneHalf, 4, 5},
         {kFirstLaneY + 2 * kLanePitch + kLaneHalf, 1040, 6, 0}};
-    const int x0 = kGrid - kVaultShift - 1, x1 = kGrid * 6 - kVaultShift + kRoomWidth + 1;
+    const int x0 = kSquareSpacing * kFieldFirst - kVaultShift - 1,
+              x1 = kSquareSpacing * kFieldLast - kVaultShift + kRoomWidth + 1;
     for (const Band &band : bands) {
         // Counter-clockwise round the hole: west to east along the south side, back along the
         // north side.
         std::vector<Corner> hole{{x0, band.south}};
-        for (int c = 1; c <= 6 && band.southRow != 0; ++c) {
-            const int w = kGrid * c - kVaultShift;
+        for (int c = kFieldFirst; c <= kFieldLast && band.southRow != 0; ++c) {
+            const int w = kSquareSpacing * c - kVaultShift;
             hole.insert(hole.end(), {{w, band.south},
                                      {w, band.south + kAlcoveDepth},
                                      {w + kDoorWidth, band.south + kAlcoveDepth},
@@ -344,8 +379,8 @@ void StreetHoles(Builder &b, int street) {
         }
         hole.emplace_back(x1, band.south);
         hole.emplace_back(x1, band.north);
-        for (int c = 6; c >= 1 && band.northRow != 0; --c) {
-            const int w = kGrid * c - kVaultShift;
+        for (int c = kFieldLast; c >= kFieldFirst && band.northRow != 0; --c) {
+            const int w = kSquareSpacing * c - kVaultShift;
             hole.insert(hole.end(), {{w + kDoorWidth, band.north},
                                      {w + kDoorWidth, band.north - kAlcoveDepth},
                                      {w, band.north - kAlcoveDepth},
@@ -358,7 +393,7 @@ void StreetHoles(Builder &b, int street) {
 
 void BuildBars(Builder &b, int gate) {
     const int base = b.AddSector(0, 128, "FLAT20", "CEIL3_5", 0, 0, "SUPPORT3");
-    const int x0 = kClosetX, y0 = kClosetY, n = 36;
+    const int x0 = kClosetX, y0 = kClosetY, n = kFieldSquares;
     const int x1 = x0 + n * kBarWidth;
     std::vector<Corner> baseLoop{{x0, y0}, {x0, y0 + kBarDepth}};
     std::vector<Corner> gateLoop{{x0, y0 + 2 * kBarDepth},
@@ -376,9 +411,10 @@ void BuildBars(Builder &b, int gate) {
     b.Loop(base, baseLoop);
     b.Loop(gate, gateLoop);
     for (int i = 0; i < n; ++i) {
-        const int c = 1 + i % 6, r = 1 + i / 6;
+        const int c = kFieldFirst + i % kFieldSize, r = kFieldFirst + i / kFieldSize;
         // Up until dealt: the deal sets it to 0 or 96.
-        const int bar = b.AddSector(96, 128, "FLAT20", "CEIL3_5", 0, BarTag(c, r), "SUPPORT3");
+        const int bar =
+            b.AddSector(kClosedDoorFloor, 128, "FLAT20", "CEIL3_5", 0, BarTag(c, r), "SUPPORT3");
         const int bx = x0 + i * kBarWidth;
         b.Loop(bar, {{bx, y0 + kBarDepth},
                      {bx, y0 + 2 * kBarDepth},
@@ -447,8 +483,8 @@ void BuildBase(Builder &b) {
     b.Attr(ge, cy - ch, ge, cy + ch, gateFace);
     BuildBars(b, gate);
 
-    for (int r = 1; r <= 6; ++r) {
-        for (int c = 1; c <= 6; ++c) {
+    for (int r = kFieldFirst; r <= kFieldLast; ++r) {
+        for (int c = kFieldFirst; c <= kFieldLast; ++c) {
             BuildVault(b, street, c, r);
         }
     }
@@ -460,8 +496,8 @@ void BuildBase(Builder &b) {
     b.Free(xx, cy - ch, xx, cy + ch, corridor, kExitW1, 0, 0, "-");
 
     // Number pillars on the outer ring: the counts of the border squares' inner neighbours.
-    for (int r = 0; r < 8; ++r) {
-        for (int c = 0; c < 8; ++c) {
+    for (int r = 0; r < kBoardSize; ++r) {
+        for (int c = 0; c < kBoardSize; ++c) {
             if (!IsOuter(c, r)) {
                 continue;
             }
@@ -469,22 +505,24 @@ void BuildBase(Builder &b) {
             // it on the floor under the street's higher ceiling.
             const int x = PillarCentre(c), y = PillarCentre(r), h = kPillarHalf;
             constexpr std::int16_t kFlags = kImpassable | kLowerUnpegged;
-            b.Free(x - h, y - h, x - h, y + h, street, 0, 0, kFlags, "N0");
-            b.Free(x - h, y + h, x + h, y + h, street, 0, 0, kFlags, "N0");
-            b.Free(x + h, y + h, x + h, y - h, street, 0, 0, kFlags, "N0");
-            b.Free(x + h, y - h, x - h, y - h, street, 0, 0, kFlags, "N0");
+            const char *const undealt = CountTextName[0];
+            b.Free(x - h, y - h, x - h, y + h, street, 0, 0, kFlags, undealt);
+            b.Free(x - h, y + h, x + h, y + h, street, 0, 0, kFlags, undealt);
+            b.Free(x + h, y + h, x + h, y - h, street, 0, 0, kFlags, undealt);
+            b.Free(x + h, y - h, x - h, y - h, street, 0, 0, kFlags, undealt);
         }
     }
 
     const Point landing = HallLanding();
-    AddThing(b.level, landing.x, landing.y, kStartAngle, kPlayer1, kAllSkills);
-    AddThing(b.level, landing.x, landing.y, kLandingAngle, kTeleportDest, kAllSkills);
+    AddThing(b.level, landing.x, landing.y, kStartAngle, kPlayer1Start, kAllSkills);
+    AddThing(b.level, landing.x, landing.y, kLandingAngle, kTeleportDestination, kAllSkills);
     const Point endLanding = EndRoomLanding();
-    AddThing(b.level, endLanding.x, endLanding.y, 90, kTeleportDest, kAllSkills);
+    AddThing(b.level, endLanding.x, endLanding.y, 90, kTeleportDestination, kAllSkills);
 }
 
 // Specials a square would record, so that a line wrongly counted would change the analysis.
-constexpr std::int16_t kOptionSpecials[] = {0, kRaiseFloorW1, kTeleportWR, 52, kRaiseFloorS1};
+constexpr std::int16_t kOptionSpecials[] = {0, kMiddleSpecial, kTeleportSpecial, kExitSpecial,
+                                            kOuterSpecial};
 
 void StreetLine(Builder &b, int x1, int y1, int x2, int y2, int n) {
     const std::int16_t special = kOptionSpecials[n % 5];
@@ -494,19 +532,19 @@ void StreetLine(Builder &b, int x1, int y1, int x2, int y2, int n) {
 // Two-sided street lines, each from one square into the next, in the open rows and columns.
 void AddCrossingLines(Builder &b) {
     int n = 0;
-    for (int c = 0; c < 7; ++c) {
-        StreetLine(b, kGrid * c + 40, -60, kGrid * c + 120, -60, n++);
-        StreetLine(b, kGrid * c + 40, 1180, kGrid * c + 120, 1180, n++);
+    for (int c = 0; c + 1 < kBoardSize; ++c) {
+        StreetLine(b, kSquareSpacing * c + 40, -60, kSquareSpacing * c + 120, -60, n++);
+        StreetLine(b, kSquareSpacing * c + 40, 1180, kSquareSpacing * c + 120, 1180, n++);
     }
-    for (int r = 0; r < 7; ++r) {
-        StreetLine(b, -60, kGrid * r + 40, -60, kGrid * r + 120, n++);
-        StreetLine(b, 1180, kGrid * r + 40, 1180, kGrid * r + 120, n++);
+    for (int r = 0; r + 1 < kBoardSize; ++r) {
+        StreetLine(b, -60, kSquareSpacing * r + 40, -60, kSquareSpacing * r + 120, n++);
+        StreetLine(b, 1180, kSquareSpacing * r + 40, 1180, kSquareSpacing * r + 120, n++);
     }
     // Along the lanes between the rows of vaults, clear of the lines before the doorways.
     for (int k = 0; k < 3; ++k) {
         const int y = kFirstLaneY + kLanePitch * k + 10;
-        for (int c = 1; c <= 5; ++c) {
-            StreetLine(b, kGrid * c + 40, y, kGrid * c + 120, y, n++);
+        for (int c = kFieldFirst; c < kFieldLast; ++c) {
+            StreetLine(b, kSquareSpacing * c + 40, y, kSquareSpacing * c + 120, y, n++);
         }
     }
 }
@@ -514,27 +552,27 @@ void AddCrossingLines(Builder &b) {
 // Street lines ending on a square's edge, and short ones lying along an edge.
 void AddEdgeLines(Builder &b) {
     int n = 0;
-    for (int c = 0; c < 7; ++c) {
-        const int edge = kGrid * c + 80;
+    for (int c = 0; c + 1 < kBoardSize; ++c) {
+        const int edge = kSquareSpacing * c + kSquareHalf;
         StreetLine(b, edge, -30, edge - 24, -30, n++);
         StreetLine(b, edge, -50, edge, -40, n++);
         StreetLine(b, edge - 24, 1150, edge, 1150, n++);
         StreetLine(b, edge, 1120, edge, 1100, n++);
     }
-    for (int r = 0; r < 7; ++r) {
-        const int edge = kGrid * r + 80;
+    for (int r = 0; r + 1 < kBoardSize; ++r) {
+        const int edge = kSquareSpacing * r + kSquareHalf;
         StreetLine(b, -30, edge, -30, edge + 20, n++);
         StreetLine(b, 1150, edge - 20, 1150, edge, n++);
     }
 }
 
 void AddStrayVertices(Level &level) {
-    for (int r = 0; r < 8; ++r) {
-        for (int c = 0; c < 8; ++c) {
-            level.vertices.push_back({static_cast<std::int16_t>(kGrid * c - 77),
-                                      static_cast<std::int16_t>(kGrid * r + 3)});
-            level.vertices.push_back({static_cast<std::int16_t>(kGrid * c + 31),
-                                      static_cast<std::int16_t>(kGrid * r + 77)});
+    for (int r = 0; r < kBoardSize; ++r) {
+        for (int c = 0; c < kBoardSize; ++c) {
+            level.vertices.push_back({static_cast<std::int16_t>(kSquareSpacing * c - 77),
+                                      static_cast<std::int16_t>(kSquareSpacing * r + 3)});
+            level.vertices.push_back({static_cast<std::int16_t>(kSquareSpacing * c + 31),
+                                      static_cast<std::int16_t>(kSquareSpacing * r + 77)});
         }
     }
 }

@@ -10,7 +10,7 @@ VaultFrame Frame(int column, int row) {
     f.laneY = kFirstLaneY + kLanePitch * lane;
     // Odd rows lie south of their lane, even rows north of it: two rows share each lane.
     f.s = row % 2 == 0 ? 1 : -1;
-    f.west = kGrid * column - kVaultShift;
+    f.west = kSquareSpacing * column - kVaultShift;
     f.front = f.laneY + f.s * (kLaneHalf + kAlcoveDepth + kDoorDepth);
     return f;
 }

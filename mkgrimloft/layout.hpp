@@ -3,10 +3,18 @@
 #pragma once
 
 #include "mkgrimloft/mkgrimloft.hpp"
+#include "randomizer/board_format.hpp"
 
 namespace mkgrimloft {
 
-inline constexpr int kGrid = 160; // distance between square centres
+// The board's grid and field, as grimloft reads them.
+using randomizer::kBoardSize;
+using randomizer::kFieldFirst;
+using randomizer::kFieldLast;
+using randomizer::kFieldSize;
+using randomizer::kFieldSquares;
+using randomizer::kSquareHalf;
+using randomizer::kSquareSpacing;
 
 // Three lanes run east to west, centred on the square edges y = 240, 560 and 880; rows 1 and 2
 // open onto the first, 3 and 4 onto the second, 5 and 6 onto the third.

@@ -9,37 +9,18 @@
 #include <string_view>
 #include <vector>
 
+#include "subs/maprecords.hpp"
 #include "subs/subs.hpp"
 
 namespace mkgrimloft {
 
-// Doom map records as the builder makes them; names are at most 8 characters.
-struct Vertex {
-    std::int16_t x, y;
-};
-struct Linedef {
-    std::int16_t startvertex, endvertex, flags, special, tag, rightside, leftside;
-};
-struct Sidedef {
-    std::int16_t xoffset, yoffset;
-    std::string uppertex, lowertex, middletex;
-    std::int16_t sector;
-};
-struct Sector {
-    std::int16_t floorheight, ceilingheight;
-    std::string floorflat, ceilingflat;
-    std::int16_t light, special, tag;
-};
-struct Thing {
-    std::int16_t x, y, angle, type, flags;
-};
-
+// A map as the builder makes it: the toolkit's records, names set with subs::SetName.
 struct Level {
-    std::vector<Vertex> vertices;
-    std::vector<Linedef> linedefs;
-    std::vector<Sidedef> sidedefs;
-    std::vector<Sector> sectors;
-    std::vector<Thing> things;
+    std::vector<subs::MapVertex> vertices;
+    std::vector<subs::MapLinedef> linedefs;
+    std::vector<subs::MapSidedef> sidedefs;
+    std::vector<subs::MapSector> sectors;
+    std::vector<subs::MapThing> things;
 };
 
 // Variations of the board that real WADs show and tests need.
@@ -66,12 +47,12 @@ Level BuildBoard(const BoardOptions &options = {});
 // The map's lumps in the Doom order: the marker, THINGS, LINEDEFS, SIDEDEFS, VERTEXES, SEGS,
 // SSECTORS, NODES, SECTORS, REJECT, BLOCKMAP (the node lumps empty).
 std::vector<Lump> MapLumps(const Level &level, const std::string &marker = "MAP01");
-// Record encoders, little-endian at the map format's offsets.
-std::vector<std::uint8_t> EncodeVertices(const std::vector<Vertex> &v);
-std::vector<std::uint8_t> EncodeLinedefs(const std::vector<Linedef> &l);
-std::vector<std::uint8_t> EncodeSidedefs(const std::vector<Sidedef> &s);
-std::vector<std::uint8_t> EncodeSectors(const std::vector<Sector> &s);
-std::vector<std::uint8_t> EncodeThings(const std::vector<Thing> &t);
+// The lumps of a level's records, by the toolkit's encoders.
+using subs::EncodeLinedefs;
+using subs::EncodeSectors;
+using subs::EncodeSidedefs;
+using subs::EncodeThings;
+using subs::EncodeVertices;
 
 // A whole WAD: header, the lumps in order, the directory at the end.
 std::vector<std::uint8_t> BuildWad(const std::vector<Lump> &lumps, const char *magic = "PWAD");

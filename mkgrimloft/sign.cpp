@@ -6,6 +6,7 @@
 
 #include "global/global.hpp"
 #include "mkgrimloft/mkgrimloft.hpp"
+#include "randomizer/board_format.hpp"
 #include "subs/subs.hpp"
 
 namespace mkgrimloft {
@@ -16,9 +17,16 @@ constexpr int kSignWidth = 256, kSignHeight = 128;
 constexpr std::int16_t kBoard = 5, kRim = 104, kRimDark = 109; // near black, greys
 
 struct SignLine {
-    const char *text;
+    std::string text;
     const std::int32_t *ramp;
 };
+
+// The counts of grimloft's level words, as its arguments take them.
+std::string LevelCounts() {
+    using namespace randomizer;
+    return "HAZARDS E " + std::to_string(kEasyCybers) + " M " + std::to_string(kMediumCybers) +
+           " H " + std::to_string(kHardCybers);
+}
 
 // The panels, read left to right as the player stands before them. The big font has letters
 // and digits only.
@@ -30,7 +38,7 @@ std::vector<std::vector<SignLine>> Panels() {
              {"EIGHT VAULTS AROUND IT", w},
              {"STEP INTO A DOORWAY", y},
              {"TO OPEN ITS VAULT", y},
-             {"HAZARDS E 8 M 14 H 18", w}},
+             {LevelCounts(), w}},
             {{"A SAFE VAULT SHOWS ITS", w},
              {"NUMBER AND A BONUS AND", w},
              {"ITS TELEPORT SENDS YOU", w},

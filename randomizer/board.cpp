@@ -6,15 +6,15 @@
 
 namespace randomizer {
 
-int InnerLines[8][8][4];
-int NInnerLines[8][8];
-int MiddleLines[8][8][4];
-int NMiddleLines[8][8];
-int TeleportLine[8][8];
-int NTeleportLines[8][8];
-int InnerSector[8][8];
-int DoorSector[8][8];
-int TheThing[8][8];
+int InnerLines[kBoardSize][kBoardSize][kMaxSquareLines];
+int NInnerLines[kBoardSize][kBoardSize];
+int MiddleLines[kBoardSize][kBoardSize][kMaxSquareLines];
+int NMiddleLines[kBoardSize][kBoardSize];
+int TeleportLine[kBoardSize][kBoardSize];
+int NTeleportLines[kBoardSize][kBoardSize];
+int InnerSector[kBoardSize][kBoardSize];
+int DoorSector[kBoardSize][kBoardSize];
+int TheThing[kBoardSize][kBoardSize];
 
 void detail::ForgetBoardTables() {
     // The tables' program-start values: the slots that are never reset hold linedef 0.
@@ -24,22 +24,22 @@ void detail::ForgetBoardTables() {
 
 namespace {
 
-// The square whose open box holds the point, or -1: squares are 160 units apart, centred on
-// multiples of 160, and a point on an edge belongs to none.
+// The square whose open box holds the point, or -1: squares are kSquareSpacing units apart,
+// centred on its multiples, and a point on an edge belongs to none.
 int Cell(int v) {
-    const int shifted = v + 80;
-    if (shifted <= 0 || shifted >= 8 * 160 || shifted % 160 == 0) {
+    const int shifted = v + kSquareHalf;
+    if (shifted <= 0 || shifted >= kBoardSize * kSquareSpacing || shifted % kSquareSpacing == 0) {
         return -1;
     }
-    return shifted / 160;
+    return shifted / kSquareSpacing;
 }
 
 bool ValidVertex(int v) { return v >= 0 && static_cast<unsigned>(v) < NumVertices; }
 
 // Appends to a square's list of four; a broken level may have more, which are counted (so the
 // check can refuse the level) but never stored.
-void Append(int (&list)[4], int &count, int line) {
-    if (count < 4) {
+void Append(int (&list)[kMaxSquareLines], int &count, int line) {
+    if (count < kMaxSquareLines) {
         list[count] = line;
     }
     ++count;
@@ -48,8 +48,9 @@ void Append(int (&list)[4], int &count, int line) {
 } // namespace
 
 int PosInSquare(int x, int y, int column, int row) {
-    return x > 160 * column - 80 && x < 160 * column + 80 && y > 160 * row - 80 &&
-                   y < 160 * row + 80
+    const int cx = kSquareSpacing * column, cy = kSquareSpacing * row;
+    return x > cx - kSquareHalf && x < cx + kSquareHalf && y > cy - kSquareHalf &&
+                   y < cy + kSquareHalf
                ? 1
                : 0;
 }
@@ -78,8 +79,8 @@ int ThingInSquare(int thing, int column, int row) {
 }
 
 void SortLinedefs() {
-    for (int r = 0; r < 8; ++r) {
-        for (int c = 0; c < 8; ++c) {
+    for (int r = 0; r < kBoardSize; ++r) {
+        for (int c = 0; c < kBoardSize; ++c) {
             NInnerLines[r][c] = 0;
             NMiddleLines[r][c] = 0;
             NTeleportLines[r][c] = 0;
@@ -126,8 +127,8 @@ void SortLinedefs() {
 }
 
 void SortSectors() {
-    for (int r = 0; r < 8; ++r) {
-        for (int c = 0; c < 8; ++c) {
+    for (int r = 0; r < kBoardSize; ++r) {
+        for (int c = 0; c < kBoardSize; ++c) {
             DoorSector[r][c] = -1;
             // A square without middle lines still looks at its first slot's old value, as the
             // outer squares always have; only a line that exists is read.

@@ -16,7 +16,7 @@ bool ValidSide(int side) { return side >= 0 && static_cast<unsigned>(side) < Num
 
 // Tags that the deal writes onto inner sectors: a door with one of them could be mistaken for
 // an inner sector on the next run.
-bool DealtTag(int tag) { return tag == 0 || (tag >= 100 && tag <= 134); }
+bool DealtTag(int tag) { return tag == 0 || (tag >= kFirstHazardTag && tag <= kLastHazardTag); }
 
 void CheckRecords() {
     // The counts in locals: this loop runs for every line of the map.
@@ -46,8 +46,9 @@ void CheckSquare(int c, int r) {
     const auto square = [&](const std::string &text) {
         FailMap(kNotABoard, Format("square (%d, %d) ", c, r) + text);
     };
-    if (NInnerLines[r][c] > 4) {
-        square(Format("has %d inner lines; a square holds at most 4", NInnerLines[r][c]));
+    if (NInnerLines[r][c] > kMaxSquareLines) {
+        square(Format("has %d inner lines; a square holds at most %d", NInnerLines[r][c],
+                      kMaxSquareLines));
         return;
     }
     for (int k = 0; k < NInnerLines[r][c]; ++k) {
@@ -58,8 +59,9 @@ void CheckSquare(int c, int r) {
             return;
         }
     }
-    if (NMiddleLines[r][c] > 4) {
-        square(Format("has %d middle lines; a square holds at most 4", NMiddleLines[r][c]));
+    if (NMiddleLines[r][c] > kMaxSquareLines) {
+        square(Format("has %d middle lines; a square holds at most %d", NMiddleLines[r][c],
+                      kMaxSquareLines));
         return;
     }
     if (IsInnerPos(c, r) == 0) {
@@ -112,14 +114,15 @@ void CheckSquare(int c, int r) {
 // two squares use, or one square as its inner and another as its door sector, would keep only
 // the last square's values and break the deal of the other.
 void CheckDistinctSectors() {
-    std::vector<int> user(NumSectors, -1); // 2 * (8 * row + column) + 1 for a door sector
-    for (int r = 1; r <= 6; ++r) {
-        for (int c = 1; c <= 6; ++c) {
+    // 2 * (kBoardSize * row + column), + 1 for a door sector
+    std::vector<int> user(NumSectors, -1);
+    for (int r = kFieldFirst; r <= kFieldLast; ++r) {
+        for (int c = kFieldFirst; c <= kFieldLast; ++c) {
             for (int door = 0; door <= 1; ++door) {
                 const int sector = door != 0 ? DoorSector[r][c] : InnerSector[r][c];
                 int &first = user[static_cast<std::size_t>(sector)];
                 if (first < 0) {
-                    first = 2 * (8 * r + c) + door;
+                    first = 2 * (kBoardSize * r + c) + door;
                     continue;
                 }
                 const int other = first / 2;
@@ -127,8 +130,8 @@ void CheckDistinctSectors() {
                     kNotABoard,
                     Format("square (%d, %d) has sector %d as its %s sector, which square (%d, %d) "
                            "also has as its %s sector; every square needs sectors of its own",
-                           c, r, sector, door != 0 ? "door" : "inner", other % 8, other / 8,
-                           first % 2 != 0 ? "door" : "inner"));
+                           c, r, sector, door != 0 ? "door" : "inner", other % kBoardSize,
+                           other / kBoardSize, first % 2 != 0 ? "door" : "inner"));
                 return;
             }
         }
@@ -138,15 +141,16 @@ void CheckDistinctSectors() {
 // A sidedef of an inner line that a line other than the same square's inner lines also uses
 // would show the square's number there too.
 void CheckSharedSides() {
-    std::vector<int> sideOwner(NumSidedefs, -1); // square (8 * row + column) of inner lines' sides
-    for (int r = 0; r < 8; ++r) {
-        for (int c = 0; c < 8; ++c) {
+    // The square (kBoardSize * row + column) of inner lines' sides.
+    std::vector<int> sideOwner(NumSidedefs, -1);
+    for (int r = 0; r < kBoardSize; ++r) {
+        for (int c = 0; c < kBoardSize; ++c) {
             for (int k = 0; k < NInnerLines[r][c]; ++k) {
                 const int line = InnerLines[r][c][k];
                 const MapLinedef l = LoadLinedef(Linedefs, static_cast<std::size_t>(line));
                 for (int side : {l.rightside, l.leftside}) {
                     if (sideOwner[static_cast<std::size_t>(side)] < 0) {
-                        sideOwner[static_cast<std::size_t>(side)] = 8 * r + c;
+                        sideOwner[static_cast<std::size_t>(side)] = kBoardSize * r + c;
                     }
                 }
             }
@@ -155,7 +159,7 @@ void CheckSharedSides() {
     // A line belongs to one square at most, so it may use the side when it is one of the owner's
     // own (at most 4) inner lines.
     const auto innerLineOf = [](int square, unsigned line) {
-        const int r = square / 8, c = square % 8;
+        const int r = square / kBoardSize, c = square % kBoardSize;
         for (int k = 0; k < NInnerLines[r][c]; ++k) {
             if (static_cast<unsigned>(InnerLines[r][c][k]) == line) {
                 return true;
@@ -177,7 +181,7 @@ void CheckSharedSides() {
                     Format("square (%d, %d) has an inner line whose sidedef %d linedef %u shares; "
                            "the WAD looks packed by an optimiser, and the square's number would "
                            "appear there too",
-                           owner % 8, owner / 8, side, i));
+                           owner % kBoardSize, owner / kBoardSize, side, i));
                 return;
             }
         }
@@ -191,8 +195,8 @@ void CheckBoard() {
         return;
     }
     CheckRecords();
-    for (int r = 0; r < 8 && !Failed(); ++r) {
-        for (int c = 0; c < 8 && !Failed(); ++c) {
+    for (int r = 0; r < kBoardSize && !Failed(); ++r) {
+        for (int c = 0; c < kBoardSize && !Failed(); ++c) {
             CheckSquare(c, r);
         }
     }

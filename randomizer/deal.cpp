@@ -8,22 +8,13 @@
 namespace randomizer {
 
 int X[256], Y[256];
-int CyCount[8][8];
+int CyCount[kBoardSize][kBoardSize];
 
 namespace {
 
 // The generator's state: its own 64-bit linear congruential recurrence, so that a seed deals
 // the same board on every host.
 std::uint64_t state = 0;
-
-constexpr const char *CountTextName[10] = {"N0", "N1", "N2", "N3", "N4",
-                                           "N5", "N6", "N7", "N8", "N9"};
-constexpr const char *kHazardText = "-";
-
-constexpr std::int16_t kSafeTeleportTag = 75;
-constexpr std::int16_t kLastTeleportTag = 200;
-constexpr std::int16_t kOpenDoorFloor = 0;
-constexpr std::int16_t kClosedDoorFloor = 96;
 
 void SetMiddleTexture(int side, const char *name) {
     MapSidedef s = LoadSidedef(Sidedefs, static_cast<std::size_t>(side));
@@ -53,8 +44,8 @@ int DrawRandom() {
 
 void GenerateNCybers() {
     for (int j = 0; j < NCybers;) {
-        X[j] = DrawRandom() % 6 + 1;
-        Y[j] = DrawRandom() % 6 + 1;
+        X[j] = DrawRandom() % kFieldSize + kFieldFirst;
+        Y[j] = DrawRandom() % kFieldSize + kFieldFirst;
         bool taken = false;
         for (int i = 0; i < j; ++i) {
             if (X[i] == X[j] && Y[i] == Y[j]) {
@@ -78,13 +69,15 @@ int HasCyber(int column, int row) {
 }
 
 int IsInnerPos(int column, int row) {
-    return column >= 1 && column <= 6 && row >= 1 && row <= 6 ? 1 : 0;
+    return column >= kFieldFirst && column <= kFieldLast && row >= kFieldFirst && row <= kFieldLast
+               ? 1
+               : 0;
 }
 
 void CountCybers() {
     std::memset(CyCount, 0, sizeof CyCount);
-    for (int r = 1; r <= 6; ++r) {
-        for (int c = 1; c <= 6; ++c) {
+    for (int r = kFieldFirst; r <= kFieldLast; ++r) {
+        for (int c = kFieldFirst; c <= kFieldLast; ++c) {
             if (HasCyber(c, r) == 0) {
                 continue;
             }
@@ -97,8 +90,8 @@ void CountCybers() {
             }
         }
     }
-    for (int r = 1; r <= 6; ++r) {
-        for (int c = 1; c <= 6; ++c) {
+    for (int r = kFieldFirst; r <= kFieldLast; ++r) {
+        for (int c = kFieldFirst; c <= kFieldLast; ++c) {
             if (HasCyber(c, r) != 0) {
                 CyCount[r][c] = -1;
             }
@@ -107,11 +100,11 @@ void CountCybers() {
 }
 
 void SetInnerLinesTextures() {
-    for (int r = 0; r < 8; ++r) {
-        for (int c = 0; c < 8; ++c) {
+    for (int r = 0; r < kBoardSize; ++r) {
+        for (int c = 0; c < kBoardSize; ++c) {
             const int count = CyCount[r][c];
             const char *name = count >= 0 ? CountTextName[count] : kHazardText;
-            for (int k = 0; k < NInnerLines[r][c] && k < 4; ++k) {
+            for (int k = 0; k < NInnerLines[r][c] && k < kMaxSquareLines; ++k) {
                 const MapLinedef l =
                     LoadLinedef(Linedefs, static_cast<std::size_t>(InnerLines[r][c][k]));
                 SetMiddleTexture(l.rightside, name);
@@ -122,11 +115,11 @@ void SetInnerLinesTextures() {
 }
 
 void SetInnerSectorTags() {
-    for (int r = 1; r <= 6; ++r) {
-        for (int c = 1; c <= 6; ++c) {
+    for (int r = kFieldFirst; r <= kFieldLast; ++r) {
+        for (int c = kFieldFirst; c <= kFieldLast; ++c) {
             const int k = HasCyber(c, r);
             MapSector inner = LoadSector(Sectors, static_cast<std::size_t>(InnerSector[r][c]));
-            inner.tag = static_cast<std::int16_t>(k != 0 ? 99 + k : 0);
+            inner.tag = static_cast<std::int16_t>(k != 0 ? kFirstHazardTag - 1 + k : 0);
             StoreSector(Sectors, static_cast<std::size_t>(InnerSector[r][c]), inner);
             MapSector door = LoadSector(Sectors, static_cast<std::size_t>(DoorSector[r][c]));
             door.floorheight = k != 0 ? kOpenDoorFloor : kClosedDoorFloor;
@@ -136,18 +129,18 @@ void SetInnerSectorTags() {
 }
 
 void SetTeleportLines() {
-    for (int r = 1; r <= 6; ++r) {
-        for (int c = 1; c <= 6; ++c) {
+    for (int r = kFieldFirst; r <= kFieldLast; ++r) {
+        for (int c = kFieldFirst; c <= kFieldLast; ++c) {
             const int k = HasCyber(c, r);
             MapLinedef l = LoadLinedef(Linedefs, static_cast<std::size_t>(TeleportLine[r][c]));
             if (k == 0) {
-                l.tag = kSafeTeleportTag;
+                l.tag = kSafeTag;
             } else if (k < NCybers) {
                 // The next hazard's inner sector, whose tag the step before has just written.
                 const int next = InnerSector[Y[k]][X[k]];
                 l.tag = LoadSector(Sectors, static_cast<std::size_t>(next)).tag;
             } else {
-                l.tag = kLastTeleportTag;
+                l.tag = kEndTag;
             }
             l.special = kTeleportSpecial;
             StoreLinedef(Linedefs, static_cast<std::size_t>(TeleportLine[r][c]), l);
@@ -156,8 +149,8 @@ void SetTeleportLines() {
 }
 
 void SetThings() {
-    for (int r = 1; r <= 6; ++r) {
-        for (int c = 1; c <= 6; ++c) {
+    for (int r = kFieldFirst; r <= kFieldLast; ++r) {
+        for (int c = kFieldFirst; c <= kFieldLast; ++c) {
             MapThing t = LoadThing(Things, static_cast<std::size_t>(TheThing[r][c]));
             t.type = HasCyber(c, r) != 0 ? kCyberdemon : kHealthBonus;
             StoreThing(Things, static_cast<std::size_t>(TheThing[r][c]), t);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "randomizer/board_format.hpp"
+#include "subs/maprecords.hpp"
 #include "subs/subs.hpp"
 #include "wdir/wdir.hpp"
 
@@ -72,55 +74,35 @@ void ResetState();
 void ForgetMap();
 
 // ---- Map records ----------------------------------------------------------------------------
+// The toolkit's records of the Doom map format, under the names the tool has always used.
 
-struct MapVertex {
-    std::int16_t x, y;
-};
-struct MapLinedef {
-    std::int16_t startvertex, endvertex, flags, special, tag, rightside, leftside;
-};
-struct MapSidedef {
-    std::int16_t xoffset, yoffset;
-    char uppertex[8], lowertex[8], middletex[8];
-    std::int16_t sector;
-};
-struct MapSector {
-    std::int16_t floorheight, ceilingheight;
-    char floorflat[8], ceilingflat[8];
-    std::int16_t light, special, tag;
-};
-struct MapThing {
-    std::int16_t x, y, angle, type, flags;
-};
+using subs::MapLinedef;
+using subs::MapSector;
+using subs::MapSidedef;
+using subs::MapThing;
+using subs::MapVertex;
 
-// Values of the Doom map format that the board layout and the deal use.
-inline constexpr std::int16_t kTwoSided = 4;         // linedef flag
-inline constexpr std::int16_t kMiddleSpecial = 5;    // a square's middle line
-inline constexpr std::int16_t kExitSpecial = 52;     // a square's teleport line, before a deal
-inline constexpr std::int16_t kTeleportSpecial = 97; // a square's teleport line
-inline constexpr std::int16_t kOuterSpecial = 101;   // a square's outer line
-inline constexpr std::int16_t kDeathmatchStart = 11; // thing types
-inline constexpr std::int16_t kTeleportDestination = 14;
-inline constexpr std::int16_t kCyberdemon = 16;
-inline constexpr std::int16_t kHealthBonus = 2014;
+using subs::kLinedefSize;
+using subs::kSectorSize;
+using subs::kSidedefSize;
+using subs::kThingSize;
+using subs::kVertexSize;
 
-inline constexpr std::size_t kVertexSize = 4;
-inline constexpr std::size_t kLinedefSize = 14;
-inline constexpr std::size_t kSidedefSize = 30;
-inline constexpr std::size_t kSectorSize = 26;
-inline constexpr std::size_t kThingSize = 10;
+using subs::kCyberdemon;
+using subs::kDeathmatchStart;
+using subs::kHealthBonus;
+using subs::kTeleportDestination;
+using subs::kTwoSided;
 
-// Record i of a lump buffer; the caller keeps i below the lump's record count.
-MapVertex LoadVertex(std::span<const std::uint8_t> lump, std::size_t i);
-MapLinedef LoadLinedef(std::span<const std::uint8_t> lump, std::size_t i);
-MapSidedef LoadSidedef(std::span<const std::uint8_t> lump, std::size_t i);
-MapSector LoadSector(std::span<const std::uint8_t> lump, std::size_t i);
-MapThing LoadThing(std::span<const std::uint8_t> lump, std::size_t i);
-// Writes record i back; the bytes of fields that did not change stay as they were.
-void StoreLinedef(std::span<std::uint8_t> lump, std::size_t i, const MapLinedef &l);
-void StoreSidedef(std::span<std::uint8_t> lump, std::size_t i, const MapSidedef &s);
-void StoreSector(std::span<std::uint8_t> lump, std::size_t i, const MapSector &s);
-void StoreThing(std::span<std::uint8_t> lump, std::size_t i, const MapThing &t);
+using subs::LoadLinedef;
+using subs::LoadSector;
+using subs::LoadSidedef;
+using subs::LoadThing;
+using subs::LoadVertex;
+using subs::StoreLinedef;
+using subs::StoreSector;
+using subs::StoreSidedef;
+using subs::StoreThing;
 
 // ---- Loading and write-back -----------------------------------------------------------------
 
@@ -166,15 +148,15 @@ extern SyncFn SyncFile;
 
 // ---- Board analysis -------------------------------------------------------------------------
 
-extern int InnerLines[8][8][4];
-extern int NInnerLines[8][8]; // may exceed 4 on a broken level; only 4 are kept
-extern int MiddleLines[8][8][4];
-extern int NMiddleLines[8][8];
-extern int TeleportLine[8][8];
-extern int NTeleportLines[8][8]; // how many teleport lines the square has
-extern int InnerSector[8][8];
-extern int DoorSector[8][8];
-extern int TheThing[8][8];
+extern int InnerLines[kBoardSize][kBoardSize][kMaxSquareLines];
+extern int NInnerLines[kBoardSize][kBoardSize]; // may exceed 4 on a broken level; only 4 are kept
+extern int MiddleLines[kBoardSize][kBoardSize][kMaxSquareLines];
+extern int NMiddleLines[kBoardSize][kBoardSize];
+extern int TeleportLine[kBoardSize][kBoardSize];
+extern int NTeleportLines[kBoardSize][kBoardSize]; // how many teleport lines the square has
+extern int InnerSector[kBoardSize][kBoardSize];
+extern int DoorSector[kBoardSize][kBoardSize];
+extern int TheThing[kBoardSize][kBoardSize];
 
 int PosInSquare(int x, int y, int column, int row);
 int ReferredTo(int vertex);
@@ -187,7 +169,8 @@ void SortThings();
 // ---- Dealing --------------------------------------------------------------------------------
 
 extern int X[256], Y[256]; // column and row of hazard i + 1
-extern int CyCount[8][8];  // [row][column]: hazards around a square, -1 on a hazard square
+// [row][column]: hazards around a square, -1 on a hazard square.
+extern int CyCount[kBoardSize][kBoardSize];
 
 // The seed a clock reading in whole seconds gives: 0 to 32767.
 int SeedFromClock(std::uint32_t seconds);

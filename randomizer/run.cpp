@@ -18,7 +18,6 @@ char maptarg[16] = "MAP01";
 
 namespace {
 constexpr int kMinCybers = 1;
-constexpr int kMaxCybers = 35; // one fewer than the 36 inner squares: one square stays free
 } // namespace
 
 const char *const kUsage =
@@ -41,11 +40,11 @@ const char *const kUsage =
 int CountFromArgument(const char *arg) {
     switch (std::tolower(static_cast<unsigned char>(arg[0]))) {
     case 'e':
-        return 8;
+        return kEasyCybers;
     case 'm':
-        return 14;
+        return kMediumCybers;
     case 'h':
-        return 18;
+        return kHardCybers;
     default: {
         // Reads as atoi does, without its undefined overflow: out-of-range values saturate.
         const long v = std::strtol(arg, nullptr, 10);

@@ -30,10 +30,11 @@ char TextureMark(int c, int r) {
 }
 
 void PrintBoard(const char *map) {
-    bool hazard[8][8] = {};
+    using randomizer::kBoardSize;
+    bool hazard[kBoardSize][kBoardSize] = {};
     int hazards = 0;
-    for (int r = 1; r <= 6; ++r) {
-        for (int c = 1; c <= 6; ++c) {
+    for (int r = randomizer::kFieldFirst; r <= randomizer::kFieldLast; ++r) {
+        for (int c = randomizer::kFieldFirst; c <= randomizer::kFieldLast; ++c) {
             const auto thing = static_cast<std::size_t>(randomizer::TheThing[r][c]);
             hazard[r][c] =
                 randomizer::LoadThing(randomizer::Things, thing).type == randomizer::kCyberdemon;
@@ -44,17 +45,17 @@ void PrintBoard(const char *map) {
     int ndisagree = 0;
     std::printf("%s board, north at the top ('*' a Cyberdemon):\n", map);
     std::printf("    +-----------------+\n");
-    for (int r = 7; r >= 0; --r) {
+    for (int r = kBoardSize - 1; r >= 0; --r) {
         std::printf("  %d |", r);
-        for (int c = 0; c < 8; ++c) {
+        for (int c = 0; c < kBoardSize; ++c) {
             const char texture = TextureMark(c, r);
             std::printf(" %c", hazard[r][c] ? '*' : texture);
             int around = 0;
             for (int dr = -1; dr <= 1; ++dr) {
                 for (int dc = -1; dc <= 1; ++dc) {
                     const int rr = r + dr, cc = c + dc;
-                    if ((dr != 0 || dc != 0) && rr >= 0 && rr < 8 && cc >= 0 && cc < 8 &&
-                        hazard[rr][cc]) {
+                    if ((dr != 0 || dc != 0) && rr >= 0 && rr < kBoardSize && cc >= 0 &&
+                        cc < kBoardSize && hazard[rr][cc]) {
                         ++around;
                     }
                 }

@@ -180,24 +180,20 @@ std::vector<std::string> IndexProblems(const Level &level) {
     return out;
 }
 
-std::int64_t Orient(const mkgrimloft::Vertex &a, const mkgrimloft::Vertex &b,
-                    const mkgrimloft::Vertex &c) {
+std::int64_t Orient(const subs::MapVertex &a, const subs::MapVertex &b, const subs::MapVertex &c) {
     return static_cast<std::int64_t>(b.x - a.x) * (c.y - a.y) -
            static_cast<std::int64_t>(b.y - a.y) * (c.x - a.x);
 }
 
-bool OnSegment(const mkgrimloft::Vertex &a, const mkgrimloft::Vertex &b,
-               const mkgrimloft::Vertex &p) {
+bool OnSegment(const subs::MapVertex &a, const subs::MapVertex &b, const subs::MapVertex &p) {
     return Orient(a, b, p) == 0 && std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) &&
            std::min(a.y, b.y) <= p.y && p.y <= std::max(a.y, b.y);
 }
 
-bool Same(const mkgrimloft::Vertex &a, const mkgrimloft::Vertex &b) {
-    return a.x == b.x && a.y == b.y;
-}
+bool Same(const subs::MapVertex &a, const subs::MapVertex &b) { return a.x == b.x && a.y == b.y; }
 
 // Two lines may meet only at a shared end, and then must not run along each other.
-bool Clash(const Level &level, const mkgrimloft::Linedef &l, const mkgrimloft::Linedef &m) {
+bool Clash(const Level &level, const subs::MapLinedef &l, const subs::MapLinedef &m) {
     const auto &a = level.vertices[l.startvertex], &b = level.vertices[l.endvertex];
     const auto &c = level.vertices[m.startvertex], &d = level.vertices[m.endvertex];
     const int shared = Same(a, c) + Same(a, d) + Same(b, c) + Same(b, d);
@@ -337,8 +333,8 @@ TEST(Board, EveryInnerSquareHasItsParts) {
                 const auto &l = level.linedefs[i];
                 ASSERT_GE(l.rightside, 0);
                 ASSERT_GE(l.leftside, 0);
-                EXPECT_EQ(level.sidedefs[l.rightside].middletex, "N0");
-                EXPECT_EQ(level.sidedefs[l.leftside].middletex, "N0");
+                EXPECT_STREQ(subs::Str8(level.sidedefs[l.rightside].middletex), "N0");
+                EXPECT_STREQ(subs::Str8(level.sidedefs[l.leftside].middletex), "N0");
             }
             ASSERT_EQ(p.things.size(), 1u);
             bool landing = false;
@@ -383,7 +379,8 @@ TEST(Board, OuterRingShowsNumbersAndNoOtherParts) {
             EXPECT_LE(p.inner.size(), 4u);
             for (int i : p.inner) {
                 ASSERT_GE(level.linedefs[i].leftside, 0);
-                EXPECT_EQ(level.sidedefs[level.linedefs[i].leftside].middletex, "N0");
+                EXPECT_STREQ(subs::Str8(level.sidedefs[level.linedefs[i].leftside].middletex),
+                             "N0");
             }
         }
     }
@@ -583,10 +580,10 @@ TEST(BoardOptions, LeaveEverySquareAsItWas) {
 TEST(BoardOptions, AddWhatTheyName) {
     const Level plain = BuildBoard();
     auto added = [&](const Level &l) {
-        return std::vector<mkgrimloft::Linedef>(l.linedefs.begin() + plain.linedefs.size(),
-                                                l.linedefs.end());
+        return std::vector<subs::MapLinedef>(l.linedefs.begin() + plain.linedefs.size(),
+                                             l.linedefs.end());
     };
-    auto onEdge = [](const mkgrimloft::Vertex &v) {
+    auto onEdge = [](const subs::MapVertex &v) {
         return (v.x + 80) % 160 == 0 || (v.y + 80) % 160 == 0;
     };
     {

@@ -214,8 +214,8 @@ void Walker::CrossTeleport(int line, mkgrimloft::Point landing, int landingAngle
 namespace testsupport {
 
 mkgrimloft::Point KnownDeal::HazardSquare(int k) const {
-    for (int r = 1; r <= 6; ++r) {
-        for (int c = 1; c <= 6; ++c) {
+    for (int r = randomizer::kFieldFirst; r <= randomizer::kFieldLast; ++r) {
+        for (int c = randomizer::kFieldFirst; c <= randomizer::kFieldLast; ++c) {
             if (hazard[r][c] == k) {
                 return {c, r};
             }
@@ -227,14 +227,17 @@ mkgrimloft::Point KnownDeal::HazardSquare(int k) const {
 KnownDeal ReadDeal(const Bytes &wad, const std::string &map) {
     const MapView m = ViewMap(wad, map);
     KnownDeal deal;
-    for (int r = 1; r <= 6; ++r) {
-        for (int c = 1; c <= 6; ++c) {
+    for (int r = randomizer::kFieldFirst; r <= randomizer::kFieldLast; ++r) {
+        for (int c = randomizer::kFieldFirst; c <= randomizer::kFieldLast; ++c) {
             const SquareParts &p = m.squares[r][c];
-            const int tag =
-                GetLE16(wad, m.sectors + 26 * static_cast<std::size_t>(p.innerSector) + 24);
-            const int type = GetLE16(wad, m.things + 10 * static_cast<std::size_t>(p.thing) + 6);
-            if (type == 16) {
-                deal.hazard[r][c] = tag - 99;
+            const int tag = GetLE16(
+                wad, m.sectors + subs::kSectorSize * static_cast<std::size_t>(p.innerSector) +
+                         subs::kSectorTag);
+            const int type =
+                GetLE16(wad, m.things + subs::kThingSize * static_cast<std::size_t>(p.thing) +
+                                 subs::kThingType);
+            if (type == subs::kCyberdemon) {
+                deal.hazard[r][c] = tag - randomizer::kFirstHazardTag + 1;
                 ++deal.count;
             }
         }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mkgrimloft/mkgrimloft.hpp"
+#include "randomizer/board_format.hpp"
 #include "support/support.hpp"
 
 namespace testsupport {
@@ -75,7 +76,7 @@ namespace testsupport {
 // The deal as a player would need to know it: hazard number (1 to count, in dealing order) per
 // square, 0 for a safe square, read from the dealt map's records.
 struct KnownDeal {
-    int hazard[8][8] = {}; // [row][column]
+    int hazard[randomizer::kBoardSize][randomizer::kBoardSize] = {}; // [row][column]
     int count = 0;
     mkgrimloft::Point HazardSquare(int k) const; // (column, row) of hazard k
 };

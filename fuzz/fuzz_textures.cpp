@@ -14,6 +14,7 @@
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "support/support.hpp"
 #include "support/texture_check.hpp"
+#include "wdir/wdir.hpp"
 
 namespace {
 
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } else {
         FUZZ_CHECK(oracle.empty(), "an IWAD with malformed texture lumps was read: %s",
                    oracle.c_str());
-        merged = mkgrimloft::BuildWad(
+        merged = wdir::BuildWad(
             mkgrimloft::TextureSection(mkgrimloft::MergeTextures(read, patches), patches));
         const std::vector<std::string> problems = testsupport::CheckBoardTextures(merged, &base);
         FUZZ_CHECK(problems.empty(), "the merged texture lumps: %s", problems.front().c_str());

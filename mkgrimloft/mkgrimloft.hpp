@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "subs/subs.hpp"
+#include "wdir/wdir.hpp"
 
 namespace mkgrimloft {
 
@@ -52,11 +53,8 @@ struct BoardOptions {
     int extraLines = 0;
 };
 
-// One lump: its name as stored in the directory and its bytes.
-struct Lump {
-    std::string name;
-    std::vector<std::uint8_t> data;
-};
+// One lump: its name as stored in the directory and its bytes; the toolkit's writer takes them.
+using Lump = wdir::Lump;
 
 // The board level: every inner square has its teleport line, middle lines with their inner and
 // door sectors, inner lines and one thing, inside the outer ring, with the player start, the
@@ -72,11 +70,6 @@ std::vector<std::uint8_t> EncodeLinedefs(const std::vector<Linedef> &l);
 std::vector<std::uint8_t> EncodeSidedefs(const std::vector<Sidedef> &s);
 std::vector<std::uint8_t> EncodeSectors(const std::vector<Sector> &s);
 std::vector<std::uint8_t> EncodeThings(const std::vector<Thing> &t);
-
-// A whole WAD: header, the lumps in order, the directory at the end.
-std::vector<std::uint8_t> BuildWad(const std::vector<Lump> &lumps, const char *magic = "PWAD");
-// Writes bytes to path; 0 on success, -1 with errno set on failure.
-int WriteWadFile(const std::string &path, const std::vector<std::uint8_t> &bytes);
 
 // ---- The board's places, for players and for demos that walk it ---------------------------
 // Map units; angles in degrees, 0 east, 90 north, 180 west, 270 south. Every leg between two

@@ -16,6 +16,7 @@
 #include "support/support.hpp"
 #include "support/texture_check.hpp"
 #include "support/texture_view.hpp"
+#include "wdir/wdir.hpp"
 
 using namespace testsupport;
 using namespace textureview;
@@ -144,12 +145,12 @@ TEST(MergeTextures, ReadsBackWellFormedAndNeverPutsANumberAtTextureZero) {
         TextureSet set;
         ASSERT_EQ(ReadTextureSet(iwad, set), "");
         const auto merged = mkgrimloft::MergeTextures({c.pnames, c.texture1}, patches);
-        const Bytes board = mkgrimloft::BuildWad(mkgrimloft::TextureSection(merged, patches));
+        const Bytes board = wdir::BuildWad(mkgrimloft::TextureSection(merged, patches));
         EXPECT_EQ(CheckBoardTextures(board, &set), std::vector<std::string>{});
     }
     // The oracle sees the fault it is there for.
     Bytes bad = MakeTexture1({{"N0", 64, 128, {{0, 0}}}});
-    const Bytes board = mkgrimloft::BuildWad(
+    const Bytes board = wdir::BuildWad(
         {{"PNAMES", MakePnames({"GLNUM0"})}, {"TEXTURE1", bad}, {"P_START", {}}, {"P_END", {}}});
     EXPECT_FALSE(CheckBoardTextures(board, nullptr).empty());
 }

@@ -146,14 +146,17 @@ struct IwadNames {
 };
 // Reads the last PNAMES and TEXTURE1 of the WAD at path into out and checks that they parse
 // (every texture's patches inside the lump and naming a PNAMES entry), as a TEXTURE2 must too,
-// and leave the board's patches room below index 32768; fills names when given. Gives "" on
-// success, else what is wrong, without the file name.
-std::string ReadTextureLumps(const std::string &path, TextureLumps &out,
-                             IwadNames *names = nullptr);
-// The first texture (by sidedef, upper, lower, middle) or flat (by sector, floor, ceiling) that
-// the first SIDEDEFS and SECTORS of board name and that neither board's own lumps (texture lumps,
-// flats) nor iwad provide, as "texture NAME" or "flat NAME"; "" when every one is there.
-std::string MissingResource(const std::vector<Lump> &board, const IwadNames &iwad);
+// and leave the board's patches room below index 32768; fills names when given. Gives no
+// problem, or kExitIwadUnusable and "PATH: what is wrong", with out and names unchanged.
+subs::Problem ReadTextureLumps(const std::string &path, TextureLumps &out,
+                               IwadNames *names = nullptr);
+// Refuses the IWAD at iwadPath when the first SIDEDEFS and SECTORS of board name a texture (by
+// sidedef, upper, lower, middle) or flat (by sector, floor, ceiling) that neither board's own
+// lumps (texture lumps, flats) nor iwad provide: kExitIwadUnusable and "PATH: has no texture
+// NAME (or flat NAME), which the board uses; ...", naming the first. No problem when every one
+// is there.
+subs::Problem MissingResource(const std::vector<Lump> &board, const IwadNames &iwad,
+                              const std::string &iwadPath);
 // The texture lumps of the board: base's PNAMES with the names of patches appended (a name base
 // already has keeps its index), and base's textures, byte for byte and in order, followed by
 // "N0" to "N9" on patches[0] to patches[9] (a base texture of one of those names is dropped).

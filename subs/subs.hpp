@@ -1,5 +1,6 @@
 // Shared utilities of the toolkit: name helpers, the assertion, and (in their sections below)
-// level names, range surveys, growable arrays, the command line, strings and files.
+// level names, range surveys, growable arrays, the command line, strings, files and replacing a
+// file safely.
 #pragma once
 
 #include <cstddef>

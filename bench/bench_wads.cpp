@@ -3,9 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
-#include "subs/bytes.hpp"
+#include "wdir/wdir.hpp"
 
 namespace bench {
 
@@ -60,27 +59,16 @@ std::vector<std::string> WadNames(std::size_t n) {
 }
 
 std::vector<std::uint8_t> WadBytes(const std::vector<std::string> &names) {
-    std::vector<std::uint8_t> wad(12 + 16 * names.size(), 0);
-    std::memcpy(wad.data(), "IWAD", 4);
-    subs::Store32(wad, 4, static_cast<std::uint32_t>(names.size()));
-    subs::Store32(wad, 8, 12);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::size_t e = 12 + 16 * i;
-        subs::Store32(wad, e, static_cast<std::uint32_t>(12 + i));
-        subs::Store32(wad, e + 4, 0);
-        std::memcpy(&wad[e + 8], names[i].data(), std::min<std::size_t>(8, names[i].size()));
+    std::vector<wdir::Lump> lumps;
+    lumps.reserve(names.size());
+    for (const std::string &name : names) {
+        lumps.push_back({name, {}});
     }
-    return wad;
+    return wdir::BuildWad(lumps, "IWAD");
 }
 
 int WriteWad(const std::string &path, std::size_t n) {
-    const std::vector<std::uint8_t> wad = WadBytes(WadNames(n));
-    std::FILE *f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) {
-        return -1;
-    }
-    const bool ok = std::fwrite(wad.data(), 1, wad.size(), f) == wad.size();
-    return std::fclose(f) == 0 && ok ? 0 : -1;
+    return wdir::WriteWadFile(path, WadBytes(WadNames(n)));
 }
 
 } // namespace bench

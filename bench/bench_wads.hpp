@@ -10,7 +10,7 @@ namespace bench {
 // n entry names: 32 levels of 11 lumps, a run of data, sound, music and graphics lumps, then
 // sprite, patch and flat sections (with numbered inner sections) sharing the rest.
 std::vector<std::string> WadNames(std::size_t n);
-// A WAD of those names, every lump empty except that each has a distinct offset.
+// A WAD of those names from the toolkit's writer, every lump empty.
 std::vector<std::uint8_t> WadBytes(const std::vector<std::string> &names);
 // Writes WadBytes(WadNames(n)) to path; 0 on success.
 int WriteWad(const std::string &path, std::size_t n);

@@ -9,6 +9,7 @@
 
 #include "bench_wads.hpp"
 #include "mkgrimloft/mkgrimloft.hpp"
+#include "wdir/wdir.hpp"
 
 int main(int argc, char **argv) {
     if (argc == 4 && std::strcmp(argv[1], "--make-wad") == 0) {
@@ -21,9 +22,8 @@ int main(int argc, char **argv) {
     if (argc == 4 && std::strcmp(argv[1], "--make-board") == 0) {
         mkgrimloft::BoardOptions options;
         options.extraLines = std::atoi(argv[3]);
-        const auto wad =
-            mkgrimloft::BuildWad(mkgrimloft::MapLumps(mkgrimloft::BuildBoard(options)));
-        if (mkgrimloft::WriteWadFile(argv[2], wad) != 0) {
+        const auto wad = wdir::BuildWad(mkgrimloft::MapLumps(mkgrimloft::BuildBoard(options)));
+        if (wdir::WriteWadFile(argv[2], wad) != 0) {
             std::fprintf(stderr, "grimloft_bench: %s: cannot write\n", argv[2]);
             return 2;
         }

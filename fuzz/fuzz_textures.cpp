@@ -12,8 +12,10 @@
 
 #include "check.hpp"
 #include "mkgrimloft/mkgrimloft.hpp"
+#include "subs/subs.hpp"
 #include "support/support.hpp"
 #include "support/texture_check.hpp"
+#include "wdir/wdir.hpp"
 
 namespace {
 
@@ -47,17 +49,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // The reading and the merge, on every input.
     mkgrimloft::TextureLumps read{{1, 2, 3}, {}};
-    const std::string error = mkgrimloft::ReadTextureLumps(iwadPath, read);
+    const subs::Problem refusal = mkgrimloft::ReadTextureLumps(iwadPath, read);
+    const bool refused = refusal.status != subs::kExitOk;
     testsupport::TextureSet base;
     const std::string oracle = testsupport::ReadTextureSet(iwad, base);
     Bytes merged;
-    if (!error.empty()) {
+    if (refused) {
+        FUZZ_CHECK(refusal.status == 3 && refusal.text.rfind(iwadPath + ": ", 0) == 0,
+                   "a refusal with status %d does not name the IWAD: %s", refusal.status,
+                   refusal.text.c_str());
         FUZZ_CHECK(read.pnames == (Bytes{1, 2, 3}) && read.texture1.empty(),
-                   "a refusal (%s) changed its result", error.c_str());
+                   "a refusal (%s) changed its result", refusal.text.c_str());
     } else {
         FUZZ_CHECK(oracle.empty(), "an IWAD with malformed texture lumps was read: %s",
                    oracle.c_str());
-        merged = mkgrimloft::BuildWad(
+        merged = wdir::BuildWad(
             mkgrimloft::TextureSection(mkgrimloft::MergeTextures(read, patches), patches));
         const std::vector<std::string> problems = testsupport::CheckBoardTextures(merged, &base);
         FUZZ_CHECK(problems.empty(), "the merged texture lumps: %s", problems.front().c_str());
@@ -91,16 +97,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (status != 0) {
         FUZZ_CHECK(status == 3, "status %d: %s", status, messages.c_str());
         // Refused when read, or for a texture or flat the board uses that the IWAD lacks.
-        const std::string prefix = "mkgrimloft: " + iwadPath + ": ";
-        const std::string line = error.empty() ? prefix + "has no " : prefix + error + "\n";
+        const std::string line = refused ? "mkgrimloft: " + refusal.text + "\n"
+                                         : "mkgrimloft: " + iwadPath + ": has no ";
         FUZZ_CHECK(messages.rfind(line, 0) == 0 && messages.find('\n') == messages.size() - 1,
                    "the refusal said \"%s\", not \"%s\"", messages.c_str(), line.c_str());
         FUZZ_CHECK(access(boardPath.c_str(), F_OK) != 0, "a refused IWAD (%s) left a board",
                    messages.c_str());
         return 0;
     }
-    FUZZ_CHECK(error.empty(), "a board was written over an IWAD the reader refused: %s",
-               error.c_str());
+    FUZZ_CHECK(!refused, "a board was written over an IWAD the reader refused: %s",
+               refusal.text.c_str());
     const Bytes board = testsupport::ReadFile(boardPath);
     const std::vector<std::string> problems = testsupport::CheckBoardTextures(board, &base);
     FUZZ_CHECK(problems.empty(), "the board's texture lumps: %s", problems.front().c_str());

@@ -1,6 +1,6 @@
 // make_fuzz_corpus CORPUS WORK: writes the seed inputs of each harness into CORPUS/<harness>
 // and empties WORK/<harness>, where a bounded run puts what it finds, so every run starts
-// from the same seeds. Boards come from the board builder, small WADs from the tests' writer.
+// from the same seeds. Boards come from the board builder, small WADs from the toolkit's writer.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,11 +11,10 @@
 #include "randomizer/randomizer.hpp"
 #include "support/support.hpp"
 #include "support/texture_view.hpp"
+#include "wdir/wdir.hpp"
 
 namespace fs = std::filesystem;
 using testsupport::Bytes;
-using testsupport::MakeWad;
-using testsupport::TestLump;
 
 namespace {
 
@@ -26,11 +25,11 @@ void Seed(const std::string &harness, const std::string &name, const Bytes &byte
 }
 
 Bytes Board(const mkgrimloft::BoardOptions &options = {}, const std::string &marker = "MAP01") {
-    return mkgrimloft::BuildWad(mkgrimloft::MapLumps(mkgrimloft::BuildBoard(options), marker));
+    return wdir::BuildWad(mkgrimloft::MapLumps(mkgrimloft::BuildBoard(options), marker));
 }
 
 // The ten lumps of a map with small records of each kind, far from being a board.
-std::vector<TestLump> TinyMap(const std::string &marker) {
+std::vector<wdir::Lump> TinyMap(const std::string &marker) {
     return {{marker, {}},
             {"THINGS", Bytes(20, 1)},
             {"LINEDEFS", Bytes(28, 0)},
@@ -59,43 +58,43 @@ void ToolSeeds(const fs::path &scratch) {
     }
     fs::remove(path);
     // Another map before the board, so that the marker search and the window are exercised.
-    std::vector<mkgrimloft::Lump> two = mkgrimloft::MapLumps(mkgrimloft::BuildBoard(), "MAP02");
-    for (const mkgrimloft::Lump &l : mkgrimloft::MapLumps(mkgrimloft::BuildBoard(), "MAP01")) {
+    std::vector<wdir::Lump> two = mkgrimloft::MapLumps(mkgrimloft::BuildBoard(), "MAP02");
+    for (const wdir::Lump &l : mkgrimloft::MapLumps(mkgrimloft::BuildBoard(), "MAP01")) {
         two.push_back(l);
     }
-    Seed("tool", "two-maps", mkgrimloft::BuildWad(two));
-    Seed("tool", "tiny-map", MakeWad(TinyMap("MAP01")));
-    Seed("tool", "header-only", MakeWad({}));
+    Seed("tool", "two-maps", wdir::BuildWad(two));
+    Seed("tool", "tiny-map", wdir::BuildWad(TinyMap("MAP01")));
+    Seed("tool", "header-only", wdir::BuildWad({}));
 }
 
 void DirectorySeeds() {
-    const std::vector<TestLump> resources = {{"PNAMES", Bytes(8, 0)}, {"TEXTURE1", Bytes(4, 0)},
-                                             {"DEMO1", {107, 0, 0}},  {"DSPISTOL", Bytes(8, 1)},
-                                             {"D_E1M1", Bytes(4, 2)}, {"PLAYPAL", Bytes(16, 3)},
-                                             {"S_START", {}},         {"TROOA1", Bytes(8, 4)},
-                                             {"S_END", {}},           {"P1_START", {}},
-                                             {"WALL00", Bytes(8, 5)}, {"P1_END", {}},
-                                             {"F_START", {}},         {"FLOOR0_1", Bytes(8, 6)},
-                                             {"F_END", {}},           {"SS_START", {}},
-                                             {"ss_end", {}},          {"FF_START", {}},
-                                             {"FF_END", {}},          {"P5_START", {}},
-                                             {"STBAR", Bytes(8, 7)}};
-    Seed("directory", "resources", MakeWad(resources));
-    std::vector<TestLump> maps = TinyMap("E1M1");
-    for (const TestLump &l : TinyMap("map07")) {
+    const std::vector<wdir::Lump> resources = {{"PNAMES", Bytes(8, 0)}, {"TEXTURE1", Bytes(4, 0)},
+                                               {"DEMO1", {107, 0, 0}},  {"DSPISTOL", Bytes(8, 1)},
+                                               {"D_E1M1", Bytes(4, 2)}, {"PLAYPAL", Bytes(16, 3)},
+                                               {"S_START", {}},         {"TROOA1", Bytes(8, 4)},
+                                               {"S_END", {}},           {"P1_START", {}},
+                                               {"WALL00", Bytes(8, 5)}, {"P1_END", {}},
+                                               {"F_START", {}},         {"FLOOR0_1", Bytes(8, 6)},
+                                               {"F_END", {}},           {"SS_START", {}},
+                                               {"ss_end", {}},          {"FF_START", {}},
+                                               {"FF_END", {}},          {"P5_START", {}},
+                                               {"STBAR", Bytes(8, 7)}};
+    Seed("directory", "resources", wdir::BuildWad(resources));
+    std::vector<wdir::Lump> maps = TinyMap("E1M1");
+    for (const wdir::Lump &l : TinyMap("map07")) {
         maps.push_back(l);
     }
     maps.insert(maps.end(), resources.begin(), resources.begin() + 6);
-    Seed("directory", "maps", MakeWad(maps));
+    Seed("directory", "maps", wdir::BuildWad(maps));
     // The first byte of the magic picks the marker settings and the verbose survey.
     const char *magics[] = {"QWAD", "RWAD", "TWAD"};
     for (const char *m : magics) {
-        Seed("directory", std::string("resources-") + m, MakeWad(resources, m));
+        Seed("directory", std::string("resources-") + m, wdir::BuildWad(resources, m));
     }
-    Bytes claims = MakeWad(TinyMap("MAP01"));
+    Bytes claims = wdir::BuildWad(TinyMap("MAP01"));
     testsupport::PutLE32(claims, 4, -1); // 2^32 - 1 entries claimed
     Seed("directory", "claims-too-many", claims);
-    Seed("directory", "empty", MakeWad({}, "IWAD"));
+    Seed("directory", "empty", wdir::BuildWad({}, "IWAD"));
 }
 
 Bytes Text(const std::string &s) { return Bytes(s.begin(), s.end()); }
@@ -133,19 +132,19 @@ bool TextureSeeds() {
     Seed("textures", "tiny", TinyIwad());
     // Variants of the tiny IWAD, which has every texture and flat the board uses: each changes
     // the texture lumps only, so the whole run can still succeed on it.
-    std::vector<TestLump> tiny;
+    std::vector<wdir::Lump> tiny;
     for (const WadLump &l : Lumps(TinyIwad())) {
         tiny.push_back({l.name, l.data});
     }
-    const auto variant = [&](const char *seed, const std::vector<TestLump> &changes,
+    const auto variant = [&](const char *seed, const std::vector<wdir::Lump> &changes,
                              const char *magic = "IWAD") {
-        std::vector<TestLump> lumps = tiny;
-        for (const TestLump &c : changes) {
-            for (TestLump &l : lumps) {
+        std::vector<wdir::Lump> lumps = tiny;
+        for (const wdir::Lump &c : changes) {
+            for (wdir::Lump &l : lumps) {
                 l = l.name == c.name ? c : l;
             }
         }
-        Seed("textures", seed, MakeWad(lumps, magic));
+        Seed("textures", seed, wdir::BuildWad(lumps, magic));
     };
     variant("pnames-has-glnum",
             {{"PNAMES", MakePnames({"WALL1", "GLNUM4", "glnum7"})},
@@ -156,13 +155,13 @@ bool TextureSeeds() {
     variant("pwad", {}, "PWAD");
     // Lower-case names, and a second pair of texture lumps before the last, which counts.
     const Bytes pnames = MakePnames(kIwadPatches), texture1 = MakeTexture1(kIwadTextures);
-    Seed("textures", "lower-case", MakeWad({{"pnames", pnames}, {"texture1", texture1}}));
+    Seed("textures", "lower-case", wdir::BuildWad({{"pnames", pnames}, {"texture1", texture1}}));
     Seed("textures", "last-wins",
-         MakeWad({{"PNAMES", MakePnames({"OLD"})},
-                  {"TEXTURE1", MakeTexture1({{"OLD", 8, 8, {{0, 0}}}})},
-                  {"PNAMES", pnames},
-                  {"TEXTURE1", texture1}},
-                 "IWAD"));
+         wdir::BuildWad({{"PNAMES", MakePnames({"OLD"})},
+                         {"TEXTURE1", MakeTexture1({{"OLD", 8, 8, {{0, 0}}}})},
+                         {"PNAMES", pnames},
+                         {"TEXTURE1", texture1}},
+                        "IWAD"));
     // The Freedoom IWADs, as Debian installs them; CI installs them, so there they must be.
     bool found = false;
     for (const char *name : {"freedoom1.wad", "freedoom2.wad"}) {
@@ -171,7 +170,7 @@ bool TextureSeeds() {
             continue;
         }
         // The texture lumps whole, the flats by name only: a byte each keeps the seed small.
-        std::vector<TestLump> lumps;
+        std::vector<wdir::Lump> lumps;
         bool flats = false;
         for (const WadLump &l : Lumps(testsupport::ReadFile(path.string()))) {
             if (l.name == "PNAMES" || l.name == "TEXTURE1" || l.name == "TEXTURE2") {
@@ -183,7 +182,7 @@ bool TextureSeeds() {
                 lumps.push_back({l.name, Bytes(1, 0)});
             }
         }
-        Seed("textures", path.stem().string(), MakeWad(lumps, "IWAD"));
+        Seed("textures", path.stem().string(), wdir::BuildWad(lumps, "IWAD"));
         found = true;
     }
     if (!found && std::getenv("CI") != nullptr) {

@@ -1,7 +1,6 @@
 // The mkgrimloft run: arguments, finding the IWAD and the node builder, writing the board.
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,13 +20,9 @@ extern char **environ;
 namespace mkgrimloft {
 
 using subs::kExitFileError;
+using subs::kExitOk;
 
 namespace {
-
-bool IsFile(const std::string &path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // Runs argv without a shell, its output captured into log; gives the exit status, or -1 when it
 // could not be started or was killed.
@@ -99,6 +94,16 @@ constexpr char kSignature[] = "board level made by mkgrimloft\n";
 
 std::string Errno() { return std::strerror(errno); }
 
+// A line that says what the run does without, or instead: not a refusal, the run goes on.
+void Notice(std::FILE *err, const std::string &text) {
+    std::fprintf(err, "mkgrimloft: %s\n", text.c_str());
+}
+
+// The refusal for a board that cannot be written to shown, with the system's reason.
+subs::Problem CannotWrite(const std::string &shown) {
+    return {kExitFileError, shown + ": cannot write: " + Errno()};
+}
+
 // Whether the file at path is a WAD whose directory holds mkgrimloft's signature lump.
 bool IsOwnBoard(const std::string &path) {
     std::FILE *st = std::fopen(path.c_str(), "rb");
@@ -109,9 +114,8 @@ bool IsOwnBoard(const std::string &path) {
     wdir::WadHeader hdr{};
     wdir::WadDir dir{};
     wdir::InitDir(&dir);
-    off_t size = -1;
-    if (fseeko(st, 0, SEEK_END) == 0 && (size = ftello(st)) >= 0 &&
-        wdir::ReadHeader(st, &hdr) == 0 && std::memcmp(hdr.magic, "PWAD", 4) == 0) {
+    const std::int64_t size = subs::RegularFileSize(st);
+    if (size >= 0 && wdir::ReadHeader(st, &hdr) == 0 && std::memcmp(hdr.magic, "PWAD", 4) == 0) {
         wdir::ReadDir(&hdr, &dir, st);
         const int entry = wdir::IsIn(kSignatureLump, &dir);
         const std::size_t length = sizeof kSignature - 1;
@@ -131,59 +135,38 @@ bool IsOwnBoard(const std::string &path) {
     return own;
 }
 
-// The file the board goes to: path, or the file a symbolic link at path points to, so that
-// replacing it keeps the link.
-std::string Destination(const std::string &path) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char *real = realpath(path.c_str(), nullptr); real != nullptr) {
-            std::string resolved = real;
-            std::free(real);
-            return resolved;
-        }
+// Why the board must not replace the file at dest (shown as shown), or no problem. The IWAD is
+// never replaced, not even with force: it is what the board's textures come from.
+subs::Problem RefusalToReplace(const std::string &shown, const std::string &dest, bool force,
+                               const std::string &iwad) {
+    const auto refuse = [&](const char *why) {
+        return subs::Problem{kExitFileError, shown + ": " + why};
+    };
+    const subs::PathKind kind = subs::KindAt(dest.c_str());
+    if (kind == subs::kNothingAt) {
+        return {}; // nothing there to lose; a missing folder is reported by the write
     }
-    return path;
-}
-
-// Why the board must not replace the file at dest, or "". The IWAD is never replaced, not even
-// with force: it is what the board's textures come from.
-std::string RefusalToReplace(const std::string &dest, bool force, const std::string &iwad) {
-    struct stat target {};
-    if (stat(dest.c_str(), &target) != 0) {
-        return ""; // nothing there to lose; a missing folder is reported by the write
+    if (kind != subs::kRegularFileAt) {
+        return refuse("is not a regular file; mkgrimloft writes only files");
     }
-    if (!S_ISREG(target.st_mode)) {
-        return "is not a regular file; mkgrimloft writes only files";
-    }
-    struct stat source {};
-    if (!iwad.empty() && stat(iwad.c_str(), &source) == 0 && source.st_dev == target.st_dev &&
-        source.st_ino == target.st_ino) {
-        return "is the IWAD the board takes its textures from; give another output file";
+    if (!iwad.empty() && subs::IsSameFile(iwad.c_str(), dest.c_str()) != 0) {
+        return refuse("is the IWAD the board takes its textures from; give another output file");
     }
     if (force || IsOwnBoard(dest)) {
-        return "";
+        return {};
     }
-    return "exists and is not a board mkgrimloft made; give another output file, or -f to "
-           "replace it";
+    return refuse("exists and is not a board mkgrimloft made; give another output file, or -f to "
+                  "replace it");
 }
 
 // A new file beside dest, removed again unless Keep is called.
 class TempFile {
 public:
-    explicit TempFile(const std::string &dest) {
-        const std::size_t slash = dest.rfind('/');
-        const std::string folder = slash == std::string::npos ? "" : dest.substr(0, slash + 1);
-        const std::string base = slash == std::string::npos ? dest : dest.substr(slash + 1);
-        std::string name = folder + "." + base + ".XXXXXX";
-        fd_ = mkstemp(name.data());
-        if (fd_ >= 0) {
-            path_ = name;
-        }
-    }
+    explicit TempFile(const std::string &dest) : fd_(subs::CreateFileBeside(dest, path_)) {}
     ~TempFile() {
         Close();
         if (!path_.empty()) {
-            unlink(path_.c_str());
+            std::remove(path_.c_str());
         }
     }
     TempFile(const TempFile &) = delete;
@@ -192,98 +175,161 @@ public:
     int Fd() const { return fd_; }
     const std::string &Path() const { return path_; }
     int Close() {
-        const int result = fd_ >= 0 ? close(fd_) : 0;
+        const int result = fd_ >= 0 ? subs::CloseFile(fd_) : 0;
         fd_ = -1;
         return result;
     }
     void Keep() { path_.clear(); }
 
 private:
-    int fd_ = -1;
     std::string path_;
+    int fd_ = -1;
 };
 
-// The mode the board gets: the replaced file's, or what a newly created file gets under the
-// process's umask.
-mode_t BoardMode(const std::string &dest) {
-    struct stat st {};
-    if (stat(dest.c_str(), &st) == 0) {
-        return st.st_mode & 07777;
-    }
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-// Gives the file at fd mode and writes bytes to it, through to the disk; "" or what failed.
-std::string WriteDurably(int fd, mode_t mode, const std::vector<std::uint8_t> &bytes) {
-    if (fchmod(fd, mode) != 0) {
-        return Errno();
-    }
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return n < 0 ? Errno() : "nothing written";
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return fsync(fd) == 0 ? "" : Errno();
-}
-
-// Flushes a file another program wrote, so it is on the disk before it replaces the board.
-std::string SyncFile(const std::string &path, mode_t mode) {
-    const int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0) {
-        return Errno();
-    }
-    std::string error = fchmod(fd, mode) == 0 && fsync(fd) == 0 ? "" : Errno();
-    close(fd);
-    return error;
-}
-
-// Flushes the folder of dest, so the rename that put the board there is on the disk too.
-void SyncFolder(const std::string &dest) {
-    const std::size_t slash = dest.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : dest.substr(0, slash + 1);
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
-}
-
-// Runs the node builder on the written board, its output into built; true when it built the
-// nodes, else false after printing why not.
-bool BuildNodes(const std::string &builder, const std::string &shown, const std::string &board,
-                const TempFile &built, std::FILE *err) {
+// Runs the node builder on the written board, its output into built; no problem when it built
+// the nodes, else kExitNoNodes and why not.
+subs::Problem BuildNodes(const std::string &builder, const std::string &shown,
+                         const std::string &board, const TempFile &built) {
     std::string log;
     // -q keeps every sidedef and sector where the board put it; -R writes a REJECT of the
     // map's size that rejects nothing, which engines that read it as a table need.
     const int status = RunCaptured({builder, "-q", "-R", "-o", built.Path(), board}, log);
-    struct stat st {};
     // The output file exists from the start, so an empty one means the builder wrote nothing.
     const bool wrote =
-        stat(built.Path().c_str(), &st) == 0 && st.st_size >= static_cast<off_t>(wdir::kHeaderSize);
+        subs::FileSizeAt(built.Path().c_str()) >= static_cast<std::int64_t>(wdir::kHeaderSize);
     if (status == 0 && !wrote) {
         log = "it wrote no WAD";
     }
-    if (status != 0 || !wrote) {
-        std::fprintf(err,
-                     "mkgrimloft: %s: the node builder %s failed (%s); the board is written "
-                     "without nodes\n",
-                     shown.c_str(), builder.c_str(),
-                     status > 0 ? std::string("status ")
-                                      .append(std::to_string(status))
-                                      .append(LastLine(log).empty() ? "" : ": ")
-                                      .append(LastLine(log))
-                                      .c_str()
-                                : LastLine(log).c_str());
-        return false;
+    if (status == 0 && wrote) {
+        return {};
     }
-    return true;
+    const std::string why = status > 0 ? std::string("status ")
+                                             .append(std::to_string(status))
+                                             .append(LastLine(log).empty() ? "" : ": ")
+                                             .append(LastLine(log))
+                                       : LastLine(log);
+    return {kExitNoNodes, shown + ": the node builder " + builder + " failed (" + why +
+                              "); the board is written without nodes"};
+}
+
+// What a run settled on its way, for the line that says what it wrote.
+struct Made {
+    std::string iwad; // the IWAD whose textures the board carries; "" for none
+    std::string map;  // the board's map marker
+    bool nodes = false;
+};
+
+// Reads the texture lumps of made.iwad; a found IWAD that cannot be used is passed over like a
+// missing one, with a notice, but one the user named is refused.
+subs::Problem ReadIwad(const MakeOptions &options, Made &made, TextureLumps &base, IwadNames &names,
+                       std::FILE *err) {
+    if (!made.iwad.empty()) {
+        if (subs::Problem p = ReadTextureLumps(made.iwad, base, &names); p.status != kExitOk) {
+            if (!options.iwad.empty()) {
+                return p;
+            }
+            Notice(err, p.text);
+            base = {};
+            made.iwad.clear();
+        }
+    }
+    if (made.iwad.empty()) {
+        Notice(err, "no Doom II IWAD found (doom2.wad or freedoom2.wad in DOOMWADDIR or the "
+                    "install folders): " +
+                        options.path +
+                        " carries its own textures only, and engines that take all textures "
+                        "from the last TEXTURE1 loaded (Chocolate Doom, PrBoom+, the original "
+                        "Doom) will refuse it; ZDoom-family engines merge texture lumps and play "
+                        "it. Give the IWAD you play with: mkgrimloft -iwad FILE, or set "
+                        "DOOMWADDIR");
+    }
+    return {};
+}
+
+// The board's lumps: the map alone for -bare, else the map named for the IWAD's game, its level
+// names and the texture section, refused when the IWAD lacks what the board uses.
+subs::Problem BoardLumps(const MakeOptions &options, Made &made, std::vector<Lump> &lumps,
+                         std::FILE *err) {
+    if (options.bare) {
+        lumps = MapLumps(BuildBoard());
+        return {};
+    }
+    TextureLumps base;
+    IwadNames names;
+    if (subs::Problem p = ReadIwad(options, made, base, names, err); p.status != kExitOk) {
+        return p;
+    }
+    // A Doom 1 IWAD has no MAP01: the board is then its first map.
+    const std::string marker = !made.iwad.empty() && IsDoom1Iwad(made.iwad) ? "E1M1" : "MAP01";
+    lumps = MapLumps(BuildBoard(), marker);
+    const std::vector<Lump> levelNames = LevelNameLumps(marker);
+    lumps.insert(lumps.end(), levelNames.begin(), levelNames.end());
+    const std::vector<Lump> patches = BoardPatches();
+    const std::vector<Lump> section = TextureSection(MergeTextures(base, patches), patches);
+    lumps.insert(lumps.end(), section.begin(), section.end());
+    return made.iwad.empty() ? subs::Problem{} : MissingResource(lumps, names, made.iwad);
+}
+
+// Writes lumps whole into a file beside dest, gives it nodes when there is a builder, and only
+// then renames it over dest, so a run that fails or is stopped leaves the old file or none,
+// never part of a board.
+subs::Problem WriteBoard(const MakeOptions &options, const std::string &dest,
+                         const std::vector<Lump> &lumps, Made &made, std::FILE *err) {
+    const std::string &shown = options.path;
+    const mode_t mode = subs::ReplacementMode(dest.c_str());
+    TempFile board(dest);
+    if (!board.Ok() || subs::WriteDurably(board.Fd(), mode, wdir::BuildWad(lumps)) != 0 ||
+        board.Close() != 0) {
+        return CannotWrite(shown);
+    }
+    subs::Problem nodes;
+    std::optional<TempFile> built;
+    if (!options.bare && options.nodeBuilder.empty()) {
+        Notice(err, "zdbsp is not on the PATH: " + shown +
+                        " has no nodes (SEGS, SSECTORS, NODES, REJECT and BLOCKMAP are empty), so "
+                        "Chocolate Doom, PrBoom+ and the original Doom cannot play it, though "
+                        "ZDoom-family engines build nodes themselves. Install zdbsp (Debian "
+                        "package zdbsp) and run mkgrimloft again");
+    } else if (!options.bare) {
+        built.emplace(dest);
+        if (!built->Ok()) {
+            return CannotWrite(shown);
+        }
+        built->Close();
+        nodes = BuildNodes(options.nodeBuilder, shown, board.Path(), *built);
+        made.nodes = nodes.status == kExitOk;
+        if (made.nodes && subs::SyncFileAt(built->Path().c_str(), mode) != 0) {
+            return CannotWrite(shown);
+        }
+    }
+    TempFile &done = made.nodes ? *built : board;
+    if (subs::RenameIntoPlace(done.Path().c_str(), dest.c_str()) != 0) {
+        return CannotWrite(shown);
+    }
+    done.Keep();
+    // Written, but without the nodes the builder failed to make.
+    return nodes;
+}
+
+// The whole run up to the line that says what it wrote: the checks, the lumps, the write.
+subs::Problem MakeBoard(const MakeOptions &options, Made &made, std::FILE *err) {
+    // A symbolic link stays a link: the board replaces the file it leads to.
+    const std::string dest = subs::LinkTarget(options.path);
+    if (!options.bare) {
+        made.iwad = options.iwad.empty() ? FindIwad(options.iwadFolders) : options.iwad;
+    }
+    if (subs::Problem p = RefusalToReplace(options.path, dest, options.force, made.iwad);
+        p.status != kExitOk) {
+        return p;
+    }
+    std::vector<Lump> lumps;
+    if (subs::Problem p = BoardLumps(options, made, lumps, err); p.status != kExitOk) {
+        return p;
+    }
+    made.map = lumps.front().name;
+    lumps.push_back({kSignatureLump,
+                     std::vector<std::uint8_t>(kSignature, kSignature + sizeof kSignature - 1)});
+    return WriteBoard(options, dest, lumps, made, err);
 }
 
 } // namespace
@@ -362,7 +408,7 @@ std::string FindIwad(const std::vector<std::string> &folders) {
     for (const std::string &folder : folders) {
         for (const char *name : {"doom2.wad", "DOOM2.WAD", "freedoom2.wad", "FREEDOOM2.WAD"}) {
             const std::string path = folder + "/" + name;
-            if (IsFile(path)) {
+            if (subs::KindAt(path.c_str()) == subs::kRegularFileAt) {
                 return path;
             }
         }
@@ -381,7 +427,7 @@ std::string FindOnPath(const char *pathList, const char *program) {
         // An empty entry is the current directory, as the shell reads it.
         const std::string dir = end == start ? "." : list.substr(start, end - start);
         const std::string path = dir + "/" + program;
-        if (IsFile(path) && access(path.c_str(), X_OK) == 0) {
+        if (subs::KindAt(path.c_str()) == subs::kRegularFileAt && access(path.c_str(), X_OK) == 0) {
             return path;
         }
         start = end + 1;
@@ -390,115 +436,14 @@ std::string FindOnPath(const char *pathList, const char *program) {
 }
 
 int MakeBoardFile(const MakeOptions &options, std::FILE *out, std::FILE *err) {
-    const char *path = options.path.c_str();
-    const std::string dest = Destination(options.path);
-    std::string iwad;
-    if (!options.bare) {
-        iwad = options.iwad.empty() ? FindIwad(options.iwadFolders) : options.iwad;
+    Made made;
+    const subs::Problem problem = MakeBoard(options, made, err);
+    if (problem.status == kExitOk) {
+        std::fprintf(out, "%s: %s: board written, textures from %s, %s\n", options.path.c_str(),
+                     made.map.c_str(), made.iwad.empty() ? "no IWAD" : made.iwad.c_str(),
+                     made.nodes ? "nodes built" : "no nodes");
     }
-    if (const std::string refusal = RefusalToReplace(dest, options.force, iwad); !refusal.empty()) {
-        std::fprintf(err, "mkgrimloft: %s: %s\n", path, refusal.c_str());
-        return kExitFileError;
-    }
-
-    std::vector<Lump> lumps;
-    if (options.bare) {
-        lumps = MapLumps(BuildBoard());
-    } else {
-        TextureLumps base;
-        IwadNames names;
-        if (!iwad.empty()) {
-            if (std::string error = ReadTextureLumps(iwad, base, &names); !error.empty()) {
-                std::fprintf(err, "mkgrimloft: %s: %s\n", iwad.c_str(), error.c_str());
-                if (!options.iwad.empty()) {
-                    return kExitIwadUnusable;
-                }
-                // A found file that is not usable is passed over like a missing one.
-                base = {};
-                iwad.clear();
-            }
-        }
-        if (iwad.empty()) {
-            std::fprintf(err,
-                         "mkgrimloft: no Doom II IWAD found (doom2.wad or freedoom2.wad in "
-                         "DOOMWADDIR or the install folders): %s carries its own textures only, "
-                         "and engines that take all textures from the last TEXTURE1 loaded "
-                         "(Chocolate Doom, PrBoom+, the original Doom) will refuse it; "
-                         "ZDoom-family engines merge texture lumps and play it. Give the IWAD you "
-                         "play with: mkgrimloft -iwad FILE, or set DOOMWADDIR\n",
-                         path);
-        }
-        // A Doom 1 IWAD has no MAP01: the board is then its first map.
-        const std::string marker = !iwad.empty() && IsDoom1Iwad(iwad) ? "E1M1" : "MAP01";
-        lumps = MapLumps(BuildBoard(), marker);
-        const std::vector<Lump> levelNames = LevelNameLumps(marker);
-        lumps.insert(lumps.end(), levelNames.begin(), levelNames.end());
-        const std::vector<Lump> patches = BoardPatches();
-        const std::vector<Lump> section = TextureSection(MergeTextures(base, patches), patches);
-        lumps.insert(lumps.end(), section.begin(), section.end());
-        // Engines stop on the first texture or flat they cannot find, so a board played with
-        // this IWAD would not start.
-        if (const std::string missing = iwad.empty() ? "" : MissingResource(lumps, names);
-            !missing.empty()) {
-            std::fprintf(err,
-                         "mkgrimloft: %s: has no %s, which the board uses; give an IWAD that "
-                         "has it with -iwad FILE. Nothing is written\n",
-                         iwad.c_str(), missing.c_str());
-            return kExitIwadUnusable;
-        }
-    }
-    const std::string map = lumps.front().name;
-    lumps.push_back({kSignatureLump,
-                     std::vector<std::uint8_t>(kSignature, kSignature + sizeof kSignature - 1)});
-
-    // The board is written whole beside the target and only then renamed over it, so a run
-    // that fails or is stopped leaves the old file or none, never part of a board.
-    const mode_t mode = BoardMode(dest);
-    TempFile board(dest);
-    std::string error = board.Ok() ? WriteDurably(board.Fd(), mode, BuildWad(lumps)) : Errno();
-    if (error.empty() && board.Close() != 0) {
-        error = Errno();
-    }
-    if (!error.empty()) {
-        std::fprintf(err, "mkgrimloft: %s: cannot write: %s\n", path, error.c_str());
-        return kExitFileError;
-    }
-    int status = subs::kExitOk;
-    bool nodes = false;
-    std::optional<TempFile> built;
-    if (!options.bare && options.nodeBuilder.empty()) {
-        std::fprintf(err,
-                     "mkgrimloft: zdbsp is not on the PATH: %s has no nodes (SEGS, SSECTORS, "
-                     "NODES, REJECT and BLOCKMAP are empty), so Chocolate Doom, PrBoom+ and the "
-                     "original Doom cannot play it, though ZDoom-family engines build nodes "
-                     "themselves. Install zdbsp (Debian package zdbsp) and run mkgrimloft again\n",
-                     path);
-    } else if (!options.bare) {
-        built.emplace(dest);
-        if (!built->Ok()) {
-            std::fprintf(err, "mkgrimloft: %s: cannot write: %s\n", path, Errno().c_str());
-            return kExitFileError;
-        }
-        built->Close();
-        nodes = BuildNodes(options.nodeBuilder, options.path, board.Path(), *built, err);
-        if (nodes && !(error = SyncFile(built->Path(), mode)).empty()) {
-            std::fprintf(err, "mkgrimloft: %s: cannot write: %s\n", path, error.c_str());
-            return kExitFileError;
-        }
-        status = nodes ? subs::kExitOk : kExitNoNodes;
-    }
-    TempFile &done = nodes ? *built : board;
-    if (std::rename(done.Path().c_str(), dest.c_str()) != 0) {
-        std::fprintf(err, "mkgrimloft: %s: cannot write: %s\n", path, Errno().c_str());
-        return kExitFileError;
-    }
-    done.Keep();
-    SyncFolder(dest);
-    if (status == subs::kExitOk) {
-        std::fprintf(out, "%s: %s: board written, textures from %s, %s\n", path, map.c_str(),
-                     iwad.empty() ? "no IWAD" : iwad.c_str(), nodes ? "nodes built" : "no nodes");
-    }
-    return status;
+    return subs::ReportProblem("mkgrimloft", problem, err);
 }
 
 } // namespace mkgrimloft

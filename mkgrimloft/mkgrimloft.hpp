@@ -11,6 +11,7 @@
 
 #include "subs/maprecords.hpp"
 #include "subs/subs.hpp"
+#include "wdir/wdir.hpp"
 
 namespace mkgrimloft {
 
@@ -33,11 +34,8 @@ struct BoardOptions {
     int extraLines = 0;
 };
 
-// One lump: its name as stored in the directory and its bytes.
-struct Lump {
-    std::string name;
-    std::vector<std::uint8_t> data;
-};
+// One lump: its name as stored in the directory and its bytes; the toolkit's writer takes them.
+using Lump = wdir::Lump;
 
 // The board level: every inner square has its teleport line, middle lines with their inner and
 // door sectors, inner lines and one thing, inside the outer ring, with the player start, the
@@ -53,11 +51,6 @@ using subs::EncodeSectors;
 using subs::EncodeSidedefs;
 using subs::EncodeThings;
 using subs::EncodeVertices;
-
-// A whole WAD: header, the lumps in order, the directory at the end.
-std::vector<std::uint8_t> BuildWad(const std::vector<Lump> &lumps, const char *magic = "PWAD");
-// Writes bytes to path; 0 on success, -1 with errno set on failure.
-int WriteWadFile(const std::string &path, const std::vector<std::uint8_t> &bytes);
 
 // ---- The board's places, for players and for demos that walk it ---------------------------
 // Map units; angles in degrees, 0 east, 90 north, 180 west, 270 south. Every leg between two
@@ -134,14 +127,17 @@ struct IwadNames {
 };
 // Reads the last PNAMES and TEXTURE1 of the WAD at path into out and checks that they parse
 // (every texture's patches inside the lump and naming a PNAMES entry), as a TEXTURE2 must too,
-// and leave the board's patches room below index 32768; fills names when given. Gives "" on
-// success, else what is wrong, without the file name.
-std::string ReadTextureLumps(const std::string &path, TextureLumps &out,
-                             IwadNames *names = nullptr);
-// The first texture (by sidedef, upper, lower, middle) or flat (by sector, floor, ceiling) that
-// the first SIDEDEFS and SECTORS of board name and that neither board's own lumps (texture lumps,
-// flats) nor iwad provide, as "texture NAME" or "flat NAME"; "" when every one is there.
-std::string MissingResource(const std::vector<Lump> &board, const IwadNames &iwad);
+// and leave the board's patches room below index 32768; fills names when given. Gives no
+// problem, or kExitIwadUnusable and "PATH: what is wrong", with out and names unchanged.
+subs::Problem ReadTextureLumps(const std::string &path, TextureLumps &out,
+                               IwadNames *names = nullptr);
+// Refuses the IWAD at iwadPath when the first SIDEDEFS and SECTORS of board name a texture (by
+// sidedef, upper, lower, middle) or flat (by sector, floor, ceiling) that neither board's own
+// lumps (texture lumps, flats) nor iwad provide: kExitIwadUnusable and "PATH: has no texture
+// NAME (or flat NAME), which the board uses; ...", naming the first. No problem when every one
+// is there.
+subs::Problem MissingResource(const std::vector<Lump> &board, const IwadNames &iwad,
+                              const std::string &iwadPath);
 // The texture lumps of the board: base's PNAMES with the names of patches appended (a name base
 // already has keeps its index), and base's textures, byte for byte and in order, followed by
 // "N0" to "N9" on patches[0] to patches[9] (a base texture of one of those names is dropped).

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "global/global.hpp"
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "subs/subs.hpp"
+#include "wdir/wdir.hpp"
 
 namespace mkgrimloft {
 
@@ -112,16 +114,35 @@ const std::int32_t *NumberRamp(int n) {
 struct FileCloser {
     void operator()(std::FILE *f) const { std::fclose(f); }
 };
+struct DirFree {
+    void operator()(wdir::DirEntry *entries) const { std::free(entries); }
+};
 
-// Reads length bytes at offset; "" or what went wrong.
-std::string ReadAt(std::FILE *f, std::uint64_t offset, std::uint64_t length, Bytes &out) {
+// What a failed read of f says: the system's reason, or that the file ended first.
+std::string CannotRead(std::FILE *f) {
+    return std::string("cannot read: ")
+        .append(std::ferror(f) ? std::strerror(errno) : "the file ends early");
+}
+
+// Reads length bytes at offset; false when they cannot all be read.
+bool ReadAt(std::FILE *f, std::uint64_t offset, std::uint64_t length, Bytes &out) {
     out.assign(static_cast<std::size_t>(length), 0);
-    if (fseeko(f, static_cast<off_t>(offset), SEEK_SET) != 0 ||
-        (length > 0 && std::fread(out.data(), 1, out.size(), f) != out.size())) {
-        return std::string("cannot read: ")
-            .append(std::ferror(f) ? std::strerror(errno) : "the file ends early");
+    return fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0 &&
+           (length == 0 || std::fread(out.data(), 1, out.size(), f) == out.size());
+}
+
+// An entry's name as a string, without the NUL padding; ReadDir has upper-cased it.
+std::string EntryName(const wdir::DirEntry &de) {
+    return std::string(de.name, strnlen(de.name, sizeof de.name));
+}
+
+// The last entry of name, the one the engine uses; -1 when there is none.
+int LastEntry(const char *name, const wdir::WadDir &dir) {
+    int last = -1;
+    for (int i = wdir::IsIn(name, &dir); i >= 0; i = wdir::IsAfter(i + 1, name, &dir)) {
+        last = i;
     }
-    return "";
+    return last;
 }
 
 // Checks a PNAMES lump; gives its name count or -1.
@@ -190,47 +211,48 @@ std::vector<Lump> BoardPatches() {
     return out;
 }
 
-std::string ReadTextureLumps(const std::string &path, TextureLumps &out, IwadNames *names) {
+subs::Problem ReadTextureLumps(const std::string &path, TextureLumps &out, IwadNames *names) {
+    const auto refuse = [&](const std::string &what) {
+        return subs::Problem{kExitIwadUnusable, std::string(path).append(": ").append(what)};
+    };
     std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
     if (!f) {
-        return std::string("cannot open: ").append(std::strerror(errno));
+        return refuse(std::string("cannot open: ").append(std::strerror(errno)));
     }
     if (fseeko(f.get(), 0, SEEK_END) != 0) {
-        return std::string("cannot read: ").append(std::strerror(errno));
+        return refuse(std::string("cannot read: ").append(std::strerror(errno)));
     }
     const auto size = static_cast<std::uint64_t>(ftello(f.get()));
-    Bytes header;
-    if (size < 12) {
-        return "is too short for a WAD header";
+    if (size < wdir::kHeaderSize) {
+        return refuse("is too short for a WAD header");
     }
-    if (std::string error = ReadAt(f.get(), 0, 12, header); !error.empty()) {
-        return error;
+    wdir::WadHeader header{};
+    if (wdir::ReadHeader(f.get(), &header) != 0) {
+        return refuse(CannotRead(f.get()));
     }
-    const std::string magic(header.begin(), header.begin() + 4);
-    if (magic != "IWAD" && magic != "PWAD") {
-        return "is not a WAD file";
+    if (std::memcmp(header.magic, "IWAD", 4) != 0 && std::memcmp(header.magic, "PWAD", 4) != 0) {
+        return refuse("is not a WAD file");
     }
-    const std::uint64_t count = Get32(header, 4), dirAt = Get32(header, 8);
-    if (dirAt + 16 * count > size) {
-        return "directory runs past the end of the file";
+    wdir::WadDir dir{};
+    wdir::InitDir(&dir);
+    wdir::ReadDir(&header, &dir, f.get());
+    const std::unique_ptr<wdir::DirEntry, DirFree> entries(dir.dirp);
+    // ReadDir keeps the whole entries the file holds; an empty directory must begin inside it
+    // too.
+    if (static_cast<std::uint32_t>(header.diroffset) > size ||
+        static_cast<std::uint32_t>(dir.nentries) != header.numentries) {
+        return refuse("directory runs past the end of the file");
     }
-    Bytes dir;
-    if (std::string error = ReadAt(f.get(), dirAt, 16 * count, dir); !error.empty()) {
-        return error;
-    }
-    // The last entry of a name is the one the engine uses.
-    long pnames = -1, texture1 = -1, texture2 = -1;
+    const int pnames = LastEntry("PNAMES", dir), texture1 = LastEntry("TEXTURE1", dir);
+    const int texture2 = LastEntry("TEXTURE2", dir);
     std::vector<std::string> flats;
     bool inFlats = false;
-    for (std::uint64_t i = 0; i < count; ++i) {
-        const std::string name = NameAt(dir, static_cast<std::size_t>(16 * i + 8));
-        pnames = name == "PNAMES" ? static_cast<long>(i) : pnames;
-        texture1 = name == "TEXTURE1" ? static_cast<long>(i) : texture1;
-        texture2 = name == "TEXTURE2" ? static_cast<long>(i) : texture2;
-        CollectFlat(name, Get32(dir, static_cast<std::size_t>(16 * i + 4)), inFlats, flats);
+    for (int i = 0; i < dir.nentries; ++i) {
+        CollectFlat(EntryName(dir.dirp[i]), static_cast<std::uint32_t>(dir.dirp[i].length), inFlats,
+                    flats);
     }
     if (pnames < 0 || texture1 < 0) {
-        return pnames < 0 ? "has no PNAMES lump" : "has no TEXTURE1 lump";
+        return refuse(pnames < 0 ? "has no PNAMES lump" : "has no TEXTURE1 lump");
     }
     TextureLumps read;
     Bytes second;
@@ -239,36 +261,39 @@ std::string ReadTextureLumps(const std::string &path, TextureLumps &out, IwadNam
         if (entry < 0) {
             continue;
         }
-        const std::uint64_t at = Get32(dir, static_cast<std::size_t>(16 * entry));
-        const std::uint64_t length = Get32(dir, static_cast<std::size_t>(16 * entry + 4));
+        // Offsets and lengths are unsigned 32-bit in the file.
+        const std::uint64_t at = static_cast<std::uint32_t>(dir.dirp[entry].offset);
+        const std::uint64_t length = static_cast<std::uint32_t>(dir.dirp[entry].length);
         if (at + length > size) {
-            return std::string(entry == pnames     ? "PNAMES"
-                               : entry == texture1 ? "TEXTURE1"
-                                                   : "TEXTURE2")
-                .append(" lies outside the file");
+            return refuse(std::string(entry == pnames     ? "PNAMES"
+                                      : entry == texture1 ? "TEXTURE1"
+                                                          : "TEXTURE2")
+                              .append(" lies outside the file"));
         }
-        if (std::string error = ReadAt(f.get(), at, length, *bytes); !error.empty()) {
-            return error;
+        if (!ReadAt(f.get(), at, length, *bytes)) {
+            return refuse(CannotRead(f.get()));
         }
     }
     const long npnames = CheckPnames(read.pnames);
     std::vector<TextureSpan> spans, spans2;
     if (npnames < 0) {
-        return "PNAMES is damaged: its count runs past its end";
+        return refuse("PNAMES is damaged: its count runs past its end");
     }
     // Textures number their patches in 16 bits, and the board's come after the IWAD's.
     if (npnames > 0x8000 - kBoardPatches) {
-        return std::string("PNAMES holds ")
-            .append(std::to_string(npnames))
-            .append(" names, too many for the board's ")
-            .append(std::to_string(kBoardPatches))
-            .append(" patches to be numbered after them below 32768");
+        return refuse(std::string("PNAMES holds ")
+                          .append(std::to_string(npnames))
+                          .append(" names, too many for the board's ")
+                          .append(std::to_string(kBoardPatches))
+                          .append(" patches to be numbered after them below 32768"));
     }
     if (!ParseTexture1(read.texture1, npnames, spans)) {
-        return "TEXTURE1 is damaged: a texture lies outside it or names a patch PNAMES lacks";
+        return refuse("TEXTURE1 is damaged: a texture lies outside it or names a patch PNAMES "
+                      "lacks");
     }
     if (texture2 >= 0 && !ParseTexture1(second, npnames, spans2)) {
-        return "TEXTURE2 is damaged: a texture lies outside it or names a patch PNAMES lacks";
+        return refuse("TEXTURE2 is damaged: a texture lies outside it or names a patch PNAMES "
+                      "lacks");
     }
     if (names != nullptr) {
         names->textures.clear();
@@ -281,10 +306,21 @@ std::string ReadTextureLumps(const std::string &path, TextureLumps &out, IwadNam
         names->flats = std::move(flats);
     }
     out = std::move(read);
-    return "";
+    return {};
 }
 
-std::string MissingResource(const std::vector<Lump> &board, const IwadNames &iwad) {
+subs::Problem MissingResource(const std::vector<Lump> &board, const IwadNames &iwad,
+                              const std::string &iwadPath) {
+    // Engines stop on the first texture or flat they cannot find, so a board played with this
+    // IWAD would not start.
+    const auto refuse = [&](const std::string &what) {
+        return subs::Problem{kExitIwadUnusable,
+                             std::string(iwadPath)
+                                 .append(": has no ")
+                                 .append(what)
+                                 .append(", which the board uses; give an IWAD that has it with "
+                                         "-iwad FILE. Nothing is written")};
+    };
     std::set<std::string> textures(iwad.textures.begin(), iwad.textures.end());
     std::set<std::string> flats(iwad.flats.begin(), iwad.flats.end());
     const Bytes *sidedefs = nullptr, *sectors = nullptr;
@@ -314,7 +350,7 @@ std::string MissingResource(const std::vector<Lump> &board, const IwadNames &iwa
             for (std::size_t field : {4, 12, 20}) {
                 const std::string name = NameAt(*sidedefs, at + field);
                 if ((name.empty() || name[0] != '-') && textures.count(name) == 0) {
-                    return "texture " + name;
+                    return refuse("texture " + name);
                 }
             }
         }
@@ -324,12 +360,12 @@ std::string MissingResource(const std::vector<Lump> &board, const IwadNames &iwa
             for (std::size_t field : {4, 12}) {
                 const std::string name = NameAt(*sectors, at + field);
                 if (flats.count(name) == 0) {
-                    return "flat " + name;
+                    return refuse("flat " + name);
                 }
             }
         }
     }
-    return "";
+    return {};
 }
 
 TextureLumps MergeTextures(const TextureLumps &base, const std::vector<Lump> &patches) {

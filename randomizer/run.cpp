@@ -54,7 +54,7 @@ int CountFromArgument(const char *arg) {
 }
 
 int LooksLikeFileName(const char *arg) {
-    if (std::strchr(arg, '/') != nullptr || subs::PathExists(arg) != 0) {
+    if (std::strchr(arg, '/') != nullptr || subs::KindAt(arg) != subs::kNothingAt) {
         return 1;
     }
     // An extension of letters: "mine.wad" is a file, "12.5" a count.

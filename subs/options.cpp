@@ -42,9 +42,9 @@ int PrintVersion(const char *tool) {
     return kExitOk;
 }
 
-int ReportProblem(const char *tool, const Problem &problem) {
+int ReportProblem(const char *tool, const Problem &problem, std::FILE *to) {
     if (problem.status != kExitOk) {
-        std::fprintf(stderr, "%s: %s\n", tool, problem.text.c_str());
+        std::fprintf(to, "%s: %s\n", tool, problem.text.c_str());
     }
     return problem.status;
 }

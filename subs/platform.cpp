@@ -1,14 +1,15 @@
-// The toolkit's platform layer: what the system says of a file, advisory locks, syncing to
-// storage, and advice on large blocks.
+// The toolkit's platform layer: what the system says of files and paths, advisory locks,
+// syncing to storage, advice on large blocks, and the calls that replace a file safely.
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -34,11 +35,6 @@ std::int64_t RegularFileSize(std::FILE *st) {
         return -1;
     }
     return static_cast<std::int64_t>(sb.st_size);
-}
-
-int PathExists(const char *path) {
-    struct stat sb;
-    return stat(path, &sb) == 0 ? 1 : 0;
 }
 
 LockResult LockExclusive(std::FILE *st, double maxWaitSeconds) {
@@ -86,6 +82,112 @@ void AdviseLargeBlock(void *block, std::size_t bytes) {
     (void)block;
     (void)bytes;
 #endif
+}
+
+PathKind KindAt(const char *path) {
+    struct stat st {};
+    if (stat(path, &st) != 0) {
+        return kNothingAt;
+    }
+    return S_ISREG(st.st_mode) ? kRegularFileAt : kOtherFileAt;
+}
+
+int IsSameFile(const char *a, const char *b) {
+    struct stat sa {
+    }, sb{};
+    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+                   sa.st_ino == sb.st_ino
+               ? 1
+               : 0;
+}
+
+std::string LinkTarget(const std::string &path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char *real = realpath(path.c_str(), nullptr); real != nullptr) {
+            std::string resolved = real;
+            std::free(real);
+            return resolved;
+        }
+    }
+    return path;
+}
+
+std::int64_t FileSizeAt(const char *path) {
+    struct stat st {};
+    return stat(path, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
+}
+
+mode_t ReplacementMode(const char *path) {
+    struct stat st {};
+    if (stat(path, &st) == 0) {
+        return st.st_mode & 07777;
+    }
+    // The umask can only be read by setting it; it is put back at once.
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+int CreateFileBeside(const std::string &path, std::string &created) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    // Hidden, so that a file left by a stopped run does not pass for the target.
+    std::string name = folder + "." + base + ".XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd >= 0) {
+        created = name;
+    }
+    return fd;
+}
+
+int WriteDurably(int fd, mode_t mode, std::span<const std::uint8_t> bytes) {
+    if (fchmod(fd, mode) != 0) {
+        return -1;
+    }
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            // A write that takes nothing and says no error would only repeat itself.
+            errno = n < 0 ? errno : EIO;
+            return -1;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return fsync(fd);
+}
+
+int SyncFileAt(const char *path, mode_t mode) {
+    const int fd = open(path, O_RDONLY);
+    if (fd < 0) {
+        return -1;
+    }
+    const int result = fchmod(fd, mode) == 0 && fsync(fd) == 0 ? 0 : -1;
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+    return result;
+}
+
+int CloseFile(int fd) { return close(fd); }
+
+int RenameIntoPlace(const char *from, const char *to) {
+    if (std::rename(from, to) != 0) {
+        return -1;
+    }
+    const std::string target = to;
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+    return 0;
 }
 
 } // namespace subs

@@ -1,10 +1,12 @@
 // Shared utilities of the toolkit: name helpers, the assertion, and (in their sections below)
-// level names, range surveys, growable arrays, the command line, strings and files.
+// level names, range surveys, growable arrays, the command line, strings, files and replacing a
+// file safely.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,8 +39,6 @@ LockResult LockExclusive(std::FILE *st, double maxWaitSeconds);
 // Makes the system write the bytes st's file holds to the storage device: 0, or -1 with errno
 // set. The stream's own buffer is not flushed; flush it first.
 int SyncToStorage(std::FILE *st);
-// 1 when something (a file, a folder, anything) exists at path, else 0.
-int PathExists(const char *path);
 
 // ---- Names ---------------------------------------------------------------------------------
 
@@ -165,9 +165,9 @@ struct Problem {
     int status = kExitOk;
     std::string text;
 };
-// Prints "TOOL: TEXT" on standard error for a problem and gives its status; no problem prints
-// nothing and gives kExitOk.
-int ReportProblem(const char *tool, const Problem &problem);
+// Prints "TOOL: TEXT" on to (standard error unless given) for a problem and gives its status;
+// no problem prints nothing and gives kExitOk.
+int ReportProblem(const char *tool, const Problem &problem, std::FILE *to = stderr);
 // Prints "TOOL VERSION" on standard output; gives 0, the status of a version query.
 int PrintVersion(const char *tool);
 // Prints "TOOL: TEXT (TOOL -h for help)" on standard error; gives 1, the status of a bad
@@ -272,6 +272,44 @@ std::size_t SafeWrite(const void *data, std::size_t size, std::size_t count, std
 // -4 both name the same file (also through a link); 1 after a read error, 2 after a write
 // error, the source kept. Paths of 256 characters or more are refused, not cut.
 int MoveFile(const char *source, const char *target, int move);
+
+// ---- Replacing a file safely ---------------------------------------------------------------
+// The platform layer's calls for writing a file whole beside its target and renaming it into
+// place. Each failure leaves errno set, for the caller's message.
+
+// What stands at a path, links followed.
+enum PathKind : int {
+    kNothingAt = 0,     // nothing, or nothing the system lets the process see
+    kRegularFileAt = 1, // a regular file
+    kOtherFileAt = 2,   // a folder, a device, a pipe or a socket
+};
+PathKind KindAt(const char *path);
+// 1 when a and b name one existing file (the same device and inode: another name, a hard or a
+// symbolic link), else 0.
+int IsSameFile(const char *a, const char *b);
+// The file that a symbolic link at path leads to, as an absolute path with every link resolved;
+// path itself when it is no link or the link leads nowhere.
+std::string LinkTarget(const std::string &path);
+// The size in bytes of the file at path, links followed; -1 when there is none.
+std::int64_t FileSizeAt(const char *path);
+// The permission bits for a file that replaces the one at path: that file's own, or, when there
+// is none, what a new file gets under the process's umask.
+mode_t ReplacementMode(const char *path);
+// Creates a new, empty file beside path: in its folder, named "." + its last component + "." and
+// six random characters, readable and writable by the owner only. Gives a descriptor open for
+// writing and sets created to its name; -1 when it cannot be made.
+int CreateFileBeside(const std::string &path, std::string &created);
+// Gives the file open at fd the permission bits mode, writes bytes to it whole and flushes it to
+// the disk; 0 or -1. fd stays open.
+int WriteDurably(int fd, mode_t mode, std::span<const std::uint8_t> bytes);
+// Gives the file at path, which another program wrote, the permission bits mode and flushes it
+// to the disk; 0 or -1.
+int SyncFileAt(const char *path, mode_t mode);
+// Closes a descriptor CreateFileBeside gave; 0 or -1.
+int CloseFile(int fd);
+// Renames from to to, replacing any file there in one step, then flushes to's folder so that
+// the rename is on the disk too; 0, or -1 when the rename failed (the folder's flush is advice).
+int RenameIntoPlace(const char *from, const char *to);
 
 } // namespace subs
 

@@ -1,10 +1,12 @@
 // The WAD directory library: the header and directory records, the in-memory directory and the
-// operations that fill it, look names up in it, list it and classify its lumps.
+// operations that fill it, look names up in it, list it and classify its lumps; and the writer
+// of whole WADs.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace wdir {
 
@@ -116,5 +118,19 @@ enum ResourceClass : int {
 int ResourceType(const DirEntry *de);
 // The same code as ResourceType, for every entry.
 int RangeResourceType(const DirEntry *de);
+
+// ---- Writing a WAD --------------------------------------------------------------------------
+
+// One lump of a WAD to write: its name as stored (the first 8 bytes as given, not upper-cased,
+// NUL-padded) and its bytes.
+struct Lump {
+    std::string name;
+    std::vector<std::uint8_t> data;
+};
+// A whole WAD: the header with magic's 4 bytes, the lumps' bytes in order, then the directory.
+// An empty lump's offset is where the next lump's bytes begin.
+std::vector<std::uint8_t> BuildWad(const std::vector<Lump> &lumps, const char *magic = "PWAD");
+// Writes bytes to path, creating or truncating it; 0 on success, -1 with errno set on failure.
+int WriteWadFile(const std::string &path, const std::vector<std::uint8_t> &bytes);
 
 } // namespace wdir

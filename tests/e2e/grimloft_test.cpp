@@ -11,6 +11,7 @@
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "support/board_check.hpp"
 #include "support/support.hpp"
+#include "wdir/wdir.hpp"
 
 using namespace testsupport;
 
@@ -106,7 +107,7 @@ struct BadCase {
 Bytes WithBoardLevel(const std::function<void(mkgrimloft::Level &)> &change) {
     mkgrimloft::Level level = mkgrimloft::BuildBoard();
     change(level);
-    return mkgrimloft::BuildWad(mkgrimloft::MapLumps(level));
+    return wdir::BuildWad(mkgrimloft::MapLumps(level));
 }
 
 // Offset of directory entry i and of the named entry's fields.
@@ -288,7 +289,7 @@ TEST_F(GrimloftRun, RefusesWadsPackedByAnOptimiser) {
     for (mkgrimloft::Lump &l : mkgrimloft::MapLumps(mkgrimloft::BuildBoard(), "MAP02")) {
         lumps.push_back(std::move(l));
     }
-    const Bytes good = mkgrimloft::BuildWad(lumps);
+    const Bytes good = wdir::BuildWad(lumps);
     const std::size_t map02 = 11; // MAP02's marker, after MAP01's eleven entries
     const auto entry = [&](const Bytes &w, std::size_t i) { return DirEntryAt(w, i); };
     const auto copyPlace = [](Bytes &w, std::size_t to, std::size_t from) {

@@ -6,6 +6,7 @@
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "support/board_check.hpp"
 #include "support/support.hpp"
+#include "wdir/wdir.hpp"
 
 using namespace testsupport;
 
@@ -98,7 +99,7 @@ TEST_F(WadinfoBoard, AMapThatIsNoBoardIsSaidSoAndTheToolGoesOn) {
     const std::vector<mkgrimloft::Lump> board =
         mkgrimloft::MapLumps(mkgrimloft::BuildBoard(), "MAP02");
     lumps.insert(lumps.end(), board.begin(), board.end());
-    WriteFile(wad, mkgrimloft::BuildWad(lumps));
+    WriteFile(wad, wdir::BuildWad(lumps));
     const ProcessResult r = Wadinfo({"-board", wad});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("MAP01: not a board level: square (1, 1) has no teleport line"),

@@ -19,6 +19,7 @@
 #include "subs/subs.hpp"
 #include "support/support.hpp"
 #include "wadinfo/wadinfo.hpp"
+#include "wdir/wdir.hpp"
 
 using namespace testsupport;
 
@@ -204,7 +205,7 @@ TEST_F(PeakAllocation, StaysWithinTheFileWhateverTheHeaderOrALumpClaims) {
 TEST_F(PeakAllocation, CountsWhatARunOnARealBoardLoads) {
     // Without this the bound above could hold because nothing is counted: a run on a board
     // holds its five lumps, as read and as dealt, at once.
-    const Bytes board = mkgrimloft::BuildWad(mkgrimloft::MapLumps(mkgrimloft::BuildBoard()));
+    const Bytes board = wdir::BuildWad(mkgrimloft::MapLumps(mkgrimloft::BuildBoard()));
     WriteFile(path, board);
     std::size_t lumps = 0;
     for (std::size_t i = 1; i <= 10; ++i) {

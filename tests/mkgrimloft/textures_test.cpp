@@ -16,6 +16,7 @@
 #include "support/support.hpp"
 #include "support/texture_check.hpp"
 #include "support/texture_view.hpp"
+#include "wdir/wdir.hpp"
 
 using namespace testsupport;
 using namespace textureview;
@@ -144,12 +145,12 @@ TEST(MergeTextures, ReadsBackWellFormedAndNeverPutsANumberAtTextureZero) {
         TextureSet set;
         ASSERT_EQ(ReadTextureSet(iwad, set), "");
         const auto merged = mkgrimloft::MergeTextures({c.pnames, c.texture1}, patches);
-        const Bytes board = mkgrimloft::BuildWad(mkgrimloft::TextureSection(merged, patches));
+        const Bytes board = wdir::BuildWad(mkgrimloft::TextureSection(merged, patches));
         EXPECT_EQ(CheckBoardTextures(board, &set), std::vector<std::string>{});
     }
     // The oracle sees the fault it is there for.
     Bytes bad = MakeTexture1({{"N0", 64, 128, {{0, 0}}}});
-    const Bytes board = mkgrimloft::BuildWad(
+    const Bytes board = wdir::BuildWad(
         {{"PNAMES", MakePnames({"GLNUM0"})}, {"TEXTURE1", bad}, {"P_START", {}}, {"P_END", {}}});
     EXPECT_FALSE(CheckBoardTextures(board, nullptr).empty());
 }
@@ -158,7 +159,7 @@ TEST(MergeTextures, FreedoomTexturesAllSurvive) {
     const std::string iwad = FindFreedoom2();
     REQUIRE_PEER(iwad, "freedoom2.wad (Debian package freedoom)");
     mkgrimloft::TextureLumps base;
-    ASSERT_EQ(mkgrimloft::ReadTextureLumps(iwad, base), "");
+    ASSERT_EQ(mkgrimloft::ReadTextureLumps(iwad, base).text, "");
     const auto merged = mkgrimloft::MergeTextures(base, mkgrimloft::NumberPatches());
     ExpectMerged(base, merged);
     // What the board's walls and switches use is there.
@@ -218,8 +219,9 @@ TEST(ReadTextureLumps, RefusesWhatItCannotUse) {
         }
         mkgrimloft::TextureLumps out;
         out.pnames = {1, 2, 3};
-        const std::string error = mkgrimloft::ReadTextureLumps(path, out);
-        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        const subs::Problem refusal = mkgrimloft::ReadTextureLumps(path, out);
+        EXPECT_EQ(refusal.status, mkgrimloft::kExitIwadUnusable);
+        EXPECT_EQ(refusal.text.rfind(path + ": " + c.error, 0), 0u) << refusal.text;
         EXPECT_EQ(out.pnames, (Bytes{1, 2, 3})) << "changed on failure";
     }
     // The last lump of a name is the one read, as the engine reads it.
@@ -227,7 +229,7 @@ TEST(ReadTextureLumps, RefusesWhatItCannotUse) {
                                             {"PNAMES", MakePnames(kIwadPatches)},
                                             {"TEXTURE1", MakeTexture1(kIwadTextures)}}));
     mkgrimloft::TextureLumps out;
-    ASSERT_EQ(mkgrimloft::ReadTextureLumps(dir.file("TWO.WAD"), out), "");
+    ASSERT_EQ(mkgrimloft::ReadTextureLumps(dir.file("TWO.WAD"), out).text, "");
     EXPECT_EQ(out.pnames, MakePnames(kIwadPatches));
 }
 
@@ -250,7 +252,7 @@ TEST(ReadTextureLumps, NamesEveryTextureAndFlatAnEngineFinds) {
                             "IWAD"));
     mkgrimloft::TextureLumps out;
     mkgrimloft::IwadNames names;
-    ASSERT_EQ(mkgrimloft::ReadTextureLumps(path, out, &names), "");
+    ASSERT_EQ(mkgrimloft::ReadTextureLumps(path, out, &names).text, "");
     EXPECT_EQ(names.textures, (std::vector<std::string>{"BRICK", "N3", "PLAIN", "BRICK2"}));
     EXPECT_EQ(names.flats, (std::vector<std::string>{"FLAT1", "NUKAGE1"}));
 }
@@ -290,12 +292,25 @@ TEST(MissingResource, NamesTheFirstTheIwadAndTheBoardLack) {
         {"the board's own flat", ownFlat, without(used.flats.front()), ""},
         {"nothing from the IWAD", textured, {}, "texture " + used.textures.front()},
     };
+    // What a refusal of the IWAD says is missing, "" for no refusal.
+    const auto missing = [](const std::vector<mkgrimloft::Lump> &lumps,
+                            const mkgrimloft::IwadNames &iwad) {
+        const subs::Problem p = mkgrimloft::MissingResource(lumps, iwad, "IWAD.WAD");
+        if (p.status == subs::kExitOk) {
+            EXPECT_EQ(p.text, "");
+            return std::string();
+        }
+        const std::string head = "IWAD.WAD: has no ";
+        EXPECT_EQ(p.status, mkgrimloft::kExitIwadUnusable);
+        EXPECT_EQ(p.text.rfind(head, 0), 0u) << p.text;
+        return p.text.substr(head.size(), p.text.find(", which the board uses") - head.size());
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(mkgrimloft::MissingResource(c.board, c.iwad), c.missing);
+        EXPECT_EQ(missing(c.board, c.iwad), c.missing);
     }
     // The number textures come from the board's own TEXTURE1 alone.
-    EXPECT_EQ(mkgrimloft::MissingResource(board, all).rfind("texture N", 0), 0u);
+    EXPECT_EQ(missing(board, all).rfind("texture N", 0), 0u);
 }
 
 // Runs MakeBoardFile with its report and messages captured.

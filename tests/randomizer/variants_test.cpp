@@ -10,6 +10,7 @@
 #include "randomizer/randomizer.hpp"
 #include "support/board_check.hpp"
 #include "support/support.hpp"
+#include "wdir/wdir.hpp"
 
 using namespace testsupport;
 
@@ -74,8 +75,7 @@ TEST_F(Variants, BuilderOptionsChangeNoSquareAndDealCleanly) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const Bytes fresh =
-            mkgrimloft::BuildWad(mkgrimloft::MapLumps(mkgrimloft::BuildBoard(c.options)));
+        const Bytes fresh = wdir::BuildWad(mkgrimloft::MapLumps(mkgrimloft::BuildBoard(c.options)));
         WriteFile(path, fresh);
         ASSERT_EQ(Deal("h"), 0) << randomizer::FirstProblem.text;
         ExpectTablesMatchReference(fresh);
@@ -103,7 +103,7 @@ TEST_F(Variants, LowerCaseNamesMapNotFirstAndTrailingPartialRecords) {
         map[i].data.insert(map[i].data.end(), extra[i], static_cast<std::uint8_t>(0xA0 + i));
     }
     lumps.insert(lumps.end(), map.begin(), map.end());
-    const Bytes fresh = mkgrimloft::BuildWad(lumps);
+    const Bytes fresh = wdir::BuildWad(lumps);
     WriteFile(path, fresh);
     ASSERT_EQ(Deal("e"), 0) << randomizer::FirstProblem.text;
     const mkgrimloft::Level board = mkgrimloft::BuildBoard();
@@ -136,7 +136,7 @@ TEST_F(Variants, OnlyTheNamedMapIsDealtAndOnlyTheFirstOfTwoAlike) {
         std::vector<mkgrimloft::Lump> lumps = BoardLumps(c.first);
         const std::vector<mkgrimloft::Lump> second = BoardLumps(c.second);
         lumps.insert(lumps.end(), second.begin(), second.end());
-        const Bytes fresh = mkgrimloft::BuildWad(lumps);
+        const Bytes fresh = wdir::BuildWad(lumps);
         WriteFile(path, fresh);
         ASSERT_EQ(Deal("m", c.dealt), 0) << randomizer::FirstProblem.text;
         const Bytes dealt = ReadFile(path);

@@ -11,6 +11,7 @@
 #include "randomizer/randomizer.hpp"
 #include "support/board_check.hpp"
 #include "support/support.hpp"
+#include "wdir/wdir.hpp"
 
 using namespace testsupport;
 
@@ -35,7 +36,7 @@ class WriteBack : public ::testing::Test {
 protected:
     TempDir tmp;
     std::string path = tmp.file("BOARD.WAD");
-    Bytes fresh = mkgrimloft::BuildWad(mkgrimloft::MapLumps(mkgrimloft::BuildBoard()));
+    Bytes fresh = wdir::BuildWad(mkgrimloft::MapLumps(mkgrimloft::BuildBoard()));
     int savedStderr = -1;
 
     void SetUp() override {

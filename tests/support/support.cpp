@@ -1,4 +1,4 @@
-// The core test fixtures: temporary folders, files, fields, a tiny WAD writer, child processes.
+// The core test fixtures: temporary folders, files, fields, child processes.
 #include "support/support.hpp"
 
 #include <fcntl.h>
@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -86,26 +85,6 @@ std::int32_t GetLE32(const Bytes &b, std::size_t at) {
 std::string GetName8(const Bytes &b, std::size_t at) {
     CheckField(b, at, subs::kNameSize);
     return subs::LoadName(b, at);
-}
-
-Bytes MakeWad(const std::vector<TestLump> &lumps, const char *magic) {
-    Bytes wad(12, 0);
-    std::memcpy(wad.data(), magic, 4);
-    std::vector<std::pair<std::int32_t, std::int32_t>> places;
-    for (const TestLump &l : lumps) {
-        places.emplace_back(static_cast<std::int32_t>(wad.size()),
-                            static_cast<std::int32_t>(l.data.size()));
-        wad.insert(wad.end(), l.data.begin(), l.data.end());
-    }
-    const std::size_t diroffset = wad.size();
-    PutLE32(wad, 4, static_cast<std::int32_t>(lumps.size()));
-    PutLE32(wad, 8, static_cast<std::int32_t>(diroffset));
-    for (std::size_t i = 0; i < lumps.size(); ++i) {
-        subs::Append32(wad, static_cast<std::uint32_t>(places[i].first));
-        subs::Append32(wad, static_cast<std::uint32_t>(places[i].second));
-        subs::AppendName(wad, lumps[i].name);
-    }
-    return wad;
 }
 
 ProcessResult InChild(const std::function<int()> &body, const std::string &input) {

@@ -1,5 +1,5 @@
-// The core of the test support, over the toolkit alone: temporary files, a tiny WAD writer,
-// little-endian fields, child processes.
+// The core of the test support, over the toolkit alone: temporary files, WADs from the toolkit's
+// writer, little-endian fields, child processes.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "wdir/wdir.hpp"
 
 namespace testsupport {
 
@@ -32,12 +34,12 @@ Bytes ReadFile(const std::string &path);
 void WriteFile(const std::string &path, const Bytes &bytes);
 
 // One lump for MakeWad: its name as stored (up to 8 bytes, not upper-cased) and its bytes.
-struct TestLump {
-    std::string name;
-    Bytes data;
-};
-// A WAD with the lumps in order after the header and the directory at the end.
-Bytes MakeWad(const std::vector<TestLump> &lumps, const char *magic = "PWAD");
+using TestLump = wdir::Lump;
+// A WAD with the lumps in order after the header and the directory at the end: the toolkit's
+// writer, under the name the tests use.
+inline Bytes MakeWad(const std::vector<TestLump> &lumps, const char *magic = "PWAD") {
+    return wdir::BuildWad(lumps, magic);
+}
 
 // Little-endian fields and names at offsets inside b; an offset outside b throws.
 void PutLE16(Bytes &b, std::size_t at, std::int16_t v);

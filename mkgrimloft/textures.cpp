@@ -11,6 +11,8 @@
 
 #include "global/global.hpp"
 #include "mkgrimloft/mkgrimloft.hpp"
+#include "subs/bytes.hpp"
+#include "subs/maprecords.hpp"
 #include "subs/subs.hpp"
 #include "wdir/wdir.hpp"
 
@@ -22,58 +24,17 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t kTextureHeader = 22; // name, masked, width, height, columns, patch count
 constexpr std::size_t kTexturePatch = 10;  // x, y, patch, two unused words
-constexpr std::size_t kSidedefSize = 30;   // offsets, upper, lower and middle texture, sector
-constexpr std::size_t kSectorSize = 26;    // heights, floor and ceiling flat, light, special, tag
 
-std::uint32_t Get32(const Bytes &b, std::size_t at) {
-    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-           static_cast<std::uint32_t>(b[at + 2]) << 16 |
-           static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-
-std::int16_t Get16(const Bytes &b, std::size_t at) {
-    return static_cast<std::int16_t>(b[at] | b[at + 1] << 8);
-}
-
-void Put16(Bytes &out, int v) {
-    const auto u = static_cast<std::uint16_t>(v);
-    out.push_back(static_cast<std::uint8_t>(u & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(u >> 8));
-}
-
-void Put32(Bytes &out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF));
-    }
-}
-
-void Set32(Bytes &out, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        out[at + i] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
-    }
-}
-
-void PutName(Bytes &out, const std::string &name) {
-    for (std::size_t i = 0; i < 8; ++i) {
-        out.push_back(i < name.size() ? static_cast<std::uint8_t>(name[i]) : 0);
-    }
-}
-
-// An 8-byte name field upper-cased, so names compare as the engine compares them.
-std::string NameAt(const Bytes &b, std::size_t at) {
-    std::string name;
-    for (std::size_t i = 0; i < 8 && b[at + i] != 0; ++i) {
-        name.push_back(static_cast<char>(std::toupper(b[at + i])));
-    }
-    return name;
-}
-
+// A name as the engine compares names: its first 8 characters, upper-cased.
 std::string UpperName(const std::string &name) {
     std::string upper = name.substr(0, std::min<std::size_t>(name.size(), 8));
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
     return upper;
 }
+
+// An 8-byte name field upper-cased, so names compare as the engine compares them.
+std::string NameAt(const Bytes &b, std::size_t at) { return UpperName(subs::LoadName(b, at)); }
 
 // Walks a directory in order: the lumps with bytes between the flat markers (F_START or
 // FF_START to F_END or FF_END) are flats; the inner markers such as F1_START are empty.
@@ -150,7 +111,7 @@ long CheckPnames(const Bytes &p) {
     if (p.size() < 4) {
         return -1;
     }
-    const std::uint64_t count = Get32(p, 0);
+    const std::uint64_t count = subs::LoadU32(p, 0);
     return count > 0x7FFFFFFF || 4 + 8 * count > p.size() ? -1 : static_cast<long>(count);
 }
 
@@ -163,23 +124,23 @@ bool ParseTexture1(const Bytes &t, long npnames, std::vector<TextureSpan> &spans
     if (t.size() < 4) {
         return false;
     }
-    const std::uint64_t count = Get32(t, 0);
+    const std::uint64_t count = subs::LoadU32(t, 0);
     if (4 + 4 * count > t.size()) {
         return false;
     }
     for (std::uint64_t i = 0; i < count; ++i) {
-        const std::uint64_t at = Get32(t, static_cast<std::size_t>(4 + 4 * i));
+        const std::uint64_t at = subs::LoadU32(t, static_cast<std::size_t>(4 + 4 * i));
         if (at + kTextureHeader > t.size()) {
             return false;
         }
-        const std::int16_t patches = Get16(t, static_cast<std::size_t>(at + 20));
+        const std::int16_t patches = subs::Load16(t, static_cast<std::size_t>(at + 20));
         const std::uint64_t end = at + kTextureHeader + kTexturePatch * std::max<int>(patches, 0);
         if (patches < 0 || end > t.size()) {
             return false;
         }
         for (int p = 0; p < patches; ++p) {
-            const std::int16_t index =
-                Get16(t, static_cast<std::size_t>(at + kTextureHeader + kTexturePatch * p + 4));
+            const std::int16_t index = subs::Load16(
+                t, static_cast<std::size_t>(at + kTextureHeader + kTexturePatch * p + 4));
             if (index < 0 || index >= npnames) {
                 return false;
             }
@@ -346,8 +307,10 @@ subs::Problem MissingResource(const std::vector<Lump> &board, const IwadNames &i
     flats.insert(own.begin(), own.end());
     // "-" (or any name starting with it) is the engine's "no texture".
     if (sidedefs != nullptr) {
-        for (std::size_t at = 0; at + kSidedefSize <= sidedefs->size(); at += kSidedefSize) {
-            for (std::size_t field : {4, 12, 20}) {
+        for (std::size_t at = 0; at + subs::kSidedefSize <= sidedefs->size();
+             at += subs::kSidedefSize) {
+            for (std::size_t field :
+                 {subs::kSidedefUpperTex, subs::kSidedefLowerTex, subs::kSidedefMiddleTex}) {
                 const std::string name = NameAt(*sidedefs, at + field);
                 if ((name.empty() || name[0] != '-') && textures.count(name) == 0) {
                     return refuse("texture " + name);
@@ -356,8 +319,9 @@ subs::Problem MissingResource(const std::vector<Lump> &board, const IwadNames &i
         }
     }
     if (sectors != nullptr) {
-        for (std::size_t at = 0; at + kSectorSize <= sectors->size(); at += kSectorSize) {
-            for (std::size_t field : {4, 12}) {
+        for (std::size_t at = 0; at + subs::kSectorSize <= sectors->size();
+             at += subs::kSectorSize) {
+            for (std::size_t field : {subs::kSectorFloorFlat, subs::kSectorCeilingFlat}) {
                 const std::string name = NameAt(*sectors, at + field);
                 if (flats.count(name) == 0) {
                     return refuse("flat " + name);
@@ -390,11 +354,11 @@ TextureLumps MergeTextures(const TextureLumps &base, const std::vector<Lump> &pa
         }
     }
     // The base names stay as stored, byte for byte; only new ones are appended.
-    Put32(out.pnames, static_cast<std::uint32_t>(names.size()));
+    subs::Append32(out.pnames, static_cast<std::uint32_t>(names.size()));
     out.pnames.insert(out.pnames.end(), base.pnames.begin() + (npnames > 0 ? 4 : 0),
                       base.pnames.begin() + (npnames > 0 ? 4 + 8 * npnames : 0));
     for (std::size_t i = static_cast<std::size_t>(npnames); i < names.size(); ++i) {
-        PutName(out.pnames, names[i]);
+        subs::AppendName(out.pnames, names[i]);
     }
 
     // Each patch is one texture: the number patches "GLNUMn" make "Nn", the others keep the
@@ -415,29 +379,31 @@ TextureLumps MergeTextures(const TextureLumps &base, const std::vector<Lump> &pa
     // texture a wall shows ends up first.
     const bool placeholder = spans.empty() || isOurs(spans[0]);
     const std::size_t count = (placeholder ? 1 : 0) + kept.size() + ours.size();
-    Put32(out.texture1, static_cast<std::uint32_t>(count));
+    subs::Append32(out.texture1, static_cast<std::uint32_t>(count));
     out.texture1.resize(4 + 4 * count, 0);
     std::size_t slot = 0;
     // One texture as large as the picture of patch n, drawn from that one whole patch.
     const auto putPatchTexture = [&](const std::string &name, std::size_t n) {
-        Set32(out.texture1, 4 + 4 * slot++, static_cast<std::uint32_t>(out.texture1.size()));
-        PutName(out.texture1, name);
-        Put32(out.texture1, 0); // not masked: the patch is opaque
-        Put16(out.texture1, Get16(patches[n].data, 0));
-        Put16(out.texture1, Get16(patches[n].data, 2));
-        Put32(out.texture1, 0); // column directory, unused by engines
-        Put16(out.texture1, 1);
-        Put16(out.texture1, 0);
-        Put16(out.texture1, 0);
-        Put16(out.texture1, patchIndex[n]);
-        Put16(out.texture1, 1); // step direction and colour map: unused, 1 and 0 by custom
-        Put16(out.texture1, 0);
+        subs::Store32(out.texture1, 4 + 4 * slot++,
+                      static_cast<std::uint32_t>(out.texture1.size()));
+        subs::AppendName(out.texture1, name);
+        subs::Append32(out.texture1, 0); // not masked: the patch is opaque
+        subs::Append16(out.texture1, subs::LoadU16(patches[n].data, 0));
+        subs::Append16(out.texture1, subs::LoadU16(patches[n].data, 2));
+        subs::Append32(out.texture1, 0); // column directory, unused by engines
+        subs::Append16(out.texture1, 1);
+        subs::Append16(out.texture1, 0);
+        subs::Append16(out.texture1, 0);
+        subs::Append16(out.texture1, static_cast<std::uint16_t>(patchIndex[n]));
+        subs::Append16(out.texture1, 1); // step direction and colour map: unused, 1 and 0 by custom
+        subs::Append16(out.texture1, 0);
     };
     if (placeholder) {
         putPatchTexture("GLNULL", 0);
     }
     for (const TextureSpan &s : kept) {
-        Set32(out.texture1, 4 + 4 * slot++, static_cast<std::uint32_t>(out.texture1.size()));
+        subs::Store32(out.texture1, 4 + 4 * slot++,
+                      static_cast<std::uint32_t>(out.texture1.size()));
         out.texture1.insert(out.texture1.end(), base.texture1.begin() + s.begin,
                             base.texture1.begin() + s.end);
     }

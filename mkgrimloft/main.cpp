@@ -20,6 +20,6 @@ int main(int argc, char **argv) {
         return subs::PrintVersion("mkgrimloft");
     }
     options.iwadFolders = mkgrimloft::IwadFolders(std::getenv("DOOMWADDIR"));
-    options.nodeBuilder = mkgrimloft::FindOnPath(std::getenv("PATH"), "zdbsp");
+    options.nodeBuilder = subs::FindOnPath(std::getenv("PATH"), "zdbsp");
     return mkgrimloft::MakeBoardFile(options, stdout, stderr);
 }

@@ -416,25 +416,6 @@ std::string FindIwad(const std::vector<std::string> &folders) {
     return "";
 }
 
-std::string FindOnPath(const char *pathList, const char *program) {
-    const std::string list = pathList == nullptr ? "" : pathList;
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        std::size_t end = list.find(':', start);
-        if (end == std::string::npos) {
-            end = list.size();
-        }
-        // An empty entry is the current directory, as the shell reads it.
-        const std::string dir = end == start ? "." : list.substr(start, end - start);
-        const std::string path = dir + "/" + program;
-        if (subs::KindAt(path.c_str()) == subs::kRegularFileAt && access(path.c_str(), X_OK) == 0) {
-            return path;
-        }
-        start = end + 1;
-    }
-    return "";
-}
-
 int MakeBoardFile(const MakeOptions &options, std::FILE *out, std::FILE *err) {
     Made made;
     const subs::Problem problem = MakeBoard(options, made, err);

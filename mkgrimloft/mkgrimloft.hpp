@@ -180,8 +180,6 @@ subs::Problem ParseArguments(int argc, const char *const *argv, MakeOptions &opt
 std::vector<std::string> IwadFolders(const char *doomwaddir);
 // The first doom2.wad or freedoom2.wad (either case) in the folders, in order; "" if none.
 std::string FindIwad(const std::vector<std::string> &folders);
-// The first executable called program in the ':'-separated path list; "" if none.
-std::string FindOnPath(const char *pathList, const char *program);
 // Builds the board and writes it to options.path, with the textures and nodes the options
 // allow: whole into a file beside it, renamed over it at the end, so a failed or stopped run
 // leaves the old file or none. A file that exists is replaced only when it is a board

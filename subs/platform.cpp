@@ -190,4 +190,26 @@ int RenameIntoPlace(const char *from, const char *to) {
     return 0;
 }
 
+std::string FindOnPath(const char *pathList, const char *program) {
+    // The shell's default search list when PATH is unset or empty.
+    const std::string list = pathList == nullptr || *pathList == '\0' ? "/usr/bin:/bin" : pathList;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find(':', start);
+        if (end == std::string::npos) {
+            end = list.size();
+        }
+        // An empty entry or "." would be the current folder: never run what lies there.
+        const std::string dir = list.substr(start, end - start);
+        if (!dir.empty() && dir != ".") {
+            const std::string path = dir + "/" + program;
+            if (KindAt(path.c_str()) == kRegularFileAt && access(path.c_str(), X_OK) == 0) {
+                return path;
+            }
+        }
+        start = end + 1;
+    }
+    return "";
+}
+
 } // namespace subs

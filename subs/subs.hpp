@@ -307,6 +307,10 @@ int WriteDurably(int fd, mode_t mode, std::span<const std::uint8_t> bytes);
 int SyncFileAt(const char *path, mode_t mode);
 // Closes a descriptor CreateFileBeside gave; 0 or -1.
 int CloseFile(int fd);
+// The first regular, executable file called program in the ':'-separated search list, as the
+// shell finds commands; "" if none. An unset or empty list means "/usr/bin:/bin", and an empty
+// entry or "." is skipped: a planted program in the current folder never runs.
+std::string FindOnPath(const char *pathList, const char *program);
 // Renames from to to, replacing any file there in one step, then flushes to's folder so that
 // the rename is on the disk too; 0, or -1 when the rename failed (the folder's flush is advice).
 int RenameIntoPlace(const char *from, const char *to);

@@ -406,19 +406,4 @@ TEST(FindIwad, SearchesTheFoldersInOrderForDoom2ThenFreedoom2) {
     EXPECT_EQ(mkgrimloft::IwadFolders("").front(), mkgrimloft::IwadFolders(nullptr).front());
 }
 
-TEST(FindOnPath, FindsOnlyExecutableFiles) {
-    TempDir dir;
-    for (const char *sub : {"a", "b"}) {
-        std::filesystem::create_directory(dir.path() / sub);
-    }
-    WriteFile(dir.file("a/tool"), {}); // not executable
-    WriteFile(dir.file("b/tool"), {});
-    chmod(dir.file("b/tool").c_str(), 0755);
-    std::filesystem::create_directory(dir.path() / "a" / "dir");
-    const std::string list = dir.file("a") + ":" + dir.file("b");
-    EXPECT_EQ(mkgrimloft::FindOnPath(list.c_str(), "tool"), dir.file("b") + "/tool");
-    EXPECT_EQ(mkgrimloft::FindOnPath(list.c_str(), "dir"), "");
-    EXPECT_EQ(mkgrimloft::FindOnPath(nullptr, "tool"), "");
-}
-
 } // namespace

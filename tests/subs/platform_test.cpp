@@ -108,4 +108,31 @@ TEST(ReplacingAFile, FailuresSayWhyThroughErrno) {
     umask(mask);
 }
 
+TEST(FindOnPath, FindsOnlyExecutableFilesAndNeverTheCurrentFolder) {
+    TempDir dir;
+    for (const char *sub : {"a", "b"}) {
+        fs::create_directory(dir.path() / sub);
+    }
+    WriteFile(dir.file("a/tool"), {}); // not executable
+    WriteFile(dir.file("b/tool"), {});
+    chmod(dir.file("b/tool").c_str(), 0755);
+    fs::create_directory(dir.path() / "a" / "dir");
+    const std::string list = dir.file("a") + ":" + dir.file("b");
+    EXPECT_EQ(subs::FindOnPath(list.c_str(), "tool"), dir.file("b") + "/tool");
+    EXPECT_EQ(subs::FindOnPath(list.c_str(), "dir"), "");
+
+    // A planted program in the current folder is found through no spelling of it.
+    const fs::path here = fs::current_path();
+    fs::current_path(dir.path() / "b");
+    for (const char *pathList : {":", ".", "::.:", ""}) {
+        SCOPED_TRACE(pathList);
+        EXPECT_EQ(subs::FindOnPath(pathList, "tool"), "");
+    }
+    EXPECT_EQ(subs::FindOnPath(nullptr, "tool"), "");
+    // Unset or empty means the system's folders.
+    EXPECT_EQ(subs::FindOnPath(nullptr, "sh"), "/usr/bin/sh");
+    EXPECT_EQ(subs::FindOnPath("", "sh"), "/usr/bin/sh");
+    fs::current_path(here);
+}
+
 } // namespace

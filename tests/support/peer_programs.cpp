@@ -11,7 +11,7 @@ namespace testsupport {
 std::string FindPeer(const std::string &name) {
     const char *path = std::getenv("PATH");
     const std::string list = std::string(path == nullptr ? "" : path).append(":/usr/games");
-    return mkgrimloft::FindOnPath(list.c_str(), name.c_str());
+    return subs::FindOnPath(list.c_str(), name.c_str());
 }
 
 } // namespace testsupport

@@ -184,10 +184,10 @@ int RunWithSeed(int argc, char **argv, std::uint32_t seed) {
     }
     if (Options.help) {
         std::fputs(kUsage, stdout);
-        return kOk;
+        return subs::FinishOutput("grimloft", kOk);
     }
     if (Options.version) {
-        return subs::PrintVersion("grimloft");
+        return subs::FinishOutput("grimloft", subs::PrintVersion("grimloft"));
     }
     if (Options.seed >= 0) {
         seed = static_cast<std::uint32_t>(Options.seed);
@@ -209,7 +209,7 @@ int RunWithSeed(int argc, char **argv, std::uint32_t seed) {
         std::printf("%s: %s: dealt %d Cyberdemon%s (seed %u)\n", wadname, LoadedMapName().c_str(),
                     NCybers, NCybers == 1 ? "" : "s", seed);
     }
-    return FirstProblem.status;
+    return subs::FinishOutput("grimloft", FirstProblem.status);
 }
 
 int Run(int argc, char **argv) {

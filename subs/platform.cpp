@@ -1,6 +1,7 @@
 // The toolkit's platform layer: what the system says of files and paths, advisory locks,
 // syncing to storage, advice on large blocks, and the calls that replace a file safely.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -37,12 +38,14 @@ std::int64_t RegularFileSize(std::FILE *st) {
     return static_cast<std::int64_t>(sb.st_size);
 }
 
-LockResult LockExclusive(std::FILE *st, double maxWaitSeconds) {
+namespace {
+
+LockResult Lock(std::FILE *st, int how, double maxWaitSeconds) {
     const int fd = fileno(st);
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     for (;;) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (flock(fd, how | LOCK_NB) == 0) {
             return kLocked;
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
@@ -59,6 +62,70 @@ LockResult LockExclusive(std::FILE *st, double maxWaitSeconds) {
         const timespec nap{0, 20 * 1000 * 1000};
         nanosleep(&nap, nullptr);
     }
+}
+
+} // namespace
+
+LockResult LockExclusive(std::FILE *st, double maxWaitSeconds) {
+    return Lock(st, LOCK_EX, maxWaitSeconds);
+}
+
+LockResult LockShared(std::FILE *st, double maxWaitSeconds) {
+    return Lock(st, LOCK_SH, maxWaitSeconds);
+}
+
+int OpenRegularFile(const char *path, bool forUpdate, OpenKind *kind) {
+    // O_NONBLOCK so that opening a FIFO never waits for a writer, O_NOCTTY so that a terminal
+    // named by mistake does not become the process's controlling terminal.
+    const int fd = open(path, (forUpdate ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        *kind = kOpenFailed;
+        return -1;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        const int saved = errno;
+        close(fd);
+        errno = saved;
+        *kind = kOpenFailed;
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        *kind = S_ISDIR(st.st_mode)    ? kIsDirectory
+                : S_ISFIFO(st.st_mode) ? kIsFifo
+                : S_ISCHR(st.st_mode)  ? kIsCharDevice
+                : S_ISBLK(st.st_mode)  ? kIsBlockDevice
+                : S_ISSOCK(st.st_mode) ? kIsSocket
+                                       : kIsOtherKind;
+        return -1;
+    }
+    // A regular file is read and written as usual from here on.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int saved = errno;
+        close(fd);
+        errno = saved;
+        *kind = kOpenFailed;
+        return -1;
+    }
+    *kind = kOpenedRegular;
+    return fd;
+}
+
+HeldSignals HoldStopSignals() {
+    sigset_t stop;
+    sigemptyset(&stop);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        sigaddset(&stop, sig);
+    }
+    HeldSignals held{};
+    sigprocmask(SIG_BLOCK, &stop, &held.before);
+    return held;
+}
+
+void ReleaseStopSignals(const HeldSignals &held) {
+    sigprocmask(SIG_SETMASK, &held.before, nullptr);
 }
 
 int SyncToStorage(std::FILE *st) { return fsync(fileno(st)); }

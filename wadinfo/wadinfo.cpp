@@ -343,10 +343,10 @@ int Main(int argc, char **argv) {
     }
     if (options.help) {
         std::fputs(Usage().c_str(), stdout);
-        return subs::kExitOk;
+        return subs::FinishOutput("wadinfo", subs::kExitOk);
     }
     if (options.version) {
-        return subs::PrintVersion("wadinfo");
+        return subs::FinishOutput("wadinfo", subs::PrintVersion("wadinfo"));
     }
     if (options.files.empty()) {
         return subs::ArgumentError("wadinfo", "no WAD file given");
@@ -364,11 +364,7 @@ int Main(int argc, char **argv) {
             status = subs::kExitFileError;
         }
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        std::fprintf(stderr, "wadinfo: standard output: %s\n", std::strerror(errno));
-        return subs::kExitFileError;
-    }
-    return status;
+    return subs::FinishOutput("wadinfo", status);
 }
 
 } // namespace wadinfo

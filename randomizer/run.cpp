@@ -132,6 +132,10 @@ int ParseArguments(int argc, char **argv) {
     if (ParseOptionWords(argc, argv, args) != kOk || Options.help || Options.version) {
         return FirstProblem.status;
     }
+    // A check deals no count, so its one word may be the file: grimloft -check board.wad.
+    if (Options.check && args.size() == 1 && LooksLikeFileName(args[0]) != 0) {
+        args.insert(args.begin(), "12");
+    }
     // A file named first would be read as a count, and the default file dealt instead.
     if (!args.empty() && LooksLikeFileName(args[0]) != 0) {
         Fail(kBadArguments, std::string("\"") + args[0] +

@@ -1,8 +1,10 @@
 // The toolkit's platform layer: what the system says of files and paths, advisory locks,
 // syncing to storage, advice on large blocks, and the calls that replace a file safely.
 #include <fcntl.h>
+#include <setjmp.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -11,10 +13,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 #include "subs/subs.hpp"
 
@@ -79,7 +77,12 @@ int OpenRegularFile(const char *path, bool forUpdate, OpenKind *kind) {
     // named by mistake does not become the process's controlling terminal.
     const int fd = open(path, (forUpdate ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        *kind = kOpenFailed;
+        // A socket cannot be opened at all; it is named as what it is, like the other kinds.
+        struct stat st {};
+        const int saved = errno;
+        *kind = saved == ENXIO && stat(path, &st) == 0 && S_ISSOCK(st.st_mode) ? kIsSocket
+                                                                               : kOpenFailed;
+        errno = saved;
         return -1;
     }
     struct stat st {};
@@ -126,6 +129,60 @@ HeldSignals HoldStopSignals() {
 
 void ReleaseStopSignals(const HeldSignals &held) {
     sigprocmask(SIG_SETMASK, &held.before, nullptr);
+}
+
+int MapFilePrivate(std::FILE *st, std::uint64_t offset, std::size_t length, FileMapping *map) {
+    *map = FileMapping{};
+    const auto page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+    const std::uint64_t start = offset / page * page;
+    const std::uint64_t lead = offset - start;
+    if (length == 0 || length > SIZE_MAX - lead) {
+        errno = EINVAL;
+        return -1;
+    }
+    void *base = mmap(nullptr, lead + length, PROT_READ | PROT_WRITE, MAP_PRIVATE, fileno(st),
+                      static_cast<off_t>(start));
+    if (base == MAP_FAILED) {
+        return -1;
+    }
+    map->base = base;
+    map->length = static_cast<std::size_t>(lead + length);
+    map->at = static_cast<std::uint8_t *>(base) + lead;
+    return 0;
+}
+
+void UnmapFile(FileMapping *map) {
+    if (map->base != nullptr) {
+        munmap(map->base, map->length);
+    }
+    *map = FileMapping{};
+}
+
+namespace {
+
+sigjmp_buf busEscape;
+
+void OnBusError(int) { siglongjmp(busEscape, 1); }
+
+} // namespace
+
+int CatchBusErrors(void (*work)(void *), void *arg) {
+    struct sigaction catcher {
+    }, before{};
+    catcher.sa_handler = OnBusError;
+    sigemptyset(&catcher.sa_mask);
+    if (sigaction(SIGBUS, &catcher, &before) != 0) {
+        return -1;
+    }
+    int result = 0;
+    // The mask is saved and put back, so SIGBUS is not left blocked after the jump.
+    if (sigsetjmp(busEscape, 1) == 0) {
+        work(arg);
+    } else {
+        result = -1;
+    }
+    sigaction(SIGBUS, &before, nullptr);
+    return result;
 }
 
 int SyncToStorage(std::FILE *st) { return fsync(fileno(st)); }

@@ -62,6 +62,22 @@ struct HeldSignals {
 };
 HeldSignals HoldStopSignals();
 void ReleaseStopSignals(const HeldSignals &held);
+// A private mapping of part of a regular file: readable and writable, but what this process
+// writes stays in this process; the file is never changed through it.
+struct FileMapping {
+    void *base = nullptr;       // the page-aligned start the system gave, for UnmapFile
+    std::size_t length = 0;     // bytes mapped from base
+    std::uint8_t *at = nullptr; // the first byte asked for
+};
+// Maps bytes [offset, offset + length) of the file st is open on: 0, or -1 with errno set and
+// *map left empty. A page of it that the system cannot read later (the file was cut short, or
+// the device fails) raises SIGBUS on access; see CatchBusErrors.
+int MapFilePrivate(std::FILE *st, std::uint64_t offset, std::size_t length, FileMapping *map);
+// Unmaps what MapFilePrivate mapped and empties *map; harmless on an empty one.
+void UnmapFile(FileMapping *map);
+// Runs work(arg) and gives 0; or, when a mapped page could not be read while it ran (SIGBUS),
+// abandons it at once and gives -1. Not reentrant; one thread at a time.
+int CatchBusErrors(void (*work)(void *), void *arg);
 // Makes the system write the bytes st's file holds to the storage device: 0, or -1 with errno
 // set. The stream's own buffer is not flushed; flush it first.
 int SyncToStorage(std::FILE *st);

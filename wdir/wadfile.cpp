@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,9 @@
 namespace wdir {
 
 namespace {
+
+// The line the assertion reports when a mapped directory cannot be copied to the heap.
+constexpr int kAssertLineTakeDir = 251;
 
 const char *KindWord(subs::OpenKind kind) {
     switch (kind) {
@@ -109,7 +113,7 @@ subs::Problem WadFile::ReadFrom(std::FILE *st, const std::string &shown) {
 subs::Problem WadFile::ReadStructure() {
     size_ = subs::RegularFileSize(st_);
     // A file that is no WAD at all says so by its first bytes; a damaged WAD gets the finding.
-    const auto damaged = [this](const std::string &finding) {
+    const auto damaged = [this](OpenFailure failure, const std::string &finding) {
         std::uint8_t first[4];
         std::size_t n = 0;
         std::clearerr(st_);
@@ -117,7 +121,7 @@ subs::Problem WadFile::ReadStructure() {
             n = std::fread(first, 1, sizeof first, st_);
         }
         const std::string notAWad = NotAWadText(first, n);
-        return Refuse(OpenFailure::kDamaged, kExitDamagedWad, notAWad.empty() ? finding : notAWad);
+        return Refuse(failure, kExitDamagedWad, notAWad.empty() ? finding : notAWad);
     };
     errno = 0;
     std::clearerr(st_);
@@ -127,24 +131,79 @@ subs::Problem WadFile::ReadStructure() {
             return Refuse(OpenFailure::kRead, subs::kExitFileError,
                           std::string("cannot read: ") + std::strerror(error_));
         }
-        return damaged(Printf("is too short for a WAD header (%lld bytes; a header has 12)",
+        return damaged(OpenFailure::kDamaged,
+                       Printf("is too short for a WAD header (%lld bytes; a header has 12)",
                               static_cast<long long>(size_ < 0 ? 0 : size_)));
     }
     errno = 0;
     std::clearerr(st_);
-    ReadDir(&header_, &dir_, st_);
+    if (!MapDirectory()) {
+        ReadDir(&header_, &dir_, st_);
+    }
     if (std::ferror(st_) != 0) {
         error_ = errno != 0 ? errno : EIO;
         return Refuse(OpenFailure::kRead, subs::kExitFileError,
                       std::string("cannot read the directory: ") + std::strerror(error_));
     }
     if (static_cast<std::uint32_t>(dir_.nentries) != header_.numentries) {
-        return damaged(Printf("directory runs past the end of the file: the header claims %u "
+        return damaged(OpenFailure::kShortDir,
+                       Printf("directory runs past the end of the file: the header claims %u "
                               "entries at offset %u, the file of %lld bytes holds %d of them",
                               header_.numentries, static_cast<std::uint32_t>(header_.diroffset),
                               static_cast<long long>(size_), dir_.nentries));
     }
     return {};
+}
+
+namespace {
+
+// Below this many entries reading is as fast as mapping: a board's directory is read as usual.
+constexpr std::uint64_t kMapFromEntries = 16384;
+
+struct Decode {
+    DirEntry *entries;
+    std::size_t count;
+};
+
+} // namespace
+
+// A large directory costs most in the fresh pages a copy of it would need: the system clears
+// each before the read fills it. Mapped privately, the entries are the file's own cached pages,
+// and only a page whose names need normalising is copied.
+bool WadFile::MapDirectory() {
+    const auto diroffset = static_cast<std::uint32_t>(header_.diroffset);
+    if (size_ < 0 || dir_.nentries != 0 || diroffset % alignof(DirEntry) != 0 ||
+        static_cast<std::uint64_t>(size_) <= diroffset) {
+        return false;
+    }
+    // The claim is only believed as far as the file's bytes reach, as ReadDir does.
+    std::uint64_t count = (static_cast<std::uint64_t>(size_) - diroffset) / kDirEntrySize;
+    if (count > header_.numentries) {
+        count = header_.numentries;
+    }
+    if (count < kMapFromEntries || count > static_cast<std::uint64_t>(INT_MAX)) {
+        return false;
+    }
+    if (subs::MapFilePrivate(st_, diroffset, static_cast<std::size_t>(count) * kDirEntrySize,
+                             &mapping_) != 0) {
+        return false;
+    }
+    Decode decode{reinterpret_cast<DirEntry *>(mapping_.at), static_cast<std::size_t>(count)};
+    // A page the system cannot give (the file was cut short meanwhile, or the disk fails) is
+    // left to the ordinary read, which reports it.
+    if (subs::CatchBusErrors(
+            [](void *arg) {
+                auto *d = static_cast<Decode *>(arg);
+                DecodeDirEntries(d->entries, d->count);
+            },
+            &decode) != 0) {
+        subs::UnmapFile(&mapping_);
+        return false;
+    }
+    dir_.dirp = decode.entries;
+    dir_.nentries = static_cast<int>(count);
+    dir_.maxentries = static_cast<int>(count);
+    return true;
 }
 
 std::FILE *WadFile::TakeStream() {
@@ -155,7 +214,19 @@ std::FILE *WadFile::TakeStream() {
 }
 
 WadDir WadFile::TakeDir() {
-    const WadDir dir = dir_;
+    WadDir dir = dir_;
+    if (mapping_.base != nullptr) {
+        // The caller may grow and free it: a heap copy, of the size growing would have reached.
+        const std::size_t room = (static_cast<std::size_t>(dir_.nentries) + 255) / 256 * 256;
+        dir.dirp = static_cast<DirEntry *>(subs::Realloc(nullptr, room * sizeof(DirEntry)));
+        if (dir.dirp == nullptr) {
+            subs::AssertFail("wdir", kAssertLineTakeDir, "dir.dirp!=NULL");
+        }
+        std::memcpy(dir.dirp, dir_.dirp,
+                    static_cast<std::size_t>(dir_.nentries) * sizeof(DirEntry));
+        dir.maxentries = static_cast<int>(room);
+        subs::UnmapFile(&mapping_);
+    }
     InitDir(&dir_);
     return dir;
 }
@@ -166,7 +237,11 @@ void WadFile::Close() {
     }
     st_ = nullptr;
     owned_ = false;
-    std::free(dir_.dirp);
+    if (mapping_.base != nullptr) {
+        subs::UnmapFile(&mapping_);
+    } else {
+        std::free(dir_.dirp);
+    }
     InitDir(&dir_);
     header_ = {};
     size_ = 0;

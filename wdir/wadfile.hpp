@@ -26,7 +26,8 @@ enum class OpenFailure {
     kNotRegular, // a directory, FIFO, device or socket, refused without waiting on it
     kLock,       // another process held the lock past the wait, or the lock was refused
     kRead,       // a read failed (an I/O error, say): status 2 with the system's message
-    kDamaged,    // not a WAD, too short for its header, or a directory past the end
+    kDamaged,    // not a WAD, or too short for its header
+    kShortDir,   // the directory runs past the end of the file; the entries present are read
 };
 
 // How long an open waits for another process's lock by default: a deal takes milliseconds.
@@ -60,6 +61,9 @@ public:
     // Null until an open got as far as the stream.
     std::FILE *Stream() const { return st_; }
     const WadHeader &Header() const { return header_; }
+    // The directory, valid while this WadFile is open. A large directory of a regular file is
+    // read in place from a private mapping of the file, so this one may be looked at but must
+    // not be grown or freed; TakeDir gives one that may.
     const WadDir &Dir() const { return dir_; }
     // The file's size in bytes when it was opened.
     std::int64_t Size() const { return size_; }
@@ -67,7 +71,8 @@ public:
     // Hands the stream, and with it the lock, to the caller, who closes it; Stream() is null
     // after.
     std::FILE *TakeStream();
-    // Hands the directory's entries to the caller, who frees dirp; Dir() is empty after.
+    // Hands the directory to the caller as an ordinary one (on the heap, growable, freed with
+    // std::free(dirp)); Dir() is empty after.
     WadDir TakeDir();
     // Closes the stream (releasing the lock) and frees the directory; harmless when closed.
     void Close();
@@ -75,12 +80,14 @@ public:
 private:
     subs::Problem Refuse(OpenFailure failure, int status, const std::string &why);
     subs::Problem ReadStructure();
+    bool MapDirectory();
 
     std::FILE *st_ = nullptr;
     bool owned_ = false; // the stream is Open's, closed with the file
     std::string shown_;
     WadHeader header_{};
     WadDir dir_{};
+    subs::FileMapping mapping_; // holds dir_'s entries when the directory was mapped
     std::int64_t size_ = 0;
     OpenFailure failure_ = OpenFailure::kNone;
     std::string why_;

@@ -86,6 +86,8 @@ void PrintBoard(const char *map) {
 } // namespace
 
 void PrintBoards(const std::string &path) {
+    // Indexed once: each map's lumps are then checked against every entry in logarithmic time.
+    const randomizer::ByteExtents extents = randomizer::IndexExtents(global::pdir);
     for (int i = 0; i < global::pdir.nentries; ++i) {
         if (wdir::IsMapName(&global::pdir.dirp[i]) == 0) {
             continue;
@@ -93,7 +95,7 @@ void PrintBoards(const std::string &path) {
         const std::string map = subs::Str8(global::pdir.dirp[i].name);
         randomizer::ForgetMap();
         randomizer::LoadMapLumps(global::pst, global::phdr, global::pdir, i, path.c_str(),
-                                 map.c_str());
+                                 map.c_str(), &extents);
         if (randomizer::AnalyseBoard() != randomizer::kOk) {
             std::printf("%s: not a board level: %s\n", map.c_str(),
                         randomizer::FirstProblem.detail.c_str());

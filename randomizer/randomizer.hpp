@@ -181,6 +181,27 @@ void SortLinedefs();
 void SortSectors(); // after SortLinedefs: it reads MiddleLines
 void SortThings();
 
+// ---- Checking a dealt board ----------------------------------------------------------------
+
+// One way the loaded map differs from what a whole deal leaves in it.
+struct DealFault {
+    int column = -1, row = -1; // the square, or -1 when the fault is the map's as a whole
+    std::string text;          // what is wrong, with the numbers; begins "square (c, r) "
+};
+struct DealCheck {
+    int hazards = 0; // Cyberdemons on the field's squares
+    // [row][column]: some side of one of the square's inner lines shows another texture than
+    // the count of the hazards around it (or the hazard texture) that a deal writes.
+    bool wrongNumber[kBoardSize][kBoardSize] = {};
+    std::vector<DealFault> faults; // in the order found; empty when the deal is whole
+};
+// For a map AnalyseBoard accepted: takes the Cyberdemons on the field as the hazards dealt and
+// checks everything a deal writes against them: every number on both sides of every inner line,
+// each field square's inner sector tag, door sector floor and tag, teleport line special and tag
+// and thing type, and the teleport chain from the first hazard to the end room in dealing order.
+// Linear in the map's records; changes nothing.
+DealCheck CheckDeal();
+
 // ---- Dealing --------------------------------------------------------------------------------
 
 extern int X[256], Y[256]; // column and row of hazard i + 1

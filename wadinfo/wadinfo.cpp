@@ -103,8 +103,8 @@ void PrintTypes(const wdir::WadDir *wdd) {
         char text[16];
         std::size_t size;
     };
-    Tail tails[9] = {};
-    for (int code = 1; code <= 8; ++code) {
+    Tail tails[wdir::kOtherLump + 1] = {};
+    for (int code = wdir::kDataLump; code <= wdir::kOtherLump; ++code) {
         const int n = std::snprintf(tails[code].text, sizeof tails[code].text, " %d %s\n", code,
                                     ClassWord(code));
         tails[code].size = static_cast<std::size_t>(n);
@@ -136,7 +136,7 @@ void PrintTypes(const wdir::WadDir *wdd) {
             out[k] = ended ? ' ' : out[k];
         }
         out += 8;
-        const Tail &t = tails[code >= 1 && code <= 8 ? code : 0];
+        const Tail &t = tails[code >= wdir::kDataLump && code <= wdir::kOtherLump ? code : 0];
         std::memcpy(out, t.text, sizeof t.text);
         out += t.size;
         // The next index: add one, carrying from the last digit.
@@ -202,7 +202,9 @@ int ListDemoVersion(const std::string &path) {
 const char *ClassWord(int code) {
     static const char *const kWords[] = {"data",  "map",   "texture", "pnames",
                                          "sound", "music", "graphic", "other"};
-    return code >= 1 && code <= 8 ? kWords[code - 1] : "?";
+    static_assert(std::size(kWords) == wdir::kOtherLump);
+    return code >= wdir::kDataLump && code <= wdir::kOtherLump ? kWords[code - wdir::kDataLump]
+                                                               : "?";
 }
 
 int ParseOptions(int argc, char **argv, Options *options) {

@@ -171,7 +171,8 @@ subs::Problem ReadTextureLumps(const std::string &path, TextureLumps &out, IwadN
         return subs::Problem{kExitIwadUnusable, std::string(path).append(": ").append(what)};
     };
     wdir::WadFile file;
-    if (subs::Problem opened = file.Open(path, wdir::OpenMode::kRead); opened.status != subs::kExitOk) {
+    if (subs::Problem opened = file.Open(path, wdir::OpenMode::kRead);
+        opened.status != subs::kExitOk) {
         // A file that is no regular file, or cannot be read, is a file error like any other;
         // one that cannot be opened or is no WAD is an IWAD that cannot be used.
         if (file.Failure() == wdir::OpenFailure::kOpen) {

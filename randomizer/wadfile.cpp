@@ -123,6 +123,13 @@ void ReadGrimloft() {
     pst = std::fopen(wadname, "r+b");
     if (pst == nullptr) {
         const int error = errno;
+        // A board under a name close to the one typed is what the user meant to open; making
+        // a second one beside it is not.
+        const std::string nearby = error == ENOENT ? subs::NameNearby(wadname) : std::string();
+        if (!nearby.empty()) {
+            FailFile(kFileError, "no such file; " + nearby + " is here");
+            return;
+        }
         FailFile(kFileError,
                  Format("cannot open for update: %s%s", std::strerror(error),
                         error == ENOENT ? Format(" (make one with: mkgrimloft %s)", wadname).c_str()

@@ -15,7 +15,7 @@
 namespace randomizer {
 
 RunOptions Options;
-int NCybers = 12;
+int NCybers = kDefaultCybers;
 char wadname[256] = "GRIMLOFT.WAD";
 char maptarg[16] = "MAP01";
 
@@ -170,7 +170,7 @@ int ParseOptionWords(int argc, char **argv, std::vector<std::string> &positional
 int ParseArguments(int argc, char **argv) {
     std::strcpy(maptarg, "MAP01");
     std::strcpy(wadname, "GRIMLOFT.WAD");
-    NCybers = 12;
+    NCybers = kDefaultCybers;
     Options = {};
     std::vector<std::string> args;
     if (ParseOptionWords(argc, argv, args) != kOk || Options.help || Options.version) {

@@ -50,8 +50,8 @@ const subs::OptionRow kOptionRows[] = {
     {kRangesRow, "ranges", nullptr, nullptr,
      "the levels and the sprite, patch and flat sections, as directory indices"},
     {kBoardRow, "board", nullptr, nullptr,
-     "each map's board as the grimloft tool sees it, and whether its numbers agree\n"
-     "with the Cyberdemons around them"},
+     "each map's board as the grimloft tool sees it, whether its numbers agree with\n"
+     "the Cyberdemons around them, and whether the rest of its deal is whole"},
     {kDemoRow, "demo", nullptr, nullptr, "the game version of the file's DEMO1 lump"},
     // '-' turns a marker setting off again, for a WADINFO variable that turns it on.
     {kSingleRow, "single", nullptr, nullptr,
@@ -75,7 +75,8 @@ std::string Usage() {
            "variable WADINFO come before the command line's. Any other word is a FILE: one that\n"
            "begins with '/' is an absolute path, '-5' and '-' are names too, and so is every word\n"
            "after --.\n"
-           "Exit status: 0 done, 1 bad arguments, 2 a file could not be opened or read.\n";
+           "Exit status: 0 done, 1 bad arguments, 2 a file could not be opened or read,\n"
+           "3 a board's deal is not whole (-board).\n";
 }
 
 // The lines of "%5d %-8s %d %s\n", formatted by hand into blocks: through printf, a listing of
@@ -86,8 +87,8 @@ void PrintTypes(const wdir::WadDir *wdd) {
         char text[16];
         std::size_t size;
     };
-    Tail tails[9] = {};
-    for (int code = 1; code <= 8; ++code) {
+    Tail tails[wdir::kOtherLump + 1] = {};
+    for (int code = wdir::kDataLump; code <= wdir::kOtherLump; ++code) {
         const int n = std::snprintf(tails[code].text, sizeof tails[code].text, " %d %s\n", code,
                                     ClassWord(code));
         tails[code].size = static_cast<std::size_t>(n);
@@ -119,7 +120,7 @@ void PrintTypes(const wdir::WadDir *wdd) {
             out[k] = ended ? ' ' : out[k];
         }
         out += 8;
-        const Tail &t = tails[code >= 1 && code <= 8 ? code : 0];
+        const Tail &t = tails[code >= wdir::kDataLump && code <= wdir::kOtherLump ? code : 0];
         std::memcpy(out, t.text, sizeof t.text);
         out += t.size;
         // The next index: add one, carrying from the last digit.
@@ -185,7 +186,9 @@ int ListDemoVersion(const std::string &path) {
 const char *ClassWord(int code) {
     static const char *const kWords[] = {"data",  "map",   "texture", "pnames",
                                          "sound", "music", "graphic", "other"};
-    return code >= 1 && code <= 8 ? kWords[code - 1] : "?";
+    static_assert(std::size(kWords) == wdir::kOtherLump);
+    return code >= wdir::kDataLump && code <= wdir::kOtherLump ? kWords[code - wdir::kDataLump]
+                                                               : "?";
 }
 
 int ParseOptions(int argc, char **argv, Options *options) {
@@ -265,8 +268,9 @@ int ListFile(const std::string &path, const Listings &listings) {
     if (listings.Has(kRangesRow)) {
         PrintRanges(&global::pdir);
     }
+    int boards = subs::kExitOk;
     if (listings.Has(kBoardRow)) {
-        PrintBoards(path);
+        boards = PrintBoards(path);
     }
     std::fclose(st);
     global::pst = nullptr;
@@ -288,7 +292,8 @@ int ListFile(const std::string &path, const Listings &listings) {
                          std::to_string(global::phdr.numentries) + " entries the header claims");
         }
     }
-    return status;
+    // A file that could not be read whole says more than a board found broken in it.
+    return status != subs::kExitOk ? status : boards;
 }
 
 int Main(int argc, char **argv) {
@@ -316,8 +321,10 @@ int Main(int argc, char **argv) {
         if (options.files.size() > 1) {
             std::printf("%s:\n", file.c_str());
         }
-        if (ListFile(file, listings) != 0) {
-            status = subs::kExitFileError;
+        const int listed = ListFile(file, listings);
+        if (listed == subs::kExitFileError ||
+            (listed != subs::kExitOk && status == subs::kExitOk)) {
+            status = listed;
         }
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {

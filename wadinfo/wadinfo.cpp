@@ -13,6 +13,7 @@
 #include "global/global.hpp"
 #include "subs/optiontable.hpp"
 #include "subs/subs.hpp"
+#include "wdir/wadfile.hpp"
 #include "wdir/wdir.hpp"
 
 namespace wadinfo {
@@ -151,32 +152,27 @@ void PrintRanges(const wdir::WadDir *wdd) {
     global::Verbose = verbose;
 }
 
-// Prints "wadinfo: TEXT" after what is already listed, so the two streams keep their order
-// in one terminal; gives 2, the status of a file that could not be listed.
-int Complain(const std::string &text) {
+// Prints the problem after what is already listed, so the two streams keep their order in
+// one terminal; gives its status.
+int Complain(const subs::Problem &problem) {
     std::fflush(stdout);
-    return subs::ReportProblem("wadinfo", {subs::kExitFileError, text});
-}
-
-// The file's first bytes judged: a text when they are not a WAD's magic, else empty.
-std::string NotAWad(std::FILE *st) {
-    std::uint8_t first[4];
-    std::size_t n = 0;
-    std::clearerr(st);
-    if (fseeko(st, 0, SEEK_SET) == 0) {
-        n = std::fread(first, 1, sizeof first, st);
-    }
-    return wdir::NotAWadText(first, n);
+    return subs::ReportProblem("wadinfo", problem);
 }
 
 // The -demo line, of the very file the other listings read. A file that cannot be opened is
-// an error here, not "version 0". 0, or 2 after a line on stderr.
+// an error here, not "version 0". 0, or the problem's status after a line on stderr.
 int ListDemoVersion(const std::string &path) {
-    std::FILE *st = std::fopen(path.c_str(), "rb");
-    if (st == nullptr) {
-        return Complain(path + ": cannot open for its DEMO1 version: " + std::strerror(errno));
+    wdir::WadFile file;
+    const subs::Problem opened = file.Open(path, wdir::OpenMode::kRead);
+    if (file.Failure() == wdir::OpenFailure::kOpen) {
+        return Complain({opened.status, path + ": cannot open for its DEMO1 version: " +
+                                            std::strerror(file.Error())});
     }
-    std::fclose(st);
+    if (file.Failure() == wdir::OpenFailure::kNotRegular ||
+        file.Failure() == wdir::OpenFailure::kLock) {
+        return Complain(opened);
+    }
+    file.Close();
     std::printf("%s: DEMO1 version %d\n", path.c_str(), subs::GetDEMO1VersionOfFile(path.c_str()));
     return subs::kExitOk;
 }
@@ -226,38 +222,25 @@ int ParseOptions(int argc, char **argv, Options *options) {
 }
 
 int ListFile(const std::string &path, const Listings &listings) {
-    std::FILE *st = std::fopen(path.c_str(), "rb");
-    if (st == nullptr) {
-        const int error = errno;
-        const std::string nearby = error == ENOENT ? subs::NameNearby(path) : std::string();
-        return Complain(path + (nearby.empty()
-                                    ? std::string(": cannot open: ") + std::strerror(error)
-                                    : ": no such file; " + nearby + " is here"));
-    }
-    // The patch-WAD set holds the file, as in any client of the library.
-    global::pst = st;
-    std::free(global::pdir.dirp);
-    wdir::InitDir(&global::pdir);
-    int status = subs::kExitOk;
-    errno = 0;
-    if (wdir::ReadHeader(st, &global::phdr) != 0) {
-        if (std::ferror(st) != 0) {
-            Complain(path + ": cannot read: " + std::strerror(errno));
-        } else if (const std::string notAWad = NotAWad(st); !notAWad.empty()) {
-            Complain(path + ": " + notAWad);
-        } else {
-            Complain(path + ": not a WAD: shorter than its 12-byte header");
+    wdir::WadFile file;
+    const subs::Problem opened = file.Open(path, wdir::OpenMode::kRead);
+    // Without a directory there is nothing to list; a directory cut short is listed as far as
+    // it goes before the problem is told.
+    if (opened.status != subs::kExitOk && file.Failure() != wdir::OpenFailure::kShortDir) {
+        if (file.Failure() == wdir::OpenFailure::kOpen && file.Error() == ENOENT) {
+            // The file meant may be there under another case, or with ".wad".
+            if (const std::string nearby = subs::NameNearby(path); !nearby.empty()) {
+                return Complain({opened.status, path + ": no such file; " + nearby + " is here"});
+            }
         }
-        std::fclose(st);
-        global::pst = nullptr;
-        return subs::kExitFileError;
+        return Complain(opened);
     }
-    wdir::ReadDir(&global::phdr, &global::pdir, st);
-    const bool readerror = std::ferror(st) != 0;
-    const int readerrno = errno;
-    const bool shortdir =
-        static_cast<std::uint32_t>(global::pdir.nentries) < global::phdr.numentries;
-    const std::string notAWad = shortdir && !readerror ? NotAWad(st) : std::string();
+    // The patch-WAD set holds the file, as in any client of the library; it is a view of the
+    // opened file's directory, valid until the file is closed.
+    global::pst = file.Stream();
+    global::phdr = file.Header();
+    std::free(global::pdir.dirp);
+    global::pdir = file.Dir();
 
     if (listings.Has(kDirRow)) {
         wdir::PrintDir(&global::pdir);
@@ -272,25 +255,16 @@ int ListFile(const std::string &path, const Listings &listings) {
     if (listings.Has(kBoardRow)) {
         boards = PrintBoards(path);
     }
-    std::fclose(st);
+    wdir::InitDir(&global::pdir);
     global::pst = nullptr;
-    if (listings.Has(kDemoRow) && ListDemoVersion(path) != 0) {
-        status = subs::kExitFileError;
+    file.Close();
+    int status = subs::kExitOk;
+    if (listings.Has(kDemoRow)) {
+        status = ListDemoVersion(path);
     }
-
-    const auto read = static_cast<std::uint32_t>(global::pdir.nentries);
-    if (shortdir) {
-        if (!notAWad.empty()) {
-            status = Complain(path + ": " + notAWad);
-        } else if (readerror) {
-            status = Complain(path + ": cannot read the directory: " + std::strerror(readerrno));
-        } else {
-            status =
-                Complain(path + ": the directory at offset " +
-                         std::to_string(static_cast<std::uint32_t>(global::phdr.diroffset)) +
-                         " ends after " + std::to_string(read) + " of the " +
-                         std::to_string(global::phdr.numentries) + " entries the header claims");
-        }
+    if (opened.status != subs::kExitOk) {
+        // The file's own problem is the one its status tells.
+        status = Complain(opened);
     }
     // A file that could not be read whole says more than a board found broken in it.
     return status != subs::kExitOk ? status : boards;
@@ -307,10 +281,10 @@ int Main(int argc, char **argv) {
     }
     if (options.help) {
         std::fputs(Usage().c_str(), stdout);
-        return subs::kExitOk;
+        return subs::FinishOutput("wadinfo", subs::kExitOk);
     }
     if (options.version) {
-        return subs::PrintVersion("wadinfo");
+        return subs::FinishOutput("wadinfo", subs::PrintVersion("wadinfo"));
     }
     if (options.files.empty()) {
         return subs::ArgumentError("wadinfo", "no WAD file given");
@@ -321,16 +295,15 @@ int Main(int argc, char **argv) {
         if (options.files.size() > 1) {
             std::printf("%s:\n", file.c_str());
         }
+        // Every file is listed; a file that could not be read gives the status, else the
+        // first other failure.
         const int listed = ListFile(file, listings);
         if (listed == subs::kExitFileError ||
             (listed != subs::kExitOk && status == subs::kExitOk)) {
             status = listed;
         }
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        return Complain(std::string("standard output: ") + std::strerror(errno));
-    }
-    return status;
+    return subs::FinishOutput("wadinfo", status);
 }
 
 } // namespace wadinfo

@@ -215,7 +215,7 @@ TEST_F(Demo1Test, NameIsUsedAsTypedAndOnlyABareOneGetsTheExtension) {
         {"x.v2", "=9 x.v2"},
         {"x.bak", "=6 x.bak"},
         {"./a.b/x", "=8 ./a.b/x.WAD"}, // a dot in a folder's name is no extension
-        {"dir/", "Version identifier wad: dir/ does not contain a DEMO1\n=0 dir/"},
+        {"dir/", "Version identifier wad: dir/ not found\n=0 dir/"},
         {"Y.WAD", "Version identifier wad: Y.WAD not found\n=0 Y.WAD"},
     };
     for (const Case &c : cases) {

@@ -289,4 +289,48 @@ std::vector<Bytes> Play::Frames(const Game &game, const std::string &board,
     return frames;
 }
 
+std::vector<Bytes> Play::FramesAt(const Game &game, const std::string &board,
+                                  const std::vector<Tic> &tics,
+                                  const std::vector<std::size_t> &wanted) {
+    const std::string run = dir_.file("frames"), demo = dir_.file("frames/demo.lmp");
+    std::filesystem::remove_all(run);
+    std::filesystem::create_directory(run);
+    WriteFile(demo, testsupport::DemoLump(tics, 3, 1, 1));
+    // The engine's window under the virtual X server, 24-bit pixels: the frame's bytes.
+    constexpr std::size_t kFrame = 640 * 480 * 3;
+    // The video command reads the stream frame by frame: skips to each wanted frame, keeps it,
+    // and counts what is left, which tells whether the frames were of the size assumed.
+    std::string keep = "{ ";
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+        const std::string out = dir_.file("frames/f" + std::to_string(k));
+        keep += "dd bs=" + std::to_string(kFrame) +
+                " iflag=fullblock status=none count=" + std::to_string(wanted[k] - next) +
+                " of=/dev/null; dd bs=" + std::to_string(kFrame) +
+                " iflag=fullblock status=none count=1 of=" + out + "; ";
+        next = wanted[k] + 1;
+    }
+    keep += "wc -c > " + dir_.file("frames/rest") + "; }";
+    WriteText(dir_.file("frames/dsda.cfg"),
+              "cap_soundcommand \"cat > /dev/null\"\ncap_videocommand \"" + keep +
+                  "\"\ncap_muxcommand \"true\"\ncap_fps 35\ncap_tempfile1 \"" +
+                  dir_.file("frames/t1") + "\"\ncap_tempfile2 \"" + dir_.file("frames/t2") +
+                  "\"\nuse_fullscreen 0\n");
+    const ProcessResult played = RunUnderX(
+        {peers_.env, "-C", run, peers_.timeout, "300", peers_.dsda, "-iwad", game.iwad, "-file",
+         board, "-timedemo", demo, "-nosound", "-nomusic", "-config", dir_.file("frames/dsda.cfg"),
+         "-window", "-viddump", dir_.file("frames/out.mkv")},
+        {{"HOME", run}});
+    std::vector<Bytes> frames;
+    const std::string rest = ReadText(dir_.file("frames/rest"));
+    EXPECT_EQ(std::atoll(rest.c_str()), static_cast<long long>((tics.size() - next) * kFrame))
+        << "the video is not one frame of " << kFrame << " bytes a tic\n"
+        << played.out << played.err;
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+        frames.push_back(ReadFile(dir_.file("frames/f" + std::to_string(k))));
+        EXPECT_EQ(frames.back().size(), kFrame);
+    }
+    return frames;
+}
+
 } // namespace enginetest

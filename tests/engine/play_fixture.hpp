@@ -79,6 +79,11 @@ protected:
     // dsda-doom's rendered frames of demo, one a tic, as raw 24-bit pixels, all of one size.
     std::vector<Bytes> Frames(const Game &game, const std::string &board,
                               const std::vector<Tic> &tics);
+    // The frames dsda-doom draws at the end of the tics wanted (indices into tics, ascending),
+    // the others passed over as they are drawn, so that a long demo needs no room for its video.
+    std::vector<Bytes> FramesAt(const Game &game, const std::string &board,
+                                const std::vector<Tic> &tics,
+                                const std::vector<std::size_t> &wanted);
 
     testsupport::TempDir dir_;
     Game doom2_, doom1_;

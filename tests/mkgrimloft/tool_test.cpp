@@ -408,7 +408,7 @@ TEST(MkgrimloftTool, ARunKilledBeforeTheRenameLeavesTheOldFileWhole) {
         // What the stopped run leaves is hidden beside the target, never under its name.
         for (const std::string &name : Listing(dir.path().string())) {
             if (name != "BOARD.WAD" && name != "IWAD.WAD" && name != "bin") {
-                EXPECT_EQ(name.rfind(".BOARD.WAD.", 0), 0u) << name;
+                EXPECT_EQ(name.rfind(".wad-new.", 0), 0u) << name;
             }
         }
         // And the next run is not disturbed by it.

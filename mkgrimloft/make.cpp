@@ -381,7 +381,8 @@ const char *const kUsage =
     "Options take one dash or two and may stand anywhere. The nodes are built by zdbsp\n"
     "when it is on the PATH.\n"
     "Exit status: 0 done, 1 bad arguments, 2 the file cannot or may not be written,\n"
-    "3 the IWAD cannot be used, 4 zdbsp failed (the board is written without nodes).\n";
+    "3 the IWAD cannot be used, 4 zdbsp failed (a file that was there is kept, else the\n"
+    "board is written without nodes).\n";
 
 subs::Problem ParseArguments(int argc, const char *const *argv, MakeOptions &options) {
     bool havePath = false;

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -350,6 +351,16 @@ private:
 // The child process a stopping signal kills (SIGKILL) and reaps before the files of every
 // ReplacingFile are removed, as a program that writes one of them; 0 for none.
 void StopChildOnSignal(pid_t pid);
+
+// ---- IWADs -----------------------------------------------------------------------------------
+
+// Where an IWAD is looked for: doomwaddir (when set and not empty), then the install folders.
+std::vector<std::string> IwadFolders(const char *doomwaddir);
+// The game an IWAD is for: Doom II (MAP01 onwards) or Doom (E1M1 onwards).
+enum IwadGame : int { kDoom2Iwad, kDoom1Iwad };
+// The first regular file of the game's IWAD names (doom2.wad, then freedoom2.wad; for Doom,
+// doom.wad, then freedoom1.wad; each in lower or upper case) in the folders, in order; "" if none.
+std::string FindIwad(const std::vector<std::string> &folders, IwadGame game = kDoom2Iwad);
 
 } // namespace subs
 

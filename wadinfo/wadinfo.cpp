@@ -37,8 +37,8 @@ const OptionRow kOptions[] = {
     {"ranges", 0, [](Options *o, int) { o->listings.ranges = true; }, "-ranges",
      "the levels and the sprite, patch and flat sections, as directory indices"},
     {"board", 0, [](Options *o, int) { o->listings.board = true; }, "-board",
-     "each map's board as the grimloft tool sees it, and whether its numbers agree\n"
-     "with the Cyberdemons around them"},
+     "each map's board as the grimloft tool sees it, whether its numbers agree with\n"
+     "the Cyberdemons around them, and whether the rest of its deal is whole"},
     {"demo", 0, [](Options *o, int) { o->listings.demo = true; }, "-demo",
      "the game version of the file's DEMO1 lump"},
     // '-' turns a marker setting off again, for a WADINFO variable that turns it on.
@@ -90,7 +90,8 @@ std::string Usage() {
         "Options are '-' or '--' and a letter, or '+' and a word; the words of the environment\n"
         "variable WADINFO come before the command line's. Any other word is a FILE: one that\n"
         "begins with '/' is an absolute path, and '-5' or '-' are names too.\n"
-        "Exit status: 0 done, 1 bad arguments, 2 a file could not be opened or read.\n";
+        "Exit status: 0 done, 1 bad arguments, 2 a file could not be opened or read,\n"
+        "3 a board's deal is not whole (-board).\n";
     return text;
 }
 
@@ -102,8 +103,8 @@ void PrintTypes(const wdir::WadDir *wdd) {
         char text[16];
         std::size_t size;
     };
-    Tail tails[9] = {};
-    for (int code = 1; code <= 8; ++code) {
+    Tail tails[wdir::kOtherLump + 1] = {};
+    for (int code = wdir::kDataLump; code <= wdir::kOtherLump; ++code) {
         const int n = std::snprintf(tails[code].text, sizeof tails[code].text, " %d %s\n", code,
                                     ClassWord(code));
         tails[code].size = static_cast<std::size_t>(n);
@@ -135,7 +136,7 @@ void PrintTypes(const wdir::WadDir *wdd) {
             out[k] = ended ? ' ' : out[k];
         }
         out += 8;
-        const Tail &t = tails[code >= 1 && code <= 8 ? code : 0];
+        const Tail &t = tails[code >= wdir::kDataLump && code <= wdir::kOtherLump ? code : 0];
         std::memcpy(out, t.text, sizeof t.text);
         out += t.size;
         // The next index: add one, carrying from the last digit.
@@ -201,7 +202,9 @@ int ListDemoVersion(const std::string &path) {
 const char *ClassWord(int code) {
     static const char *const kWords[] = {"data",  "map",   "texture", "pnames",
                                          "sound", "music", "graphic", "other"};
-    return code >= 1 && code <= 8 ? kWords[code - 1] : "?";
+    static_assert(std::size(kWords) == wdir::kOtherLump);
+    return code >= wdir::kDataLump && code <= wdir::kOtherLump ? kWords[code - wdir::kDataLump]
+                                                               : "?";
 }
 
 int ParseOptions(int argc, char **argv, Options *options) {
@@ -302,8 +305,9 @@ int ListFile(const std::string &path, const Listings &listings) {
     if (listings.ranges) {
         PrintRanges(&global::pdir);
     }
+    int boards = subs::kExitOk;
     if (listings.board) {
-        PrintBoards(path);
+        boards = PrintBoards(path);
     }
     std::fclose(st);
     global::pst = nullptr;
@@ -329,7 +333,8 @@ int ListFile(const std::string &path, const Listings &listings) {
         }
         status = subs::kExitFileError;
     }
-    return status;
+    // A file that could not be read whole says more than a board found broken in it.
+    return status != subs::kExitOk ? status : boards;
 }
 
 int Main(int argc, char **argv) {
@@ -360,8 +365,10 @@ int Main(int argc, char **argv) {
         if (options.files.size() > 1) {
             std::printf("%s:\n", file.c_str());
         }
-        if (ListFile(file, listings) != 0) {
-            status = subs::kExitFileError;
+        const int listed = ListFile(file, listings);
+        if (listed == subs::kExitFileError ||
+            (listed != subs::kExitOk && status == subs::kExitOk)) {
+            status = listed;
         }
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {

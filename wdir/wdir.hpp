@@ -114,6 +114,11 @@ enum ResourceClass : int {
     kGraphicLump = 7,
     kOtherLump = 8, // range markers included
 };
+// Where the groups of global::resstr begin: 1 to kFirstSoundName - 1 are data lumps, then sound
+// effects, music from kFirstMusicName and graphics from kFirstGraphicName to the table's end.
+inline constexpr int kFirstSoundName = 10;
+inline constexpr int kFirstMusicName = 224;
+inline constexpr int kFirstGraphicName = 259;
 // The class code 1 to 8 of an entry, from its name and the name table global::resstr.
 int ResourceType(const DirEntry *de);
 // The same code as ResourceType, for every entry.

@@ -16,6 +16,7 @@
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/board_format.hpp"
 #include "subs/subs.hpp"
+#include "wdir/wadfile.hpp"
 #include "wdir/wdir.hpp"
 
 extern char **environ;
@@ -147,34 +148,25 @@ subs::Problem CannotWrite(const std::string &shown) {
 
 // Whether the file at path is a WAD whose directory holds mkgrimloft's signature lump.
 bool IsOwnBoard(const std::string &path) {
-    std::FILE *st = std::fopen(path.c_str(), "rb");
-    if (st == nullptr) {
+    wdir::WadFile file;
+    if (file.Open(path, wdir::OpenMode::kRead).status != kExitOk ||
+        std::memcmp(file.Header().magic, "PWAD", 4) != 0) {
         return false;
     }
-    bool own = false;
-    wdir::WadHeader hdr{};
-    wdir::WadDir dir{};
-    wdir::InitDir(&dir);
-    const std::int64_t size = subs::RegularFileSize(st);
-    if (size >= 0 && wdir::ReadHeader(st, &hdr) == 0 && std::memcmp(hdr.magic, "PWAD", 4) == 0) {
-        wdir::ReadDir(&hdr, &dir, st);
-        const int entry = wdir::IsIn(kSignatureLump, &dir);
-        // Its text begins with the signature; what follows it (the IWAD) may be any length.
-        const std::size_t length = sizeof kBoardSignature - 1;
-        // Offsets are unsigned 32-bit in the file; the lump must lie inside it.
-        const std::uint64_t at = entry < 0 ? 0 : static_cast<std::uint32_t>(dir.dirp[entry].offset);
-        if (static_cast<std::uint32_t>(dir.nentries) == hdr.numentries && entry >= 0 &&
-            dir.dirp[entry].length >= static_cast<std::int32_t>(length) &&
-            at + length <= static_cast<std::uint64_t>(size) &&
-            fseeko(st, static_cast<off_t>(at), SEEK_SET) == 0) {
-            char text[sizeof kBoardSignature] = {};
-            own = std::fread(text, 1, length, st) == length &&
-                  std::memcmp(text, kBoardSignature, length) == 0;
-        }
+    const wdir::WadDir &dir = file.Dir();
+    const int entry = wdir::IsIn(kSignatureLump, &dir);
+    // Its text begins with the signature; what follows it (the IWAD) may be any length.
+    const std::size_t length = sizeof kBoardSignature - 1;
+    // Offsets are unsigned 32-bit in the file; the lump must lie inside it.
+    const std::uint64_t at = entry < 0 ? 0 : static_cast<std::uint32_t>(dir.dirp[entry].offset);
+    if (entry < 0 || dir.dirp[entry].length < static_cast<std::int32_t>(length) ||
+        at + length > static_cast<std::uint64_t>(file.Size()) ||
+        fseeko(file.Stream(), static_cast<off_t>(at), SEEK_SET) != 0) {
+        return false;
     }
-    std::free(dir.dirp);
-    std::fclose(st);
-    return own;
+    char text[sizeof kBoardSignature] = {};
+    return std::fread(text, 1, length, file.Stream()) == length &&
+           std::memcmp(text, kBoardSignature, length) == 0;
 }
 
 // Why the board must not replace the file at dest (shown as shown), or no problem. The IWAD is

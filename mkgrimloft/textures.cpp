@@ -14,6 +14,7 @@
 #include "subs/bytes.hpp"
 #include "subs/maprecords.hpp"
 #include "subs/subs.hpp"
+#include "wdir/wadfile.hpp"
 #include "wdir/wdir.hpp"
 
 namespace mkgrimloft {
@@ -71,13 +72,6 @@ const std::int32_t *NumberRamp(int n) {
         return global::whiteidx;
     }
 }
-
-struct FileCloser {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-};
-struct DirFree {
-    void operator()(wdir::DirEntry *entries) const { std::free(entries); }
-};
 
 // What a failed read of f says: the system's reason, or that the file ended first.
 std::string CannotRead(std::FILE *f) {
@@ -196,32 +190,25 @@ subs::Problem ReadTextureLumps(const std::string &path, TextureLumps &out, IwadN
     const auto refuse = [&](const std::string &what) {
         return subs::Problem{kExitIwadUnusable, std::string(path).append(": ").append(what)};
     };
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-    if (!f) {
-        return refuse(std::string("cannot open: ").append(std::strerror(errno)));
+    wdir::WadFile file;
+    if (subs::Problem opened = file.Open(path, wdir::OpenMode::kRead);
+        opened.status != subs::kExitOk) {
+        // A file that is no regular file, or cannot be read, is a file error like any other;
+        // one that cannot be opened or is no WAD is an IWAD that cannot be used.
+        if (file.Failure() == wdir::OpenFailure::kOpen) {
+            opened.status = kExitIwadUnusable;
+        }
+        return opened;
     }
-    if (fseeko(f.get(), 0, SEEK_END) != 0) {
-        return refuse(std::string("cannot read: ").append(std::strerror(errno)));
-    }
-    const auto size = static_cast<std::uint64_t>(ftello(f.get()));
-    if (size < wdir::kHeaderSize) {
-        return refuse("is too short for a WAD header");
-    }
-    wdir::WadHeader header{};
-    if (wdir::ReadHeader(f.get(), &header) != 0) {
-        return refuse(CannotRead(f.get()));
-    }
+    std::FILE *const f = file.Stream();
+    const auto size = static_cast<std::uint64_t>(file.Size());
+    const wdir::WadHeader &header = file.Header();
     if (std::memcmp(header.magic, "IWAD", 4) != 0 && std::memcmp(header.magic, "PWAD", 4) != 0) {
         return refuse("is not a WAD file");
     }
-    wdir::WadDir dir{};
-    wdir::InitDir(&dir);
-    wdir::ReadDir(&header, &dir, f.get());
-    const std::unique_ptr<wdir::DirEntry, DirFree> entries(dir.dirp);
-    // ReadDir keeps the whole entries the file holds; an empty directory must begin inside it
-    // too.
-    if (static_cast<std::uint32_t>(header.diroffset) > size ||
-        static_cast<std::uint32_t>(dir.nentries) != header.numentries) {
+    const wdir::WadDir &dir = file.Dir();
+    // An empty directory must begin inside the file too.
+    if (static_cast<std::uint32_t>(header.diroffset) > size) {
         return refuse("directory runs past the end of the file");
     }
     const int pnames = LastEntry("PNAMES", dir), texture1 = LastEntry("TEXTURE1", dir);
@@ -251,8 +238,8 @@ subs::Problem ReadTextureLumps(const std::string &path, TextureLumps &out, IwadN
                                                           : "TEXTURE2")
                               .append(" lies outside the file"));
         }
-        if (!ReadAt(f.get(), at, length, *bytes)) {
-            return refuse(CannotRead(f.get()));
+        if (!ReadAt(f, at, length, *bytes)) {
+            return refuse(CannotRead(f));
         }
     }
     const long npnames = CheckPnames(read.pnames);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -38,6 +39,47 @@ void AdviseLargeBlock(void *block, std::size_t bytes);
 // with errno set when the system refuses the lock. The lock lasts until the file is closed.
 enum LockResult : int { kLocked, kBusy, kLockError };
 LockResult LockExclusive(std::FILE *st, double maxWaitSeconds);
+// The same with a shared lock, which other shared holders may have too: for readers that must
+// not see a file another process is rewriting.
+LockResult LockShared(std::FILE *st, double maxWaitSeconds);
+// What an open without waiting found at a path.
+enum OpenKind : int {
+    kOpenedRegular = 0, // a regular file, now open
+    kOpenFailed,        // the open itself failed; errno tells why
+    kIsDirectory,
+    kIsFifo,
+    kIsCharDevice,
+    kIsBlockDevice,
+    kIsSocket,
+    kIsOtherKind,
+};
+// Opens path for reading (or reading and writing when forUpdate) without ever waiting on it: a
+// FIFO, device or socket is not opened for use but named in *kind, and -1 is given. A regular
+// file gives its descriptor, in blocking mode, with *kind kOpenedRegular.
+int OpenRegularFile(const char *path, bool forUpdate, OpenKind *kind);
+// The signals that stop a run from a terminal or a service manager (SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT), held back while a write must finish; a held signal takes effect at the release.
+struct HeldSignals {
+    sigset_t before; // the process's signal mask before the hold
+};
+HeldSignals HoldStopSignals();
+void ReleaseStopSignals(const HeldSignals &held);
+// A private mapping of part of a regular file: readable and writable, but what this process
+// writes stays in this process; the file is never changed through it.
+struct FileMapping {
+    void *base = nullptr;       // the page-aligned start the system gave, for UnmapFile
+    std::size_t length = 0;     // bytes mapped from base
+    std::uint8_t *at = nullptr; // the first byte asked for
+};
+// Maps bytes [offset, offset + length) of the file st is open on: 0, or -1 with errno set and
+// *map left empty. A page of it that the system cannot read later (the file was cut short, or
+// the device fails) raises SIGBUS on access; see CatchBusErrors.
+int MapFilePrivate(std::FILE *st, std::uint64_t offset, std::size_t length, FileMapping *map);
+// Unmaps what MapFilePrivate mapped and empties *map; harmless on an empty one.
+void UnmapFile(FileMapping *map);
+// Runs work(arg) and gives 0; or, when a mapped page could not be read while it ran (SIGBUS),
+// abandons it at once and gives -1. Not reentrant; one thread at a time.
+int CatchBusErrors(void (*work)(void *), void *arg);
 // Makes the system write the bytes st's file holds to the storage device: 0, or -1 with errno
 // set. The stream's own buffer is not flushed; flush it first.
 int SyncToStorage(std::FILE *st);
@@ -170,6 +212,10 @@ struct Problem {
 // Prints "TOOL: TEXT" on to (standard error unless given) for a problem and gives its status;
 // no problem prints nothing and gives kExitOk.
 int ReportProblem(const char *tool, const Problem &problem, std::FILE *to = stderr);
+// Flushes standard output at the end of a run: when anything written there failed (a full disk,
+// a closed pipe), prints "TOOL: standard output: REASON" on standard error and gives 2 (a file
+// could not be written), else status.
+int FinishOutput(const char *tool, int status);
 // Prints "TOOL VERSION" on standard output; gives 0, the status of a version query.
 int PrintVersion(const char *tool);
 // Prints "TOOL: TEXT (TOOL -h for help)" on standard error; gives 1, the status of a bad

@@ -196,7 +196,7 @@ TEST(ReadTextureLumps, RefusesWhatItCannotUse) {
     } cases[] = {
         {"missing", {}, "cannot open: "},
         {"short", Bytes{'I', 'W', 'A', 'D'}, "is too short for a WAD header"},
-        {"not a WAD", Bytes(64, 'x'), "is not a WAD file"},
+        {"not a WAD", Bytes(64, 'x'), "not a WAD file (it begins with \"xxxx\")"},
         {"directory past the end", dirPastEnd, "directory runs past the end of the file"},
         {"no PNAMES", MakeWad({{"TEXTURE1", MakeTexture1({})}}, "IWAD"), "has no PNAMES lump"},
         {"no TEXTURE1", MakeWad({{"PNAMES", MakePnames({})}}, "IWAD"), "has no TEXTURE1 lump"},
@@ -369,7 +369,8 @@ TEST(MakeBoardFile, AFoundIwadThatCannotBeUsedIsPassedOver) {
     options.iwadFolders = {dir.path().string()};
     const Made m = Make(options);
     EXPECT_EQ(m.status, 0);
-    EXPECT_NE(m.err.find("doom2.wad: is not a WAD file"), std::string::npos) << m.err;
+    EXPECT_NE(m.err.find("doom2.wad: not a WAD file (it begins with \"xxxx\")"), std::string::npos)
+        << m.err;
     EXPECT_NE(m.err.find("no Doom II IWAD found"), std::string::npos) << m.err;
 }
 

@@ -184,7 +184,7 @@ TEST(MkgrimloftTool, RefusesAnIwadItCannotReadAndWritesNothing) {
         std::string iwad, error;
     } cases[] = {
         {dir.file("absent.wad"), ": cannot open: No such file or directory\n"},
-        {dir.file("junk.wad"), ": is not a WAD file\n"},
+        {dir.file("junk.wad"), ": not a WAD file (it begins with \"xxxx\")\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.iwad);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's performance table: whole processes measured side by side with hyperfine, each
+# The performance table of docs/benchmarks.md: whole processes measured side by side with hyperfine, each
 # group in several rounds so that a busy machine slows every command of a round alike. A figure
 # is the median over the rounds of a command's median time divided by its reference's.
 #

@@ -57,11 +57,6 @@ constexpr MarkerSet kSpriteEnd("S_END", "S1_END", "S2_END", "S3_END");
 constexpr MarkerSet kPatchEnd("P_END", "P1_END", "P2_END", "P3_END");
 constexpr MarkerSet kFlatEnd("F_END", "F1_END", "F2_END", "F3_END");
 
-// Where the groups of resstr begin; the group of the first matching name is the class.
-constexpr int kFirstSound = 10;
-constexpr int kFirstMusic = 224;
-constexpr int kFirstGraphic = 259;
-
 // An index over resstr, built once from the table: for the text of each table name, the lowest
 // index that holds it. The names matching a lump are those of its prefixes that are table
 // names, so looking up each prefix and taking the lowest index gives what a scan of the table
@@ -209,13 +204,14 @@ int ResourceType(const DirEntry *de) {
     if (i == 0) {
         return kOtherLump;
     }
-    if (i < kFirstSound) {
+    // The group of the first matching name is the class.
+    if (i < kFirstSoundName) {
         return kDataLump;
     }
-    if (i < kFirstMusic) {
+    if (i < kFirstMusicName) {
         return kSoundLump;
     }
-    return i < kFirstGraphic ? kMusicLump : kGraphicLump;
+    return i < kFirstGraphicName ? kMusicLump : kGraphicLump;
 }
 
 int RangeResourceType(const DirEntry *de) { return ResourceType(de); }

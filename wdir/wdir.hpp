@@ -53,6 +53,10 @@ int InsDirEntry(WadDir *wdd, int index, std::int32_t offset, std::int32_t length
 // Stops at the first short read or failed seek and keeps the whole entries read before it, so
 // nentries < numentries tells the caller that the directory runs past the end of the file.
 int ReadDir(const WadHeader *hdr, WadDir *wdd, std::FILE *st);
+// Turns count entries that hold their 16 file bytes each into what ReadDir stores, in place:
+// fields in host order, names as AddDirEntry normalises them. A name already in that form is
+// not written, so the page of a private file mapping it lies in stays shared.
+void DecodeDirEntries(DirEntry *de, std::size_t count);
 
 // For a file whose header or directory does not hold: "not a WAD file (it begins with
 // \"GIF8\")", its first n (up to 4) bytes shown with non-printables escaped, or "... (it is
@@ -114,6 +118,11 @@ enum ResourceClass : int {
     kGraphicLump = 7,
     kOtherLump = 8, // range markers included
 };
+// Where the groups of global::resstr begin: 1 to kFirstSoundName - 1 are data lumps, then sound
+// effects, music from kFirstMusicName and graphics from kFirstGraphicName to the table's end.
+inline constexpr int kFirstSoundName = 10;
+inline constexpr int kFirstMusicName = 224;
+inline constexpr int kFirstGraphicName = 259;
 // The class code 1 to 8 of an entry, from its name and the name table global::resstr.
 int ResourceType(const DirEntry *de);
 // The same code as ResourceType, for every entry.

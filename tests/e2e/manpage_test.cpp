@@ -19,14 +19,11 @@ struct Page {
 };
 
 std::vector<Page> Pages() {
-    std::vector<Page> pages = {
+    return {
         {"grimloft", GRIMLOFT_BIN, MAN_DIR "/grimloft.6", "6"},
         {"mkgrimloft", MKGRIMLOFT_BIN, MAN_DIR "/mkgrimloft.6", "6"},
+        {"wadinfo", WADINFO_BIN, MAN_DIR "/wadinfo.1", "1"},
     };
-#ifdef WADINFO_BIN
-    pages.push_back({"wadinfo", WADINFO_BIN, MAN_DIR "/wadinfo.1", "1"});
-#endif
-    return pages;
 }
 
 std::string Text(const std::string &path) {

@@ -74,7 +74,10 @@ int RefResourceType(const Field &f) {
     }
     for (int i = 1; i < global::kNumResNames; ++i) {
         if (RefKey(f, global::resstr[i])) {
-            return i < 10 ? 1 : i < 224 ? 5 : i < 259 ? 6 : 7;
+            return i < wdir::kFirstSoundName     ? 1
+                   : i < wdir::kFirstMusicName   ? 5
+                   : i < wdir::kFirstGraphicName ? 6
+                                                 : 7;
         }
     }
     return 8;

@@ -97,29 +97,37 @@ TEST(NameTables, GroupsHoldTheirNamesInOrder) {
     using global::resstr;
     EXPECT_STREQ(resstr[0], "XYZZY");
     EXPECT_STREQ(resstr[1], "PLAYPAL");
-    EXPECT_STREQ(resstr[9], "DMXGUSC");
+    // Each group's first and last names, which pin the bounds the classification uses.
+    EXPECT_STREQ(resstr[wdir::kFirstSoundName - 1], "DMXGUSC");
+    EXPECT_STREQ(resstr[wdir::kFirstSoundName], "DPPISTOL");
+    EXPECT_STREQ(resstr[wdir::kFirstMusicName - 1], "DSRADIO");
+    EXPECT_STREQ(resstr[wdir::kFirstMusicName], "D_RUNNIN");
+    EXPECT_STREQ(resstr[wdir::kFirstGraphicName - 1], "D_DM2INT");
+    EXPECT_STREQ(resstr[wdir::kFirstGraphicName], "HELP");
     // Sound effects come in pairs: DP then DS with the same suffix.
-    for (int i = 10; i < 224; i += 2) {
+    for (int i = wdir::kFirstSoundName; i < wdir::kFirstMusicName; i += 2) {
         SCOPED_TRACE(resstr[i]);
         EXPECT_EQ(std::string_view(resstr[i]).substr(0, 2), "DP");
         EXPECT_EQ(std::string_view(resstr[i + 1]).substr(0, 2), "DS");
         EXPECT_STREQ(resstr[i] + 2, resstr[i + 1] + 2);
     }
-    EXPECT_STREQ(resstr[10], "DPPISTOL");
-    EXPECT_STREQ(resstr[223], "DSRADIO");
     EXPECT_STREQ(global::musstr[0], "NOTMUSIC");
     EXPECT_STREQ(global::musstr[1], "D_RUNNIN");
     EXPECT_STREQ(global::musstr[35], "D_DM2INT");
     for (int k = 1; k <= 35; ++k) {
-        EXPECT_STREQ(resstr[223 + k], global::musstr[k]);
+        EXPECT_STREQ(resstr[wdir::kFirstMusicName - 1 + k], global::musstr[k]);
     }
-    EXPECT_STREQ(resstr[259], "HELP");
     EXPECT_STREQ(resstr[587], "INTERPIC");
 }
 
 TEST(NameTables, NamesAreWellFormedAndNoGroupPrefixesAnother) {
     using global::resstr;
-    auto group = [](int i) { return i < 10 ? 1 : i < 224 ? 5 : i < 259 ? 6 : 7; };
+    auto group = [](int i) {
+        return i < wdir::kFirstSoundName     ? 1
+               : i < wdir::kFirstMusicName   ? 5
+               : i < wdir::kFirstGraphicName ? 6
+                                             : 7;
+    };
     std::set<std::string_view> seen;
     for (int i = 0; i < global::kNumResNames; ++i) {
         const std::string_view n(resstr[i]);

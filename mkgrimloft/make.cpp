@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "mkgrimloft/mkgrimloft.hpp"
+#include "randomizer/board_format.hpp"
 #include "subs/subs.hpp"
 #include "wdir/wdir.hpp"
 
@@ -87,10 +89,23 @@ std::string LastLine(const std::string &log) {
     return last;
 }
 
-// Marks a board as mkgrimloft's own, so a later run may replace it without -f; engines and
-// grimloft pass over a lump of a name they do not know.
-constexpr char kSignatureLump[] = "GRIMLOFT";
-constexpr char kSignature[] = "board level made by mkgrimloft\n";
+// Marks a board as mkgrimloft's own, so a later run may replace it without -f.
+using randomizer::kBoardSignature;
+using randomizer::kSignatureLump;
+
+// The signature lump's text: the signature, then the IWAD the board is played with, by its
+// absolute path so that grimloft -play finds it from any folder.
+std::vector<std::uint8_t> SignatureText(const std::string &iwad) {
+    std::string text = kBoardSignature;
+    if (!iwad.empty()) {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(iwad, error);
+        text.append(randomizer::kIwadKey)
+            .append(error ? iwad : absolute.lexically_normal().string())
+            .append("\n");
+    }
+    return {text.begin(), text.end()};
+}
 
 std::string Errno() { return std::strerror(errno); }
 
@@ -118,16 +133,17 @@ bool IsOwnBoard(const std::string &path) {
     if (size >= 0 && wdir::ReadHeader(st, &hdr) == 0 && std::memcmp(hdr.magic, "PWAD", 4) == 0) {
         wdir::ReadDir(&hdr, &dir, st);
         const int entry = wdir::IsIn(kSignatureLump, &dir);
-        const std::size_t length = sizeof kSignature - 1;
+        // Its text begins with the signature; what follows it (the IWAD) may be any length.
+        const std::size_t length = sizeof kBoardSignature - 1;
         // Offsets are unsigned 32-bit in the file; the lump must lie inside it.
         const std::uint64_t at = entry < 0 ? 0 : static_cast<std::uint32_t>(dir.dirp[entry].offset);
         if (static_cast<std::uint32_t>(dir.nentries) == hdr.numentries && entry >= 0 &&
-            dir.dirp[entry].length == static_cast<std::int32_t>(length) &&
+            dir.dirp[entry].length >= static_cast<std::int32_t>(length) &&
             at + length <= static_cast<std::uint64_t>(size) &&
             fseeko(st, static_cast<off_t>(at), SEEK_SET) == 0) {
-            char text[sizeof kSignature] = {};
+            char text[sizeof kBoardSignature] = {};
             own = std::fread(text, 1, length, st) == length &&
-                  std::memcmp(text, kSignature, length) == 0;
+                  std::memcmp(text, kBoardSignature, length) == 0;
         }
     }
     std::free(dir.dirp);
@@ -327,8 +343,7 @@ subs::Problem MakeBoard(const MakeOptions &options, Made &made, std::FILE *err) 
         return p;
     }
     made.map = lumps.front().name;
-    lumps.push_back({kSignatureLump,
-                     std::vector<std::uint8_t>(kSignature, kSignature + sizeof kSignature - 1)});
+    lumps.push_back({kSignatureLump, SignatureText(made.iwad)});
     return WriteBoard(options, dest, lumps, made, err);
 }
 
@@ -388,32 +403,6 @@ subs::Problem ParseArguments(int argc, const char *const *argv, MakeOptions &opt
         return {subs::kExitBadArguments, "-bare writes no textures, so -iwad has nothing to do"};
     }
     return {};
-}
-
-std::vector<std::string> IwadFolders(const char *doomwaddir) {
-    std::vector<std::string> folders;
-    if (doomwaddir != nullptr && *doomwaddir != '\0') {
-        folders.emplace_back(doomwaddir);
-    }
-    // Where Debian's packages and hand installs put IWADs, as Doom engines on Linux search.
-    for (const char *f : {"/usr/local/share/games/doom", "/usr/share/games/doom",
-                          "/usr/local/share/doom", "/usr/share/doom"}) {
-        folders.emplace_back(f);
-    }
-    return folders;
-}
-
-std::string FindIwad(const std::vector<std::string> &folders) {
-    // The board is a Doom II map; doom2.wad first, as the engines pick it before Freedoom.
-    for (const std::string &folder : folders) {
-        for (const char *name : {"doom2.wad", "DOOM2.WAD", "freedoom2.wad", "FREEDOOM2.WAD"}) {
-            const std::string path = folder + "/" + name;
-            if (subs::KindAt(path.c_str()) == subs::kRegularFileAt) {
-                return path;
-            }
-        }
-    }
-    return "";
 }
 
 int MakeBoardFile(const MakeOptions &options, std::FILE *out, std::FILE *err) {

@@ -112,6 +112,8 @@ std::vector<Lump> NumberPatches();
 inline constexpr const char *kSignTexturePrefix = "GLRULES";
 inline constexpr int kSignPanels = 2;
 std::vector<Lump> SignPatches();
+// The lines of each panel, top to bottom, as SignPatches draws them centred in the big font.
+std::vector<std::vector<std::string>> SignText();
 // The board's patches: the number patches, then the sign's.
 inline constexpr int kBoardPatches = kNumberTextures + kSignPanels;
 std::vector<Lump> BoardPatches();
@@ -154,8 +156,12 @@ std::vector<Lump> TextureSection(const TextureLumps &merged, const std::vector<L
 // 1 when the WAD at path has an E1M1 and no MAP01 (a Doom 1 IWAD), else 0, also when it cannot
 // be read.
 int IsDoom1Iwad(const std::string &path);
-// The lumps that name the map "GRIMLOFT" in engines: DEHACKED (the vanilla-compatible ports)
-// and UMAPINFO (the ports that read it), for the map marker "MAP01" or "E1M1".
+// The name of the intermission's level-name graphic for the map marker: "WILV00" for "E1M1",
+// else "CWILV00".
+std::string LevelNamePicture(const std::string &marker);
+// The lumps that name the map "GRIMLOFT" in engines, for the map marker "MAP01" or "E1M1":
+// DEHACKED (the vanilla-compatible ports), UMAPINFO (the ports that read it; with the graphic
+// and a par time) and the level-name graphic, "GRIMLOFT" in the big font.
 std::vector<Lump> LevelNameLumps(const std::string &marker);
 
 // ---- The mkgrimloft run ---------------------------------------------------------------------
@@ -176,10 +182,10 @@ extern const char *const kUsage;
 // .wad rule of subs::WadFileName); gives no problem, or kExitBadArguments and the one-line
 // error to print. Opens no file.
 subs::Problem ParseArguments(int argc, const char *const *argv, MakeOptions &options);
-// Where an IWAD is looked for: doomwaddir (when set and not empty), then the install folders.
-std::vector<std::string> IwadFolders(const char *doomwaddir);
-// The first doom2.wad or freedoom2.wad (either case) in the folders, in order; "" if none.
-std::string FindIwad(const std::vector<std::string> &folders);
+// Where an IWAD is looked for, and the first found (a Doom II one unless asked for Doom): the
+// toolkit's search, which grimloft -play shares.
+using subs::FindIwad;
+using subs::IwadFolders;
 // Builds the board and writes it to options.path, with the textures and nodes the options
 // allow: whole into a file beside it, renamed over it at the end, so a failed or stopped run
 // leaves the old file or none. A file that exists is replaced only when it is a board

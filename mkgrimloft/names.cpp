@@ -1,10 +1,14 @@
-// The board's name in engines and the game its IWAD is for.
+// The board's name in engines (text lumps and the intermission's graphic), its par time, and the
+// game its IWAD is for.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "global/global.hpp"
 #include "mkgrimloft/mkgrimloft.hpp"
+#include "randomizer/board_format.hpp"
+#include "subs/subs.hpp"
 #include "wdir/wdir.hpp"
 
 namespace mkgrimloft {
@@ -16,6 +20,9 @@ struct FileCloser {
 };
 
 std::vector<std::uint8_t> Text(const std::string &s) { return {s.begin(), s.end()}; }
+
+// The engine tests' wins take about 15 seconds a safe vault; par is that for the default deal.
+constexpr int kParSeconds = (randomizer::kFieldSquares - randomizer::kDefaultCybers) * 15;
 
 } // namespace
 
@@ -32,6 +39,10 @@ int IsDoom1Iwad(const std::string &path) {
     const bool doom1 = wdir::IsIn("E1M1", &dir) >= 0 && wdir::IsIn("MAP01", &dir) < 0;
     std::free(dir.dirp);
     return doom1 ? 1 : 0;
+}
+
+std::string LevelNamePicture(const std::string &marker) {
+    return marker == "E1M1" ? "WILV00" : "CWILV00";
 }
 
 std::vector<Lump> LevelNameLumps(const std::string &marker) {
@@ -54,10 +65,23 @@ std::vector<Lump> LevelNameLumps(const std::string &marker) {
                                      .append(marker)
                                      .append("\n{\n    levelname = \"")
                                      .append(name)
-                                     .append("\"\n    label = clear\n    music = \"")
+                                     .append("\"\n    label = clear\n    levelpic = \"")
+                                     .append(LevelNamePicture(marker))
+                                     .append("\"\n    partime = ")
+                                     .append(std::to_string(kParSeconds))
+                                     .append("\n    music = \"")
                                      .append(doom1 ? "D_E1M8" : "D_STALKS")
                                      .append("\"\n}\n");
-    return {{"DEHACKED", Text(dehacked)}, {"UMAPINFO", Text(umapinfo)}};
+    // The intermission shows the level's name as a graphic of this name, in the engines that
+    // read no UMAPINFO too; it is drawn on the screen's background, so the letters alone.
+    std::vector<std::uint8_t> picture = subs::DrawText(
+        name, global::BigData, std::span<const std::int32_t>(global::yellowidx, 16), 1);
+    if (picture.empty()) {
+        subs::AssertFail("mkgrimloft", __LINE__, "the level's name draws in the big font");
+    }
+    return {{"DEHACKED", Text(dehacked)},
+            {"UMAPINFO", Text(umapinfo)},
+            {LevelNamePicture(marker), std::move(picture)}};
 }
 
 } // namespace mkgrimloft

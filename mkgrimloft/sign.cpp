@@ -16,37 +16,37 @@ namespace {
 constexpr int kSignWidth = 256, kSignHeight = 128;
 constexpr std::int16_t kBoard = 5, kRim = 104, kRimDark = 109; // near black, greys
 
-struct SignLine {
-    std::string text;
-    const std::int32_t *ramp;
-};
-
-// The counts of grimloft's level words, as its arguments take them.
+// What grimloft deals without a count, beside what its level words deal.
+std::string DefaultCount() {
+    return std::to_string(randomizer::kDefaultCybers) + " CYBERDEMONS BY DEFAULT";
+}
 std::string LevelCounts() {
     using namespace randomizer;
-    return "HAZARDS E " + std::to_string(kEasyCybers) + " M " + std::to_string(kMediumCybers) +
-           " H " + std::to_string(kHardCybers);
+    return "EASY " + std::to_string(kEasyCybers) + "  MEDIUM " + std::to_string(kMediumCybers) +
+           "  HARD " + std::to_string(kHardCybers);
 }
 
+} // namespace
+
 // The panels, read left to right as the player stands before them. The big font has letters
-// and digits only.
-std::vector<std::vector<SignLine>> Panels() {
-    const std::int32_t *w = global::whiteidx, *y = global::yellowidx;
-    return {{{"GRIMLOFT", y},
-             {"A VAULT NUMBER COUNTS", w},
-             {"THE CYBERDEMONS IN THE", w},
-             {"EIGHT VAULTS AROUND IT", w},
-             {"STEP INTO A DOORWAY", y},
-             {"TO OPEN ITS VAULT", y},
-             {LevelCounts(), w}},
-            {{"A SAFE VAULT SHOWS ITS", w},
-             {"NUMBER AND A BONUS AND", w},
-             {"ITS TELEPORT SENDS YOU", w},
-             {"BACK HERE  A HAZARD", w},
-             {"HOLDS A CYBERDEMON AND", w},
-             {"ITS TELEPORT KILLS", w},
-             {"OPEN EVERY SAFE VAULT", y},
-             {"THEN THE EAST GATE OPENS", y}}};
+// and digits only (any other mark draws as a 0), so the text has no punctuation.
+std::vector<std::vector<std::string>> SignText() {
+    return {{"GRIMLOFT", "A VAULT NUMBER COUNTS", "THE CYBERDEMONS IN THE",
+             "EIGHT VAULTS AROUND IT", "STEP INTO A DOORWAY", "TO OPEN ITS VAULT", DefaultCount(),
+             LevelCounts()},
+            // The Cyberdemons are the only monsters, so a port's monster count tells how many
+            // a game hides, and how many are still unfound.
+            {"A SAFE VAULT SHOWS ITS", "NUMBER AND A BONUS AND", "SENDS YOU BACK HERE",
+             "A HAZARD VAULT KILLS", "THE ONLY MONSTERS HERE", "ARE THE CYBERDEMONS",
+             "OPEN EVERY SAFE VAULT", "THEN THE EAST GATE OPENS"}};
+}
+
+namespace {
+
+// Yellow for the title, the way in, the count and the goal; white for the rest.
+const std::int32_t *LineRamp(std::size_t panel, std::size_t line) {
+    const bool yellow = panel == 0 ? line == 0 || (line >= 4 && line <= 6) : line >= 6;
+    return yellow ? global::yellowidx : global::whiteidx;
 }
 
 // Copies the opaque pixels of from onto to with from's top left at (x, y).
@@ -62,7 +62,7 @@ void Blit(const subs::Canvas &from, subs::Canvas &to, int x, int y) {
     }
 }
 
-std::vector<std::uint8_t> Panel(const std::vector<SignLine> &lines) {
+std::vector<std::uint8_t> Panel(std::size_t panel, const std::vector<std::string> &lines) {
     subs::Canvas sign;
     sign.width = kSignWidth;
     sign.height = kSignHeight;
@@ -77,16 +77,26 @@ std::vector<std::uint8_t> Panel(const std::vector<SignLine> &lines) {
             }
         }
     }
-    // Lines evenly down the panel, each centred.
-    const int pitch = (kSignHeight - 8) / static_cast<int>(lines.size());
+    // Lines centred across the panel, with even gaps between them: a line with digits stands
+    // taller than one of letters only, so a fixed pitch would let it touch the next.
+    std::vector<subs::Canvas> texts;
+    int height = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const subs::Canvas text = subs::TextCanvas(
-            lines[i].text, global::BigData, std::span<const std::int32_t>(lines[i].ramp, 16), 1);
-        if (text.width == 0 || text.width > kSignWidth - 8) {
+        texts.push_back(subs::TextCanvas(lines[i], global::BigData,
+                                         std::span<const std::int32_t>(LineRamp(panel, i), 16), 1));
+        if (texts.back().width == 0 || texts.back().width > kSignWidth - 8) {
             subs::AssertFail("mkgrimloft", __LINE__, "every sign line fits its panel");
         }
-        Blit(text, sign, (kSignWidth - text.width) / 2,
-             4 + pitch * static_cast<int>(i) + (pitch - text.height) / 2);
+        height += texts.back().height;
+    }
+    const int room = kSignHeight - 8 - height, gaps = static_cast<int>(lines.size()) + 1;
+    if (room < gaps) {
+        subs::AssertFail("mkgrimloft", __LINE__, "the sign's lines fit its panel apart");
+    }
+    int y = 4 + room / gaps + (room % gaps) / 2;
+    for (const subs::Canvas &text : texts) {
+        Blit(text, sign, (kSignWidth - text.width) / 2, y);
+        y += text.height + room / gaps;
     }
     return subs::EncodePicture(sign);
 }
@@ -95,10 +105,10 @@ std::vector<std::uint8_t> Panel(const std::vector<SignLine> &lines) {
 
 std::vector<Lump> SignPatches() {
     std::vector<Lump> out;
-    const auto panels = Panels();
+    const auto panels = SignText();
     for (std::size_t i = 0; i < panels.size(); ++i) {
         out.push_back(
-            {std::string(kSignTexturePrefix).append(std::to_string(i + 1)), Panel(panels[i])});
+            {std::string(kSignTexturePrefix).append(std::to_string(i + 1)), Panel(i, panels[i])});
     }
     return out;
 }

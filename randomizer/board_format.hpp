@@ -22,7 +22,9 @@ inline constexpr int kFieldSize = kFieldLast - kFieldFirst + 1;
 inline constexpr int kFieldSquares = kFieldSize * kFieldSize;
 // At most this many hazards: one square of the field always stays free.
 inline constexpr int kMaxCybers = kFieldSquares - 1;
-// The hazards of the level words e, m and h, which the board's rules sign shows.
+// The hazards dealt without a count, and those of the level words e, m and h; the board's rules
+// sign shows all four.
+inline constexpr int kDefaultCybers = 12;
 inline constexpr int kEasyCybers = 8, kMediumCybers = 14, kHardCybers = 18;
 // Lines of one kind a square holds: inner lines, middle lines.
 inline constexpr int kMaxSquareLines = 4;
@@ -47,5 +49,12 @@ inline constexpr std::int16_t kOpenDoorFloor = 0, kClosedDoorFloor = 96;
 inline constexpr const char *CountTextName[10] = {"N0", "N1", "N2", "N3", "N4",
                                                   "N5", "N6", "N7", "N8", "N9"};
 inline constexpr const char *kHazardText = "-";
+
+// The lump that marks a board as mkgrimloft's own (engines and grimloft pass over a lump of a
+// name they do not know). Its text begins with kBoardSignature; a board made with an IWAD goes on
+// with kIwadKey, the IWAD's absolute path and a newline, which older boards lack.
+inline constexpr const char *kSignatureLump = "GRIMLOFT";
+inline constexpr char kBoardSignature[] = "board level made by mkgrimloft\n";
+inline constexpr char kIwadKey[] = "iwad ";
 
 } // namespace randomizer

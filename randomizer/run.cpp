@@ -12,7 +12,7 @@
 namespace randomizer {
 
 RunOptions Options;
-int NCybers = 12;
+int NCybers = kDefaultCybers;
 char wadname[256] = "GRIMLOFT.WAD";
 char maptarg[16] = "MAP01";
 
@@ -126,7 +126,7 @@ int ParseOptionWords(int argc, char **argv, std::vector<const char *> &positiona
 int ParseArguments(int argc, char **argv) {
     std::strcpy(maptarg, "MAP01");
     std::strcpy(wadname, "GRIMLOFT.WAD");
-    NCybers = 12;
+    NCybers = kDefaultCybers;
     Options = {};
     std::vector<const char *> args;
     if (ParseOptionWords(argc, argv, args) != kOk || Options.help || Options.version) {

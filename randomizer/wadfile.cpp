@@ -168,7 +168,7 @@ void ReadGrimloft() {
 }
 
 void LoadMapLumps(std::FILE *st, const wdir::WadHeader &hdr, const wdir::WadDir &dir, int marker,
-                  const char *file, const char *map) {
+                  const char *file, const char *map, const ByteExtents *extents) {
     detail::NameInMessages(file, map);
     // The size of the file open now: a tool that loads maps of several files in turn must not
     // check one file's lumps against another's size.
@@ -225,25 +225,22 @@ void LoadMapLumps(std::FILE *st, const wdir::WadHeader &hdr, const wdir::WadDir 
             return;
         }
     }
-    // Writing a lump whose bytes another entry also uses would change that lump too.
+    // Writing a lump whose bytes another entry also uses would change that lump too. The
+    // entries' extents are indexed, so that a tool loading every map of a large file does not
+    // compare each map's lumps with every entry.
+    ByteExtents own;
+    if (extents == nullptr) {
+        own = IndexExtents(dir);
+        extents = &own;
+    }
     for (int k = 0; k < 5; ++k) {
-        const wdir::DirEntry &e = dir.dirp[loadedFrom[k]];
-        for (int i = 0; i < dir.nentries && e.length > 0; ++i) {
-            const wdir::DirEntry &o = dir.dirp[i];
-            if (i == loadedFrom[k] || o.length <= 0) {
-                continue;
-            }
-            const std::int64_t start = std::max<std::int64_t>(e.offset, o.offset);
-            const std::int64_t end =
-                std::min<std::int64_t>(static_cast<std::int64_t>(e.offset) + e.length,
-                                       static_cast<std::int64_t>(o.offset) + o.length);
-            if (start < end) {
-                FailMap(kNotAWad,
-                        Format("%s shares bytes with entry %d (%s); the WAD looks packed by an "
-                               "optimiser, and writing the deal would change both",
-                               kLumps[k].name, i, subs::Str8(o.name)));
-                return;
-            }
+        const int other = SharedWith(*extents, loadedFrom[k]);
+        if (other >= 0) {
+            FailMap(kNotAWad,
+                    Format("%s shares bytes with entry %d (%s); the WAD looks packed by an "
+                           "optimiser, and writing the deal would change both",
+                           kLumps[k].name, other, subs::Str8(dir.dirp[other].name)));
+            return;
         }
     }
     for (int k = 0; k < 5; ++k) {

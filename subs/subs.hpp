@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -292,6 +293,16 @@ std::string FindOnPath(const char *pathList, const char *program);
 // Renames from to to, replacing any file there in one step, then flushes to's folder so that
 // the rename is on the disk too; 0, or -1 when the rename failed (the folder's flush is advice).
 int RenameIntoPlace(const char *from, const char *to);
+
+// ---- IWADs -----------------------------------------------------------------------------------
+
+// Where an IWAD is looked for: doomwaddir (when set and not empty), then the install folders.
+std::vector<std::string> IwadFolders(const char *doomwaddir);
+// The game an IWAD is for: Doom II (MAP01 onwards) or Doom (E1M1 onwards).
+enum IwadGame : int { kDoom2Iwad, kDoom1Iwad };
+// The first regular file of the game's IWAD names (doom2.wad, then freedoom2.wad; for Doom,
+// doom.wad, then freedoom1.wad; each in lower or upper case) in the folders, in order; "" if none.
+std::string FindIwad(const std::vector<std::string> &folders, IwadGame game = kDoom2Iwad);
 
 } // namespace subs
 

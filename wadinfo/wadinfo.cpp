@@ -37,8 +37,8 @@ const OptionRow kOptions[] = {
     {"ranges", 0, [](Options *o, int) { o->listings.ranges = true; }, "-ranges",
      "the levels and the sprite, patch and flat sections, as directory indices"},
     {"board", 0, [](Options *o, int) { o->listings.board = true; }, "-board",
-     "each map's board as the grimloft tool sees it, and whether its numbers agree\n"
-     "with the Cyberdemons around them"},
+     "each map's board as the grimloft tool sees it, whether its numbers agree with\n"
+     "the Cyberdemons around them, and whether the rest of its deal is whole"},
     {"demo", 0, [](Options *o, int) { o->listings.demo = true; }, "-demo",
      "the game version of the file's DEMO1 lump"},
     // '-' turns a marker setting off again, for a WADINFO variable that turns it on.
@@ -90,7 +90,8 @@ std::string Usage() {
         "Options are '-' or '--' and a letter, or '+' and a word; the words of the environment\n"
         "variable WADINFO come before the command line's. Any other word is a FILE: one that\n"
         "begins with '/' is an absolute path, and '-5' or '-' are names too.\n"
-        "Exit status: 0 done, 1 bad arguments, 2 a file could not be opened or read.\n";
+        "Exit status: 0 done, 1 bad arguments, 2 a file could not be opened or read,\n"
+        "3 a board's deal is not whole (-board).\n";
     return text;
 }
 
@@ -304,8 +305,9 @@ int ListFile(const std::string &path, const Listings &listings) {
     if (listings.ranges) {
         PrintRanges(&global::pdir);
     }
+    int boards = subs::kExitOk;
     if (listings.board) {
-        PrintBoards(path);
+        boards = PrintBoards(path);
     }
     std::fclose(st);
     global::pst = nullptr;
@@ -331,7 +333,8 @@ int ListFile(const std::string &path, const Listings &listings) {
         }
         status = subs::kExitFileError;
     }
-    return status;
+    // A file that could not be read whole says more than a board found broken in it.
+    return status != subs::kExitOk ? status : boards;
 }
 
 int Main(int argc, char **argv) {
@@ -362,8 +365,10 @@ int Main(int argc, char **argv) {
         if (options.files.size() > 1) {
             std::printf("%s:\n", file.c_str());
         }
-        if (ListFile(file, listings) != 0) {
-            status = subs::kExitFileError;
+        const int listed = ListFile(file, listings);
+        if (listed == subs::kExitFileError ||
+            (listed != subs::kExitOk && status == subs::kExitOk)) {
+            status = listed;
         }
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {

@@ -390,20 +390,4 @@ TEST(MakeBoardFile, ANodeBuilderThatFailsLeavesTheBoardWithoutNodes) {
     EXPECT_EQ(left, (std::set<std::string>{"BOARD.WAD", "IWAD.WAD", "zdbsp"}));
 }
 
-TEST(FindIwad, SearchesTheFoldersInOrderForDoom2ThenFreedoom2) {
-    TempDir dir;
-    for (const char *sub : {"a", "b", "c"}) {
-        std::filesystem::create_directory(dir.path() / sub);
-    }
-    WriteFile(dir.file("b/freedoom2.wad"), {});
-    WriteFile(dir.file("b/doom2.wad"), {});
-    WriteFile(dir.file("c/doom2.wad"), {});
-    WriteFile(dir.file("a/freedoom1.wad"), {});
-    EXPECT_EQ(mkgrimloft::FindIwad({dir.file("a"), dir.file("b"), dir.file("c")}),
-              dir.file("b") + "/doom2.wad");
-    EXPECT_EQ(mkgrimloft::FindIwad({dir.file("a")}), "");
-    EXPECT_EQ(mkgrimloft::IwadFolders("/x").front(), "/x");
-    EXPECT_EQ(mkgrimloft::IwadFolders("").front(), mkgrimloft::IwadFolders(nullptr).front());
-}
-
 } // namespace

@@ -129,10 +129,10 @@ TEST(MkgrimloftTool, MergesTheNamedIwadsTexturesWithTheBoardsOwn) {
         names.push_back(l.name);
     }
     const std::vector<std::string> expected = {
-        "MAP01",    "THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",    "SSECTORS", "NODES",
-        "SECTORS",  "REJECT",   "BLOCKMAP", "DEHACKED", "UMAPINFO", "P_START", "GLNUM0",   "GLNUM1",
-        "GLNUM2",   "GLNUM3",   "GLNUM4",   "GLNUM5",   "GLNUM6",   "GLNUM7",  "GLNUM8",   "GLNUM9",
-        "GLRULES1", "GLRULES2", "P_END",    "PNAMES",   "TEXTURE1", "GRIMLOFT"};
+        "MAP01",   "THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",     "SSECTORS", "NODES",
+        "SECTORS", "REJECT",   "BLOCKMAP", "DEHACKED", "UMAPINFO", "CWILV00",  "P_START",  "GLNUM0",
+        "GLNUM1",  "GLNUM2",   "GLNUM3",   "GLNUM4",   "GLNUM5",   "GLNUM6",   "GLNUM7",   "GLNUM8",
+        "GLNUM9",  "GLRULES1", "GLRULES2", "P_END",    "PNAMES",   "TEXTURE1", "GRIMLOFT"};
     EXPECT_EQ(names, expected);
     const auto textures = textureview::Textures(textureview::LumpData(lumps, "PNAMES"),
                                                 textureview::LumpData(lumps, "TEXTURE1"));
@@ -145,6 +145,32 @@ TEST(MkgrimloftTool, MergesTheNamedIwadsTexturesWithTheBoardsOwn) {
     EXPECT_EQ(textures[1].second, (textureview::Texture{64, 128, {{0, 8, "WALL2"}}}));
     EXPECT_EQ(textures[5].first, "N3");
     EXPECT_EQ(textures[5].second, (textureview::Texture{64, 128, {{0, 0, "GLNUM3"}}}));
+}
+
+TEST(MkgrimloftTool, RecordsTheIwadItWasBuiltWithByItsPathFromTheRoot) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "sub");
+    WriteFile(dir.file("IWAD.WAD"), textureview::TinyIwad());
+    const std::string signature = "board level made by mkgrimloft\n";
+    // Given relative to the folder it is run in; recorded so that it is found from anywhere.
+    for (const char *force : {"-f", ""}) {
+        SCOPED_TRACE(force);
+        const ProcessResult r = testsupport::Run(
+            {"/bin/sh", "-c", "cd \"$1\" && exec \"$2\" $3 -iwad sub/../IWAD.WAD BOARD.WAD", "sh",
+             dir.path().string(), MKGRIMLOFT_BIN, force},
+            {NoNodeBuilder(dir)});
+        // The second run replaces the first's board without -f: the record keeps it its own.
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto lumps = textureview::Lumps(ReadFile(dir.file("BOARD.WAD")));
+        const Bytes record = textureview::LumpData(lumps, "GRIMLOFT");
+        EXPECT_EQ(std::string(record.begin(), record.end()),
+                  signature + "iwad " + dir.file("IWAD.WAD") + "\n");
+    }
+    // A board without an IWAD records none.
+    ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, "-bare", dir.file("BARE.WAD")}).status, 0);
+    const Bytes bare =
+        textureview::LumpData(textureview::Lumps(ReadFile(dir.file("BARE.WAD"))), "GRIMLOFT");
+    EXPECT_EQ(std::string(bare.begin(), bare.end()), signature);
 }
 
 TEST(MkgrimloftTool, FindsTheIwadInDoomwaddir) {
@@ -451,8 +477,10 @@ TEST(MkgrimloftTool, NamesTheLevelAndFollowsADoomOneIwad) {
         testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, out}, {{"PATH", "/nonexistent"}});
     ASSERT_EQ(r.status, 0) << r.err;
     std::string first, deh, umapinfo;
+    std::set<std::string> names;
     for (const auto &l : textureview::Lumps(ReadFile(out))) {
         first = first.empty() ? l.name : first;
+        names.insert(l.name);
         const std::string text(l.data.begin(), l.data.end());
         deh = l.name == "DEHACKED" ? text : deh;
         umapinfo = l.name == "UMAPINFO" ? text : umapinfo;
@@ -461,9 +489,12 @@ TEST(MkgrimloftTool, NamesTheLevelAndFollowsADoomOneIwad) {
     EXPECT_NE(deh.find("Text 12 8\nE1M1: HangarGRIMLOFT\n"), std::string::npos) << deh;
     EXPECT_NE(umapinfo.find("MAP E1M1\n{\n    levelname = \"GRIMLOFT\""), std::string::npos)
         << umapinfo;
+    // The intermission's level-name graphic is Doom's own for E1M1.
+    EXPECT_EQ(names.count("WILV00"), 1u);
+    EXPECT_EQ(names.count("CWILV00"), 0u);
     // A Doom II IWAD keeps MAP01, renamed from the game's own name for it.
     const std::vector<mkgrimloft::Lump> doom2 = mkgrimloft::LevelNameLumps("MAP01");
-    ASSERT_EQ(doom2.size(), 2u);
+    ASSERT_EQ(doom2.size(), 3u);
     EXPECT_NE(std::string(doom2[0].data.begin(), doom2[0].data.end())
                   .find("Text 17 8\nlevel 1: entrywayGRIMLOFT\n"),
               std::string::npos);

@@ -15,6 +15,9 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include "subs/records.hpp"
+#include "wdir/records.hpp"
+
 namespace subs {
 
 // ---- Assertion and allocation --------------------------------------------------------------
@@ -119,23 +122,6 @@ int LevelNumber(const char *name);
 
 // ---- Lump ranges ---------------------------------------------------------------------------
 
-} // namespace subs
-namespace wdir {
-struct WadDir; // the survey reads a directory; wdir's header needs nothing from here
-}
-namespace subs {
-
-// A stretch of directory indices, start and end inclusive. In a level table num is the level
-// number; in a section table it is the slot (0 to 3).
-struct LumpRange {
-    std::int32_t num;
-    std::int32_t len;
-    std::int32_t start;
-    std::int32_t end;
-};
-inline constexpr int kLevelRecords = 64;  // records of every level table GetRanges fills
-inline constexpr int kSectionRecords = 4; // records of every section table, slots 0 to 3
-
 // Makes one record span nothing: num 0, len 0, start 0, end -1.
 void InitRng(LumpRange *r);
 // Empties every record of the base and patch range tables and sets their eight counts to 0.
@@ -236,14 +222,6 @@ int UnknownOption(const char *tool, const char *word);
 void DOSTranslate(const char *src, char *dst);
 // The reverse of DOSTranslate: '@', '#' and '$' become '[', '\\' and ']'. dst may be src.
 void DOSUnTranslate(const char *src, char *dst);
-
-// One record of a category list. The list stores the three integers for its client.
-struct DTex {
-    std::int32_t code;
-    char name[24]; // always terminated: AddDTex keeps the first 23 characters of a longer name
-    std::int32_t aux1;
-    std::int32_t aux2;
-};
 
 // Appends a record to the list (*dt, *ndt), which owns its block; the block grows to exactly
 // *ndt + 1 records. Aborts with the library's assertion when it cannot grow.

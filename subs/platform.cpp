@@ -225,16 +225,19 @@ int IsSameFile(const char *a, const char *b) {
                : 0;
 }
 
-std::string LinkTarget(const std::string &path) {
+int LinkTarget(const std::string &path, std::string &target) {
+    target = path;
     struct stat st {};
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char *real = realpath(path.c_str(), nullptr); real != nullptr) {
-            std::string resolved = real;
-            std::free(real);
-            return resolved;
-        }
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        return 0;
     }
-    return path;
+    char *real = realpath(path.c_str(), nullptr);
+    if (real == nullptr) {
+        return errno;
+    }
+    target = real;
+    std::free(real);
+    return 0;
 }
 
 std::int64_t FileSizeAt(const char *path) {
@@ -250,15 +253,15 @@ mode_t ReplacementMode(const char *path) {
     // The umask can only be read by setting it; it is put back at once.
     const mode_t mask = umask(0);
     umask(mask);
-    return 0666 & ~mask;
+    return (0666 & ~mask) | 0600;
 }
 
 int CreateFileBeside(const std::string &path, std::string &created) {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    // Hidden, so that a file left by a stopped run does not pass for the target.
-    std::string name = folder + "." + base + ".XXXXXX";
+    // Hidden, so that a file left by a stopped run does not pass for the target; a fixed
+    // prefix, because the target's own name may already be as long as a name can be.
+    std::string name = folder + ".wad-new.XXXXXX";
     const int fd = mkstemp(name.data());
     if (fd >= 0) {
         created = name;
@@ -324,8 +327,18 @@ std::string FindOnPath(const char *pathList, const char *program) {
             end = list.size();
         }
         // An empty entry or "." would be the current folder: never run what lies there.
-        const std::string dir = list.substr(start, end - start);
+        std::string dir = list.substr(start, end - start);
         if (!dir.empty() && dir != ".") {
+            // Absolute, so the program found is the one that runs and the one messages name.
+            if (dir.front() != '/') {
+                char *here = getcwd(nullptr, 0);
+                if (here == nullptr) {
+                    start = end + 1;
+                    continue;
+                }
+                dir = std::string(here) + "/" + dir;
+                std::free(here);
+            }
             const std::string path = dir + "/" + program;
             if (KindAt(path.c_str()) == kRegularFileAt && access(path.c_str(), X_OK) == 0) {
                 return path;

@@ -13,6 +13,10 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/types.h>
+
+#include "subs/records.hpp"
+#include "wdir/records.hpp"
 
 namespace subs {
 
@@ -95,10 +99,15 @@ void ConvertMarker(char *name);
 // components). The buffer must have room for ext.
 void AddExt(char *name, const char *ext);
 
-// The name a tool opens for a WAD the user typed: as typed when the last component's extension
-// is ".wad" in any case (case-sensitive file systems hold "doom2.wad"), else with ".WAD" put on
-// the last component as AddExt does ("board" and "board.bak" give "board.WAD").
+// The name a tool opens for a WAD the user typed: as typed when the last component (after the
+// last '/') has an extension, a '.' and letters or digits ("map.v2", "doom2.wad"), or when it is
+// empty ("", "sub/"); else with ".WAD" appended ("board" gives "board.WAD", "x." "x.WAD").
 std::string WadFileName(std::string_view name);
+// For a file name that is missing: a regular file in its folder whose name is the missing one
+// in another case, or the missing one plus ".wad" in any case ("board.wad" for "board.WAD",
+// "map.v2.wad" for "map.v2"), with the missing name's folder; "" when there is none. The
+// smallest such name when there are several, so the message is the same on every run.
+std::string NameNearby(const std::string &missing);
 
 // ---- Level names ---------------------------------------------------------------------------
 
@@ -112,23 +121,6 @@ int IsDMap(const char *name);  // either form
 int LevelNumber(const char *name);
 
 // ---- Lump ranges ---------------------------------------------------------------------------
-
-} // namespace subs
-namespace wdir {
-struct WadDir; // the survey reads a directory; wdir's header needs nothing from here
-}
-namespace subs {
-
-// A stretch of directory indices, start and end inclusive. In a level table num is the level
-// number; in a section table it is the slot (0 to 3).
-struct LumpRange {
-    std::int32_t num;
-    std::int32_t len;
-    std::int32_t start;
-    std::int32_t end;
-};
-inline constexpr int kLevelRecords = 64;  // records of every level table GetRanges fills
-inline constexpr int kSectionRecords = 4; // records of every section table, slots 0 to 3
 
 // Makes one record span nothing: num 0, len 0, start 0, end -1.
 void InitRng(LumpRange *r);
@@ -231,14 +223,6 @@ void DOSTranslate(const char *src, char *dst);
 // The reverse of DOSTranslate: '@', '#' and '$' become '[', '\\' and ']'. dst may be src.
 void DOSUnTranslate(const char *src, char *dst);
 
-// One record of a category list. The list stores the three integers for its client.
-struct DTex {
-    std::int32_t code;
-    char name[24]; // always terminated: AddDTex keeps the first 23 characters of a longer name
-    std::int32_t aux1;
-    std::int32_t aux2;
-};
-
 // Appends a record to the list (*dt, *ndt), which owns its block; the block grows to exactly
 // *ndt + 1 records. Aborts with the library's assertion when it cannot grow.
 void AddDTex(DTex **dt, std::int32_t *ndt, std::int32_t code, const char *name, std::int32_t aux1,
@@ -308,6 +292,8 @@ int GetFileData(const char *path, FileData *fd);
 // notice when the file or the lump is missing. name is rewritten to the file it opens,
 // WadFileName's, and needs room for four more characters.
 int GetDEMO1Version(char *name);
+// GetDEMO1Version of the file at path exactly as given, with the same notices.
+int GetDEMO1VersionOfFile(const char *path);
 // 1 when path can be opened for reading, else 0.
 int Exists(const char *path);
 // Writes count elements of size bytes; the count when all were written, 0 after a short write.
@@ -334,17 +320,21 @@ PathKind KindAt(const char *path);
 // 1 when a and b name one existing file (the same device and inode: another name, a hard or a
 // symbolic link), else 0.
 int IsSameFile(const char *a, const char *b);
-// The file that a symbolic link at path leads to, as an absolute path with every link resolved;
-// path itself when it is no link or the link leads nowhere.
-std::string LinkTarget(const std::string &path);
+// Where a write to path lands: path itself when it is no symbolic link, else the file its
+// links lead to, as an absolute path with every link resolved, in target. 0; or ELOOP when the
+// links loop, ENOENT when the last leads to nothing (a dangling link), another errno when the
+// system cannot say; target is then path.
+int LinkTarget(const std::string &path, std::string &target);
 // The size in bytes of the file at path, links followed; -1 when there is none.
 std::int64_t FileSizeAt(const char *path);
 // The permission bits for a file that replaces the one at path: that file's own, or, when there
-// is none, what a new file gets under the process's umask.
+// is none, what a new file gets under the process's umask, with the owner's read and write bits
+// always kept (a umask of 777 would otherwise make a file nobody may read).
 mode_t ReplacementMode(const char *path);
-// Creates a new, empty file beside path: in its folder, named "." + its last component + "." and
-// six random characters, readable and writable by the owner only. Gives a descriptor open for
-// writing and sets created to its name; -1 when it cannot be made.
+// Creates a new, empty file beside path: in its folder, named ".wad-new." and six random
+// characters (a fixed length, so any name that fits the folder has room for it), readable and
+// writable by the owner only. Gives a descriptor open for writing and sets created to its name;
+// -1 when it cannot be made.
 int CreateFileBeside(const std::string &path, std::string &created);
 // Gives the file open at fd the permission bits mode, writes bytes to it whole and flushes it to
 // the disk; 0 or -1. fd stays open.
@@ -355,12 +345,43 @@ int SyncFileAt(const char *path, mode_t mode);
 // Closes a descriptor CreateFileBeside gave; 0 or -1.
 int CloseFile(int fd);
 // The first regular, executable file called program in the ':'-separated search list, as the
-// shell finds commands; "" if none. An unset or empty list means "/usr/bin:/bin", and an empty
-// entry or "." is skipped: a planted program in the current folder never runs.
+// shell finds commands, as an absolute path (a relative entry is taken from the current folder);
+// "" if none. An unset or empty list means "/usr/bin:/bin", and an empty entry or "." is
+// skipped: a planted program in the current folder never runs.
 std::string FindOnPath(const char *pathList, const char *program);
 // Renames from to to, replacing any file there in one step, then flushes to's folder so that
 // the rename is on the disk too; 0, or -1 when the rename failed (the folder's flush is advice).
 int RenameIntoPlace(const char *from, const char *to);
+
+// A file that replaces target: created empty beside it (CreateFileBeside), written through Fd()
+// or by another program through Path(), and renamed over target by Commit. Until then it is
+// removed on destruction and when SIGINT, SIGTERM, SIGHUP or SIGQUIT stops the process (the
+// signal then takes its usual effect), so a failed or stopped run leaves the old file and no
+// other. Signals the process ignores stay ignored.
+class ReplacingFile {
+public:
+    explicit ReplacingFile(const std::string &target);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile &) = delete;
+    ReplacingFile &operator=(const ReplacingFile &) = delete;
+    // false when the file could not be made (errno says why).
+    bool Ok() const { return slot_ >= 0; }
+    int Fd() const { return fd_; }
+    const std::string &Path() const { return path_; }
+    // Closes Fd(); 0 or -1. Later calls do nothing and give 0.
+    int Close();
+    // Closes it, gives it the permission bits mode, flushes it to the disk and renames it over
+    // target (RenameIntoPlace); 0, or -1 with errno set and the file still to be removed.
+    int Commit(mode_t mode);
+
+private:
+    std::string target_, path_;
+    int fd_ = -1;
+    int slot_ = -1; // its place in the table the signal handler removes files from
+};
+// The child process a stopping signal kills (SIGKILL) and reaps before the files of every
+// ReplacingFile are removed, as a program that writes one of them; 0 for none.
+void StopChildOnSignal(pid_t pid);
 
 // ---- IWADs -----------------------------------------------------------------------------------
 

@@ -99,10 +99,15 @@ void ConvertMarker(char *name);
 // components). The buffer must have room for ext.
 void AddExt(char *name, const char *ext);
 
-// The name a tool opens for a WAD the user typed: as typed when the last component's extension
-// is ".wad" in any case (case-sensitive file systems hold "doom2.wad"), else with ".WAD" put on
-// the last component as AddExt does ("board" and "board.bak" give "board.WAD").
+// The name a tool opens for a WAD the user typed: as typed when the last component (after the
+// last '/') has an extension, a '.' and letters or digits ("map.v2", "doom2.wad"), or when it is
+// empty ("", "sub/"); else with ".WAD" appended ("board" gives "board.WAD", "x." "x.WAD").
 std::string WadFileName(std::string_view name);
+// For a file name that is missing: a regular file in its folder whose name is the missing one
+// in another case, or the missing one plus ".wad" in any case ("board.wad" for "board.WAD",
+// "map.v2.wad" for "map.v2"), with the missing name's folder; "" when there is none. The
+// smallest such name when there are several, so the message is the same on every run.
+std::string NameNearby(const std::string &missing);
 
 // ---- Level names ---------------------------------------------------------------------------
 
@@ -287,6 +292,8 @@ int GetFileData(const char *path, FileData *fd);
 // notice when the file or the lump is missing. name is rewritten to the file it opens,
 // WadFileName's, and needs room for four more characters.
 int GetDEMO1Version(char *name);
+// GetDEMO1Version of the file at path exactly as given, with the same notices.
+int GetDEMO1VersionOfFile(const char *path);
 // 1 when path can be opened for reading, else 0.
 int Exists(const char *path);
 // Writes count elements of size bytes; the count when all were written, 0 after a short write.

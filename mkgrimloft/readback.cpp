@@ -13,6 +13,7 @@
 #include "randomizer/randomizer.hpp"
 #include "subs/maprecords.hpp"
 #include "subs/subs.hpp"
+#include "wdir/wadfile.hpp"
 #include "wdir/wdir.hpp"
 
 namespace mkgrimloft {
@@ -42,13 +43,6 @@ constexpr MapLumpKind kMapLumps[] = {
 };
 constexpr int kMapLumpCount = sizeof kMapLumps / sizeof kMapLumps[0];
 
-struct FileCloser {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-};
-struct DirFree {
-    void operator()(wdir::DirEntry *entries) const { std::free(entries); }
-};
-
 std::string EntryName(const wdir::DirEntry &e) {
     return std::string(e.name, strnlen(e.name, sizeof e.name));
 }
@@ -74,20 +68,30 @@ struct ForgetMapAfter {
 } // namespace
 
 std::string DamageInBoard(const std::string &path, const std::vector<Lump> &written, bool nodes) {
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-    if (!f) {
-        return std::string("it cannot be read back: ").append(std::strerror(errno));
+    wdir::WadFile file;
+    file.Open(path, wdir::OpenMode::kRead);
+    switch (file.Failure()) {
+    case wdir::OpenFailure::kOpen:
+    case wdir::OpenFailure::kLock:
+    case wdir::OpenFailure::kRead:
+        return std::string("it cannot be read back: ")
+            .append(file.Error() != 0 ? std::strerror(file.Error()) : file.Why());
+    case wdir::OpenFailure::kNotRegular:
+        return "it cannot be read back: it " + file.Why();
+    default:
+        break;
     }
-    const std::int64_t size = subs::RegularFileSize(f.get());
+    std::FILE *const f = file.Stream();
+    const std::int64_t size = file.Size();
     if (size < static_cast<std::int64_t>(wdir::kHeaderSize)) {
         return "it is " + Num(size < 0 ? 0 : static_cast<std::uint64_t>(size)) +
                " bytes long, too short for a WAD header";
     }
-    wdir::WadHeader header{};
-    if (wdir::ReadHeader(f.get(), &header) != 0 || std::memcmp(header.magic, "PWAD", 4) != 0) {
+    const wdir::WadHeader &header = file.Header();
+    if (std::memcmp(header.magic, "PWAD", 4) != 0) {
         return "its header is not a PWAD header";
     }
-    // The claim is checked before the directory is read, so a wild one costs nothing.
+    // The opener believes the claim only as far as the file's bytes reach.
     const std::uint64_t count = header.numentries;
     const std::uint64_t dirAt = static_cast<std::uint32_t>(header.diroffset);
     if (dirAt < wdir::kHeaderSize ||
@@ -96,10 +100,7 @@ std::string DamageInBoard(const std::string &path, const std::vector<Lump> &writ
                ") runs past the end of the file of " + Num(static_cast<std::uint64_t>(size)) +
                " bytes";
     }
-    wdir::WadDir dir{};
-    wdir::InitDir(&dir);
-    wdir::ReadDir(&header, &dir, f.get());
-    const std::unique_ptr<wdir::DirEntry, DirFree> entries(dir.dirp);
+    const wdir::WadDir &dir = file.Dir();
     if (static_cast<std::uint64_t>(dir.nentries) != count) {
         return "only " + Num(static_cast<std::uint64_t>(dir.nentries)) + " of the " + Num(count) +
                " directory entries can be read";
@@ -161,9 +162,8 @@ std::string DamageInBoard(const std::string &path, const std::vector<Lump> &writ
         const wdir::DirEntry &e = dir.dirp[i];
         Bytes data(static_cast<std::uint32_t>(e.length));
         const bool read =
-            fseeko(f.get(), static_cast<off_t>(static_cast<std::uint32_t>(e.offset)), SEEK_SET) ==
-                0 &&
-            (data.empty() || std::fread(data.data(), 1, data.size(), f.get()) == data.size());
+            fseeko(f, static_cast<off_t>(static_cast<std::uint32_t>(e.offset)), SEEK_SET) == 0 &&
+            (data.empty() || std::fread(data.data(), 1, data.size(), f) == data.size());
         if (!read) {
             return "lump " + EntryName(e) + " cannot be read back";
         }
@@ -174,7 +174,7 @@ std::string DamageInBoard(const std::string &path, const std::vector<Lump> &writ
 
     // Last, the level as grimloft will see it, through grimloft's own loading and analysis.
     const ForgetMapAfter forget;
-    randomizer::LoadMapLumps(f.get(), header, dir, 0, path.c_str(), map.c_str());
+    randomizer::LoadMapLumps(f, header, dir, 0, path.c_str(), map.c_str());
     if (randomizer::AnalyseBoard() != randomizer::kOk) {
         return "grimloft would not take it as a board: " + randomizer::FirstProblem.detail;
     }

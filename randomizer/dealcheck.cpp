@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "randomizer/randomizer.hpp"
@@ -16,6 +17,19 @@ namespace {
 using detail::Format;
 
 constexpr int kMaxTag = 32767;
+// The highest step a player walks up.
+constexpr int kPlayerStep = 24;
+
+bool LowersToHighestNeighbour(int special) {
+    for (int s : {subs::kLowerToHighestW1, subs::kLowerToHighestSR, subs::kLowerToHighestWR,
+                  subs::kLowerToHighestS1, subs::kFastLowerToHighestW1, subs::kFastLowerToHighestSR,
+                  subs::kFastLowerToHighestS1, subs::kFastLowerToHighestWR}) {
+        if (special == s) {
+            return true;
+        }
+    }
+    return false;
+}
 
 struct Checker {
     DealCheck result;
@@ -28,10 +42,12 @@ struct Checker {
     // By tag 0 to 32767: how many sectors have it, and the lowest of them.
     std::vector<int> tagCount, firstWithTag;
 
-    void Fault(int c, int r, const std::string &text) {
-        result.faults.push_back({c, r, Format("square (%d, %d) ", c, r) + text});
+    void Fault(int c, int r, const std::string &text, bool layout = false) {
+        result.faults.push_back({c, r, Format("square (%d, %d) ", c, r) + text, layout});
     }
-    void MapFault(const std::string &text) { result.faults.push_back({-1, -1, text}); }
+    void MapFault(const std::string &text, bool layout = false) {
+        result.faults.push_back({-1, -1, text, layout});
+    }
 
     MapSector Sector(int s) const { return LoadSector(Sectors, static_cast<std::size_t>(s)); }
     MapLinedef Line(int l) const { return LoadLinedef(Linedefs, static_cast<std::size_t>(l)); }
@@ -166,7 +182,8 @@ struct Checker {
                     Fault(c, r,
                           Format("has door sector %d with tag %d, which sector %d has too; "
                                  "whatever moves the one moves the other",
-                                 DoorSector[r][c], door.tag, second));
+                                 DoorSector[r][c], door.tag, second),
+                          true);
                 }
             }
         }
@@ -218,13 +235,15 @@ struct Checker {
         if (result.hazards < kFieldSquares && (tagCount[kSafeTag] == 0)) {
             MapFault(Format("no sector has tag %d, so the teleport lines of safe squares lead "
                             "nowhere",
-                            kSafeTag));
+                            kSafeTag),
+                     true);
         } else if (result.hazards < kFieldSquares &&
                    vaultOf[static_cast<std::size_t>(firstWithTag[kSafeTag])] >= 0) {
             const int v = vaultOf[static_cast<std::size_t>(firstWithTag[kSafeTag])];
             MapFault(Format("the sector tagged %d that safe squares lead back to is sector %d, "
                             "the inner sector of square (%d, %d)",
-                            kSafeTag, firstWithTag[kSafeTag], v % kBoardSize, v / kBoardSize));
+                            kSafeTag, firstWithTag[kSafeTag], v % kBoardSize, v / kBoardSize),
+                     true);
         }
     }
 
@@ -258,13 +277,14 @@ struct Checker {
                                             "teleport line %d, tag %d, ",
                                             step, c, r, line, tag);
             if (target < 0) {
-                MapFault(from + "which no sector has: it leads nowhere");
+                MapFault(from + "which no sector has: it leads nowhere", true);
                 return;
             }
             if (tagCount[static_cast<std::size_t>(tag)] > 1) {
                 MapFault(from + Format("a tag that %d sectors have: the teleport lands in "
                                        "whichever has a destination first",
-                                       tagCount[static_cast<std::size_t>(tag)]));
+                                       tagCount[static_cast<std::size_t>(tag)]),
+                         true);
                 return;
             }
             const int next = vaultOf[static_cast<std::size_t>(target)];
@@ -272,7 +292,8 @@ struct Checker {
                 if (tag != kEndTag) {
                     MapFault(from + Format("for sector %d, which is neither a vault nor the end "
                                            "room (tagged %d)",
-                                           target, kEndTag));
+                                           target, kEndTag),
+                             true);
                 } else if (step < n) {
                     MapFault(from +
                              Format("into the end room after %d of the %d hazards", step, n));
@@ -299,6 +320,74 @@ struct Checker {
             square = next;
         }
     }
+
+    // The exit gate: a sector next to every field square's door sector that a line lowers to
+    // its highest neighbour's floor. Up at the closed door floor while one of them is, it opens
+    // once the player has lowered every safe square's door sector.
+    void CheckGate() {
+        constexpr std::uint64_t kAll = (std::uint64_t{1} << kFieldSquares) - 1;
+        // By sector: the field squares (bit kFieldSize * (row - 1) + column - 1) whose door
+        // sector it borders.
+        std::vector<std::uint64_t> borders(NumSectors, 0);
+        std::vector<int> doorOf(NumSectors, -1);
+        for (int r = kFieldFirst; r <= kFieldLast; ++r) {
+            for (int c = kFieldFirst; c <= kFieldLast; ++c) {
+                doorOf[static_cast<std::size_t>(DoorSector[r][c])] =
+                    kFieldSize * (r - kFieldFirst) + c - kFieldFirst;
+            }
+        }
+        const auto sectorOf = [](int side) {
+            if (side < 0 || static_cast<unsigned>(side) >= NumSidedefs) {
+                return -1;
+            }
+            const int s = LoadSidedef(Sidedefs, static_cast<std::size_t>(side)).sector;
+            return s >= 0 && static_cast<unsigned>(s) < NumSectors ? s : -1;
+        };
+        // The gate's lowest neighbour other than a door sector: the floor it opens onto.
+        std::vector<int> lowestOther(NumSectors, kMaxTag);
+        for (unsigned i = 0; i < NumLinedefs; ++i) {
+            const MapLinedef l = LoadLinedef(Linedefs, i);
+            const int a = sectorOf(l.rightside), b = sectorOf(l.leftside);
+            if (a < 0 || b < 0 || a == b) {
+                continue;
+            }
+            for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
+                const int door = doorOf[static_cast<std::size_t>(from)];
+                if (door >= 0) {
+                    borders[static_cast<std::size_t>(to)] |= std::uint64_t{1} << door;
+                } else {
+                    int &lowest = lowestOther[static_cast<std::size_t>(to)];
+                    lowest = std::min<int>(lowest, Sector(from).floorheight);
+                }
+            }
+        }
+        int gate = -1;
+        for (unsigned i = 0; i < NumLinedefs && gate < 0; ++i) {
+            const MapLinedef l = LoadLinedef(Linedefs, i);
+            if (!LowersToHighestNeighbour(l.special) || l.tag == 0) {
+                continue;
+            }
+            for (unsigned s = 0; s < NumSectors && gate < 0; ++s) {
+                if (borders[s] == kAll && doorOf[s] < 0 && LoadSector(Sectors, s).tag == l.tag) {
+                    gate = static_cast<int>(s);
+                }
+            }
+        }
+        if (gate < 0) {
+            MapFault("has no exit gate: no sector next to every field square's door sector is "
+                     "lowered by a line to its highest neighbour's floor",
+                     true);
+            return;
+        }
+        const int floor = Sector(gate).floorheight;
+        const int ground = lowestOther[static_cast<std::size_t>(gate)];
+        if (floor < kClosedDoorFloor && (ground == kMaxTag || floor - ground <= kPlayerStep)) {
+            MapFault(Format("the exit gate, sector %d, stands open: its floor %d is within the %d "
+                            "units a player climbs of the floor %d beside it",
+                            gate, floor, kPlayerStep, ground),
+                     true);
+        }
+    }
 };
 
 } // namespace
@@ -311,6 +400,7 @@ DealCheck CheckDeal() {
     check.CheckSectors();
     check.CheckTeleports();
     check.CheckChain();
+    check.CheckGate();
     return std::move(check.result);
 }
 

@@ -187,6 +187,9 @@ void SortThings();
 struct DealFault {
     int column = -1, row = -1; // the square, or -1 when the fault is the map's as a whole
     std::string text;          // what is wrong, with the numbers; begins "square (c, r) "
+    // A fault of the board's own sectors and lines that the deal relies on but never writes
+    // (a missing end room or exit gate, a tag two sectors share): no deal mends it.
+    bool layout = false;
 };
 struct DealCheck {
     int hazards = 0; // Cyberdemons on the field's squares
@@ -198,8 +201,10 @@ struct DealCheck {
 // For a map AnalyseBoard accepted: takes the Cyberdemons on the field as the hazards dealt and
 // checks everything a deal writes against them: every number on both sides of every inner line,
 // each field square's inner sector tag, door sector floor and tag, teleport line special and tag
-// and thing type, and the teleport chain from the first hazard to the end room in dealing order.
-// Linear in the map's records; changes nothing.
+// and thing type, the teleport chain from the first hazard to the end room in dealing order, and
+// the exit gate: a sector next to every field square's door sector, closed, that a line lowers to
+// its highest neighbour, so that it opens once every safe square's door sector is down. Linear
+// in the map's records; changes nothing.
 DealCheck CheckDeal();
 
 // ---- Dealing --------------------------------------------------------------------------------

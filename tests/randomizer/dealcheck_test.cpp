@@ -50,6 +50,17 @@ int SectorTagged(int tag) {
     return -1;
 }
 
+// The exit gate: the sector the line before it lowers to its highest neighbour.
+int GateSector() {
+    for (unsigned i = 0; i < NumLinedefs; ++i) {
+        const MapLinedef l = LoadLinedef(Linedefs, i);
+        if (l.special == subs::kLowerToHighestWR) {
+            return SectorTagged(l.tag);
+        }
+    }
+    return -1;
+}
+
 TEST(DealCheck, AWholeDealHasNoFault) {
     LoadDealtBoard();
     const DealCheck check = CheckDeal();
@@ -141,6 +152,30 @@ TEST(DealCheck, NamesEachWayADealIsBroken) {
         {"a chain without its first hazard",
          [] { SetSector(InnerSector[5][2], [](MapSector &s) { s.tag = 0; }); },
          "no Cyberdemon's inner sector has tag 100"},
+        {"no line lowers the gate",
+         [] { SetSector(GateSector(), [](MapSector &s) { s.tag = 999; }); }, "has no exit gate"},
+        {"a door sector cut off from the gate",
+         [] {
+             const int gate = GateSector(), door = DoorSector[3][3];
+             for (unsigned i = 0; i < NumLinedefs; ++i) {
+                 const MapLinedef l = LoadLinedef(Linedefs, i);
+                 if (l.rightside < 0 || l.leftside < 0) {
+                     continue;
+                 }
+                 MapSidedef right = LoadSidedef(Sidedefs, static_cast<std::size_t>(l.rightside));
+                 const MapSidedef left =
+                     LoadSidedef(Sidedefs, static_cast<std::size_t>(l.leftside));
+                 if ((right.sector == gate && left.sector == door) ||
+                     (right.sector == door && left.sector == gate)) {
+                     right.sector = left.sector; // the line now lies inside one sector
+                     StoreSidedef(Sidedefs, static_cast<std::size_t>(l.rightside), right);
+                 }
+             }
+         },
+         "has no exit gate"},
+        {"a gate that stands open",
+         [] { SetSector(GateSector(), [](MapSector &s) { s.floorheight = 16; }); },
+         "the exit gate, sector " + std::to_string(GateSector()) + ", stands open"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

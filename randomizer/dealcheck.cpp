@@ -41,6 +41,8 @@ struct Checker {
     std::vector<int> vaultOf;
     // By tag 0 to 32767: how many sectors have it, and the lowest of them.
     std::vector<int> tagCount, firstWithTag;
+    // By sector: a teleport destination stands in it (filled for the sectors teleports lead to).
+    std::vector<bool> holdsDestination;
 
     void Fault(int c, int r, const std::string &text, bool layout = false) {
         result.faults.push_back({c, r, Format("square (%d, %d) ", c, r) + text, layout});
@@ -321,6 +323,115 @@ struct Checker {
         }
     }
 
+    // Whether a teleport destination stands in each of the sectors the teleports lead to: the
+    // later hazards' inner sectors and every sector tagged for the safe squares or the end room.
+    // A point is in a sector when a ray from it crosses the sector's boundary an odd number of
+    // times; only the boundaries of the sectors asked about are walked, once per destination.
+    void CheckDestinations() {
+        std::vector<bool> asked(NumSectors, false);
+        for (unsigned s = 0; s < NumSectors; ++s) {
+            const int tag = LoadSector(Sectors, s).tag;
+            asked[s] = tag == kSafeTag || (tag == kEndTag && result.hazards > 0);
+        }
+        for (int r = kFieldFirst; r <= kFieldLast; ++r) {
+            for (int c = kFieldFirst; c <= kFieldLast; ++c) {
+                if (number[r][c] >= 2) {
+                    asked[static_cast<std::size_t>(InnerSector[r][c])] = true;
+                }
+            }
+        }
+        const auto sectorOf = [](int side) {
+            if (side < 0 || static_cast<unsigned>(side) >= NumSidedefs) {
+                return -1;
+            }
+            const int s = LoadSidedef(Sidedefs, static_cast<std::size_t>(side)).sector;
+            return s >= 0 && static_cast<unsigned>(s) < NumSectors ? s : -1;
+        };
+        // A boundary line of an asked sector: its ends and the asked sectors on its sides.
+        struct Edge {
+            int x1, y1, x2, y2, a, b;
+        };
+        std::vector<Edge> edges;
+        for (unsigned i = 0; i < NumLinedefs; ++i) {
+            const MapLinedef l = LoadLinedef(Linedefs, i);
+            int a = sectorOf(l.rightside), b = sectorOf(l.leftside);
+            if (a == b) {
+                continue;
+            }
+            a = a >= 0 && asked[static_cast<std::size_t>(a)] ? a : -1;
+            b = b >= 0 && asked[static_cast<std::size_t>(b)] ? b : -1;
+            if (a >= 0 || b >= 0) {
+                const MapVertex u = LoadVertex(Vertices, static_cast<std::size_t>(l.startvertex));
+                const MapVertex v = LoadVertex(Vertices, static_cast<std::size_t>(l.endvertex));
+                edges.push_back({u.x, u.y, v.x, v.y, a, b});
+            }
+        }
+        std::vector<bool> inside(NumSectors, false);
+        holdsDestination.assign(NumSectors, false);
+        std::vector<int> toggled;
+        for (unsigned i = 0; i < NumThings; ++i) {
+            const MapThing t = LoadThing(Things, i);
+            if (t.type != kTeleportDestination) {
+                continue;
+            }
+            for (const Edge &e : edges) {
+                if ((e.y1 > t.y) == (e.y2 > t.y)) {
+                    continue;
+                }
+                const double x = e.x1 + static_cast<double>(t.y - e.y1) * (e.x2 - e.x1) /
+                                            static_cast<double>(e.y2 - e.y1);
+                if (t.x >= x) {
+                    continue;
+                }
+                for (int s : {e.a, e.b}) {
+                    if (s >= 0) {
+                        inside[static_cast<std::size_t>(s)] = !inside[static_cast<std::size_t>(s)];
+                        toggled.push_back(s);
+                    }
+                }
+            }
+            for (int s : toggled) {
+                if (inside[static_cast<std::size_t>(s)]) {
+                    holdsDestination[static_cast<std::size_t>(s)] = true;
+                    inside[static_cast<std::size_t>(s)] = false;
+                }
+            }
+            toggled.clear();
+        }
+        const auto holds = [this](int sector) {
+            return holdsDestination[static_cast<std::size_t>(sector)];
+        };
+        for (int r = kFieldFirst; r <= kFieldLast; ++r) {
+            for (int c = kFieldFirst; c <= kFieldLast; ++c) {
+                if (number[r][c] >= 2 && !holds(InnerSector[r][c])) {
+                    Fault(c, r,
+                          Format("holds hazard %d, but no teleport destination stands in its "
+                                 "inner sector %d: the teleport of hazard %d leads nowhere",
+                                 number[r][c], InnerSector[r][c], number[r][c] - 1),
+                          true);
+                }
+            }
+        }
+        for (int tag : {static_cast<int>(kSafeTag), static_cast<int>(kEndTag)}) {
+            if (tag == kEndTag && result.hazards == 0) {
+                continue;
+            }
+            bool any = false, found = false;
+            for (unsigned s = 0; s < NumSectors && !found; ++s) {
+                if (LoadSector(Sectors, s).tag == tag) {
+                    any = true;
+                    found = holds(static_cast<int>(s));
+                }
+            }
+            if (any && !found) {
+                MapFault(Format("no teleport destination stands in a sector tagged %d: the "
+                                "teleport lines %s lead nowhere",
+                                tag, tag == kSafeTag ? "of safe squares" : "into the end room"),
+                         true);
+            }
+        }
+    }
+
     // The exit gate: a sector next to every field square's door sector that a line lowers to
     // its highest neighbour's floor. Up at the closed door floor while one of them is, it opens
     // once the player has lowered every safe square's door sector.
@@ -400,6 +511,7 @@ DealCheck CheckDeal() {
     check.CheckSectors();
     check.CheckTeleports();
     check.CheckChain();
+    check.CheckDestinations();
     check.CheckGate();
     return std::move(check.result);
 }

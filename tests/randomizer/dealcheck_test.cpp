@@ -61,6 +61,27 @@ int GateSector() {
     return -1;
 }
 
+// Makes the teleport destination at (x, y) a deathmatch start, which no teleport lands on.
+void RemoveDestinationAt(int x, int y) {
+    for (unsigned i = 0; i < NumThings; ++i) {
+        MapThing t = LoadThing(Things, i);
+        if (t.type == kTeleportDestination && t.x == x && t.y == y) {
+            t.type = kDeathmatchStart;
+            StoreThing(Things, i, t);
+        }
+    }
+}
+// The teleport destination in square (c, r).
+mkgrimloft::Point DestinationIn(int c, int r) {
+    for (unsigned i = 0; i < NumThings; ++i) {
+        const MapThing t = LoadThing(Things, i);
+        if (t.type == kTeleportDestination && ThingInSquare(static_cast<int>(i), c, r) != 0) {
+            return {t.x, t.y};
+        }
+    }
+    return {0, 0};
+}
+
 TEST(DealCheck, AWholeDealHasNoFault) {
     LoadDealtBoard();
     const DealCheck check = CheckDeal();
@@ -152,6 +173,24 @@ TEST(DealCheck, NamesEachWayADealIsBroken) {
         {"a chain without its first hazard",
          [] { SetSector(InnerSector[5][2], [](MapSector &s) { s.tag = 0; }); },
          "no Cyberdemon's inner sector has tag 100"},
+        {"no landing in the second hazard's vault",
+         [] {
+             const mkgrimloft::Point p = DestinationIn(4, 1);
+             RemoveDestinationAt(p.x, p.y);
+         },
+         "square (4, 1) holds hazard 2, but no teleport destination stands in its inner sector"},
+        {"no landing in the end room",
+         [] {
+             const mkgrimloft::Point p = mkgrimloft::EndRoomLanding();
+             RemoveDestinationAt(p.x, p.y);
+         },
+         "no teleport destination stands in a sector tagged 200"},
+        {"no landing in the hall",
+         [] {
+             const mkgrimloft::Point p = mkgrimloft::HallLanding();
+             RemoveDestinationAt(p.x, p.y);
+         },
+         "no teleport destination stands in a sector tagged 75"},
         {"no line lowers the gate",
          [] { SetSector(GateSector(), [](MapSector &s) { s.tag = 999; }); }, "has no exit gate"},
         {"a door sector cut off from the gate",

@@ -130,7 +130,7 @@ struct ByteExtents {
     std::vector<std::int64_t> end;   // by position
     std::vector<std::int64_t> reach; // by position: the largest end up to it
 };
-// The index of dir's entries, in O(n log n) for n entries.
+// The index of dir's entries: O(n) for n entries in the order of their offsets, else O(n log n).
 ByteExtents IndexExtents(const wdir::WadDir &dir);
 // An entry other than entry whose bytes overlap entry's, or -1 (also for an empty entry or an
 // index outside the directory); which one, when several do, is not specified. O(log n).

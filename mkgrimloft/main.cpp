@@ -13,11 +13,11 @@ int main(int argc, char **argv) {
         return subs::ArgumentError("mkgrimloft", p.text.c_str());
     }
     if (options.help) {
-        std::fputs(mkgrimloft::kUsage, stdout);
-        return subs::kExitOk;
+        std::fputs(mkgrimloft::Usage().c_str(), stdout);
+        return mkgrimloft::FinishOutput(stdout, stderr, subs::kExitOk);
     }
     if (options.version) {
-        return subs::PrintVersion("mkgrimloft");
+        return mkgrimloft::FinishOutput(stdout, stderr, subs::PrintVersion("mkgrimloft"));
     }
     options.iwadFolders = mkgrimloft::IwadFolders(std::getenv("DOOMWADDIR"));
     options.nodeBuilder = subs::FindOnPath(std::getenv("PATH"), "zdbsp");

@@ -1,9 +1,4 @@
 // The mkgrimloft run: arguments, finding the IWAD and the node builder, writing the board.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +9,10 @@
 
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/board_format.hpp"
+#include "subs/optiontable.hpp"
 #include "subs/subs.hpp"
+#include "wdir/wadfile.hpp"
 #include "wdir/wdir.hpp"
-
-extern char **environ;
 
 namespace mkgrimloft {
 
@@ -25,53 +20,6 @@ using subs::kExitFileError;
 using subs::kExitOk;
 
 namespace {
-
-// Runs argv without a shell, its output captured into log; gives the exit status, or -1 when it
-// could not be started or was killed.
-int RunCaptured(const std::vector<std::string> &argv, std::string &log) {
-    int pipefd[2];
-    if (pipe(pipefd) != 0) {
-        log = std::strerror(errno);
-        return -1;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, pipefd[1], 2);
-    posix_spawn_file_actions_addclose(&actions, pipefd[0]);
-    std::vector<char *> args;
-    for (const std::string &a : argv) {
-        args.push_back(const_cast<char *>(a.c_str()));
-    }
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipefd[1]);
-    if (spawned != 0) {
-        close(pipefd[0]);
-        log = std::strerror(spawned);
-        return -1;
-    }
-    char buf[4096];
-    for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) != 0;) {
-        if (n > 0) {
-            log.append(buf, static_cast<std::size_t>(n));
-        } else if (errno != EINTR) {
-            break;
-        }
-    }
-    close(pipefd[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) {
-        return WEXITSTATUS(status);
-    }
-    log.append("killed by signal ").append(std::to_string(WTERMSIG(status)));
-    return -1;
-}
 
 // The last line of a node builder's output that says something, for the one-line message.
 std::string LastLine(const std::string &log) {
@@ -121,38 +69,44 @@ subs::Problem CannotWrite(const std::string &shown) {
 
 // Whether the file at path is a WAD whose directory holds mkgrimloft's signature lump.
 bool IsOwnBoard(const std::string &path) {
+    wdir::WadFile file;
+    if (file.Open(path, wdir::OpenMode::kRead).status != kExitOk ||
+        std::memcmp(file.Header().magic, "PWAD", 4) != 0) {
+        return false;
+    }
+    const wdir::WadDir &dir = file.Dir();
+    const int entry = wdir::IsIn(kSignatureLump, &dir);
+    // Its text begins with the signature; what follows it (the IWAD) may be any length.
+    const std::size_t length = sizeof kBoardSignature - 1;
+    // Offsets are unsigned 32-bit in the file; the lump must lie inside it.
+    const std::uint64_t at = entry < 0 ? 0 : static_cast<std::uint32_t>(dir.dirp[entry].offset);
+    if (entry < 0 || dir.dirp[entry].length < static_cast<std::int32_t>(length) ||
+        at + length > static_cast<std::uint64_t>(file.Size()) ||
+        fseeko(file.Stream(), static_cast<off_t>(at), SEEK_SET) != 0) {
+        return false;
+    }
+    char text[sizeof kBoardSignature] = {};
+    return std::fread(text, 1, length, file.Stream()) == length &&
+           std::memcmp(text, kBoardSignature, length) == 0;
+}
+
+// Whether the file at path begins with an IWAD's magic: the game's own data, never replaced.
+bool HasIwadMagic(const std::string &path) {
     std::FILE *st = std::fopen(path.c_str(), "rb");
     if (st == nullptr) {
         return false;
     }
-    bool own = false;
-    wdir::WadHeader hdr{};
-    wdir::WadDir dir{};
-    wdir::InitDir(&dir);
-    const std::int64_t size = subs::RegularFileSize(st);
-    if (size >= 0 && wdir::ReadHeader(st, &hdr) == 0 && std::memcmp(hdr.magic, "PWAD", 4) == 0) {
-        wdir::ReadDir(&hdr, &dir, st);
-        const int entry = wdir::IsIn(kSignatureLump, &dir);
-        // Its text begins with the signature; what follows it (the IWAD) may be any length.
-        const std::size_t length = sizeof kBoardSignature - 1;
-        // Offsets are unsigned 32-bit in the file; the lump must lie inside it.
-        const std::uint64_t at = entry < 0 ? 0 : static_cast<std::uint32_t>(dir.dirp[entry].offset);
-        if (static_cast<std::uint32_t>(dir.nentries) == hdr.numentries && entry >= 0 &&
-            dir.dirp[entry].length >= static_cast<std::int32_t>(length) &&
-            at + length <= static_cast<std::uint64_t>(size) &&
-            fseeko(st, static_cast<off_t>(at), SEEK_SET) == 0) {
-            char text[sizeof kBoardSignature] = {};
-            own = std::fread(text, 1, length, st) == length &&
-                  std::memcmp(text, kBoardSignature, length) == 0;
-        }
-    }
-    std::free(dir.dirp);
+    char magic[4] = {};
+    const bool iwad = std::fread(magic, 1, sizeof magic, st) == sizeof magic &&
+                      std::memcmp(magic, "IWAD", sizeof magic) == 0;
     std::fclose(st);
-    return own;
+    return iwad;
 }
 
-// Why the board must not replace the file at dest (shown as shown), or no problem. The IWAD is
-// never replaced, not even with force: it is what the board's textures come from.
+// Why the board must not replace the file at dest (shown as shown), or no problem. An IWAD is
+// never replaced, not even with force: it is the game's data, and maybe the board's textures.
+// The owner's write bit is the user's own guard, so only force passes it; root passes every
+// permission check, so the bit is read rather than asked of the system.
 subs::Problem RefusalToReplace(const std::string &shown, const std::string &dest, bool force,
                                const std::string &iwad) {
     const auto refuse = [&](const char *why) {
@@ -162,11 +116,27 @@ subs::Problem RefusalToReplace(const std::string &shown, const std::string &dest
     if (kind == subs::kNothingAt) {
         return {}; // nothing there to lose; a missing folder is reported by the write
     }
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(dest, ec);
+    if (!ec && std::filesystem::is_directory(status)) {
+        return {subs::kExitBadArguments, shown + ": is a folder; give the file to write"};
+    }
     if (kind != subs::kRegularFileAt) {
         return refuse("is not a regular file; mkgrimloft writes only files");
     }
     if (!iwad.empty() && subs::IsSameFile(iwad.c_str(), dest.c_str()) != 0) {
         return refuse("is the IWAD the board takes its textures from; give another output file");
+    }
+    if (HasIwadMagic(dest)) {
+        return refuse("is an IWAD, which mkgrimloft never replaces, not even with -f; give "
+                      "another output file");
+    }
+    const bool ownerMayWrite =
+        !ec && (status.permissions() & std::filesystem::perms::owner_write) !=
+                   std::filesystem::perms::none;
+    if (!ownerMayWrite && !force) {
+        return refuse("is read-only (its owner may not write it); give another output file, or "
+                      "-f to replace it");
     }
     if (force || IsOwnBoard(dest)) {
         return {};
@@ -175,41 +145,14 @@ subs::Problem RefusalToReplace(const std::string &shown, const std::string &dest
                   "replace it");
 }
 
-// A new file beside dest, removed again unless Keep is called.
-class TempFile {
-public:
-    explicit TempFile(const std::string &dest) : fd_(subs::CreateFileBeside(dest, path_)) {}
-    ~TempFile() {
-        Close();
-        if (!path_.empty()) {
-            std::remove(path_.c_str());
-        }
-    }
-    TempFile(const TempFile &) = delete;
-    TempFile &operator=(const TempFile &) = delete;
-    bool Ok() const { return fd_ >= 0; }
-    int Fd() const { return fd_; }
-    const std::string &Path() const { return path_; }
-    int Close() {
-        const int result = fd_ >= 0 ? subs::CloseFile(fd_) : 0;
-        fd_ = -1;
-        return result;
-    }
-    void Keep() { path_.clear(); }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-};
-
-// Runs the node builder on the written board, its output into built; no problem when it built
-// the nodes, else kExitNoNodes and why not.
-subs::Problem BuildNodes(const std::string &builder, const std::string &shown,
-                         const std::string &board, const TempFile &built) {
+// Runs the node builder on the written board, its output into built, and reads that back; ""
+// when it built whole nodes, else why not ("status 1: ...").
+std::string BuildNodes(const std::string &builder, const std::string &board,
+                       const subs::ReplacingFile &built, const std::vector<Lump> &lumps) {
     std::string log;
     // -q keeps every sidedef and sector where the board put it; -R writes a REJECT of the
     // map's size that rejects nothing, which engines that read it as a table need.
-    const int status = RunCaptured({builder, "-q", "-R", "-o", built.Path(), board}, log);
+    const int status = subs::RunCaptured({builder, "-q", "-R", "-o", built.Path(), board}, log);
     // The output file exists from the start, so an empty one means the builder wrote nothing.
     const bool wrote =
         subs::FileSizeAt(built.Path().c_str()) >= static_cast<std::int64_t>(wdir::kHeaderSize);
@@ -217,15 +160,15 @@ subs::Problem BuildNodes(const std::string &builder, const std::string &shown,
         log = "it wrote no WAD";
     }
     if (status == 0 && wrote) {
-        return {};
+        // A builder that cannot write, as on a full disk, may still say it succeeded.
+        const std::string damage = DamageInBoard(built.Path(), lumps, true);
+        return damage.empty() ? "" : "its output is damaged, most likely by a full disk: " + damage;
     }
-    const std::string why = status > 0 ? std::string("status ")
-                                             .append(std::to_string(status))
-                                             .append(LastLine(log).empty() ? "" : ": ")
-                                             .append(LastLine(log))
-                                       : LastLine(log);
-    return {kExitNoNodes, shown + ": the node builder " + builder + " failed (" + why +
-                              "); the board is written without nodes"};
+    return status > 0 ? std::string("status ")
+                            .append(std::to_string(status))
+                            .append(LastLine(log).empty() ? "" : ": ")
+                            .append(LastLine(log))
+                      : LastLine(log);
 }
 
 // What a run settled on its way, for the line that says what it wrote.
@@ -281,25 +224,42 @@ subs::Problem BoardLumps(const MakeOptions &options, Made &made, std::vector<Lum
     const std::vector<Lump> levelNames = LevelNameLumps(marker);
     lumps.insert(lumps.end(), levelNames.begin(), levelNames.end());
     const std::vector<Lump> patches = BoardPatches();
+    // What the IWAD lacks is known from its names and the board's own textures alone: refused
+    // before the large merge is built.
+    if (!made.iwad.empty()) {
+        std::vector<Lump> own = lumps;
+        const std::vector<Lump> ownSection = TextureSection(MergeTextures({}, patches), patches);
+        own.insert(own.end(), ownSection.begin(), ownSection.end());
+        if (subs::Problem p = MissingResource(own, names, made.iwad); p.status != kExitOk) {
+            return p;
+        }
+    }
     const std::vector<Lump> section = TextureSection(MergeTextures(base, patches), patches);
     lumps.insert(lumps.end(), section.begin(), section.end());
-    return made.iwad.empty() ? subs::Problem{} : MissingResource(lumps, names, made.iwad);
+    return {};
 }
 
-// Writes lumps whole into a file beside dest, gives it nodes when there is a builder, and only
-// then renames it over dest, so a run that fails or is stopped leaves the old file or none,
-// never part of a board.
+// Writes lumps whole into a file beside dest, gives it nodes when there is a builder, reads
+// the result back, and only then renames it over dest, so a run that fails or is stopped leaves
+// the old file or none, never part of a board. When the builder fails, a file that was there
+// stays; a board without nodes is written only where there was none.
 subs::Problem WriteBoard(const MakeOptions &options, const std::string &dest,
                          const std::vector<Lump> &lumps, Made &made, std::FILE *err) {
     const std::string &shown = options.path;
+    const bool existed = subs::KindAt(dest.c_str()) != subs::kNothingAt;
     const mode_t mode = subs::ReplacementMode(dest.c_str());
-    TempFile board(dest);
-    if (!board.Ok() || subs::WriteDurably(board.Fd(), mode, wdir::BuildWad(lumps)) != 0 ||
+    // Owner-only until it is renamed into place: the node builder reads it whatever the umask.
+    subs::ReplacingFile board(dest);
+    if (!board.Ok() || subs::WriteDurably(board.Fd(), 0600, wdir::BuildWad(lumps)) != 0 ||
         board.Close() != 0) {
         return CannotWrite(shown);
     }
+    if (const std::string damage = DamageInBoard(board.Path(), lumps, false); !damage.empty()) {
+        return {kExitFileError, shown + ": the board read back is damaged (" + damage +
+                                    "); the file is left as it was"};
+    }
     subs::Problem nodes;
-    std::optional<TempFile> built;
+    std::optional<subs::ReplacingFile> built;
     if (!options.bare && options.nodeBuilder.empty()) {
         Notice(err, "zdbsp is not on the PATH: " + shown +
                         " has no nodes (SEGS, SSECTORS, NODES, REJECT and BLOCKMAP are empty), so "
@@ -312,17 +272,21 @@ subs::Problem WriteBoard(const MakeOptions &options, const std::string &dest,
             return CannotWrite(shown);
         }
         built->Close();
-        nodes = BuildNodes(options.nodeBuilder, shown, board.Path(), *built);
-        made.nodes = nodes.status == kExitOk;
-        if (made.nodes && subs::SyncFileAt(built->Path().c_str(), mode) != 0) {
-            return CannotWrite(shown);
+        const std::string why = BuildNodes(options.nodeBuilder, board.Path(), *built, lumps);
+        made.nodes = why.empty();
+        if (!made.nodes) {
+            const std::string failed =
+                shown + ": the node builder " + options.nodeBuilder + " failed (" + why + "); ";
+            if (existed) {
+                return {kExitNoNodes, failed + "the file is left as it was"};
+            }
+            nodes = {kExitNoNodes, failed + "the board is written without nodes"};
         }
     }
-    TempFile &done = made.nodes ? *built : board;
-    if (subs::RenameIntoPlace(done.Path().c_str(), dest.c_str()) != 0) {
+    subs::ReplacingFile &done = made.nodes ? *built : board;
+    if (done.Commit(mode) != 0) {
         return CannotWrite(shown);
     }
-    done.Keep();
     // Written, but without the nodes the builder failed to make.
     return nodes;
 }
@@ -330,7 +294,17 @@ subs::Problem WriteBoard(const MakeOptions &options, const std::string &dest,
 // The whole run up to the line that says what it wrote: the checks, the lumps, the write.
 subs::Problem MakeBoard(const MakeOptions &options, Made &made, std::FILE *err) {
     // A symbolic link stays a link: the board replaces the file it leads to.
-    const std::string dest = subs::LinkTarget(options.path);
+    std::string dest;
+    if (const int link = subs::LinkTarget(options.path, dest); link != 0) {
+        return {kExitFileError,
+                options.path + (link == ELOOP ? ": is a symbolic link in a loop: following it "
+                                                "never reaches a file; give the file itself"
+                                : link == ENOENT
+                                    ? ": is a dangling symbolic link: the file it points to "
+                                      "does not exist; give another name or remove the link"
+                                    : ": is a symbolic link that cannot be followed: " +
+                                          std::string(std::strerror(link)))};
+    }
     if (!options.bare) {
         made.iwad = options.iwad.empty() ? FindIwad(options.iwadFolders) : options.iwad;
     }
@@ -349,60 +323,104 @@ subs::Problem MakeBoard(const MakeOptions &options, Made &made, std::FILE *err) 
 
 } // namespace
 
-const char *const kUsage =
-    "usage: mkgrimloft [options] [FILE]\n"
-    "Writes the board level that grimloft deals onto, as MAP01 of a new WAD.\n"
-    "  FILE         the WAD to write, GRIMLOFT.WAD when not given; a name that does not\n"
-    "               end in .wad, in any case, gets .WAD. A file that is there already is\n"
-    "               replaced only when mkgrimloft made it, or with -f\n"
-    "  -iwad IWAD   the IWAD whose textures the board carries and is played with; without\n"
-    "               it, doom2.wad or freedoom2.wad is looked for in DOOMWADDIR, then in\n"
-    "               /usr/local/share/games/doom, /usr/share/games/doom,\n"
-    "               /usr/local/share/doom and /usr/share/doom\n"
-    "  -bare        the level's geometry only: no textures, no IWAD, no nodes\n"
-    "  -f, -force   replace a file mkgrimloft did not make (never the IWAD itself)\n"
-    "  -h, -help    this text\n"
-    "  -version     the version\n"
-    "Options take one dash or two and may stand anywhere. The nodes are built by zdbsp\n"
-    "when it is on the PATH.\n"
-    "Exit status: 0 done, 1 bad arguments, 2 the file cannot or may not be written,\n"
-    "3 the IWAD cannot be used, 4 zdbsp failed (the board is written without nodes).\n";
+namespace {
+enum RowId : int { kFileRow, kIwadRow, kBareRow, kForceRow, kHelpRow, kVersionRow };
+} // namespace
+
+const subs::OptionRow kOptionRows[] = {
+    {kFileRow, "FILE", nullptr, nullptr,
+     "the WAD to write, GRIMLOFT.WAD when not given; a name with an extension\n"
+     "(.wad, .v2) is used as typed, one without gets .WAD. A file that is there\n"
+     "already is replaced only when mkgrimloft made it, or with -f",
+     subs::kArgumentRow},
+    {kIwadRow, "iwad", "IWAD", "a file name",
+     "the IWAD whose textures the board carries and is played with; without\n"
+     "it, doom2.wad or freedoom2.wad is looked for in DOOMWADDIR, then in\n"
+     "/usr/local/share/games/doom, /usr/share/games/doom,\n"
+     "/usr/local/share/doom and /usr/share/doom"},
+    {kBareRow, "bare", nullptr, nullptr,
+     "the level's geometry only: no textures, no IWAD, no nodes"},
+    {kForceRow, "f|force", nullptr, nullptr,
+     "replace a file mkgrimloft did not make, or a read-only one; never an\n"
+     "IWAD, and never a folder"},
+    {kHelpRow, "h|help", nullptr, nullptr, "this text", subs::kOptionEndsLine},
+    {kVersionRow, "version", nullptr, nullptr, "the version", subs::kOptionEndsLine},
+};
+const std::span<const subs::OptionRow> OptionRows{kOptionRows};
+
+std::string Usage() {
+    return "usage: mkgrimloft [options] [--] [FILE]\n"
+           "Writes the board level that grimloft deals onto, as MAP01 of a new WAD.\n" +
+           subs::OptionUsage(OptionRows) +
+           "Options take one dash or two and may stand anywhere; -- ends them. The nodes are\n"
+           "built by zdbsp when it is on the PATH.\n"
+           "Exit status: 0 done, 1 bad arguments, 2 the file cannot or may not be written,\n"
+           "3 the IWAD cannot be used, 4 zdbsp failed (a file that was there is kept, else the\n"
+           "board is written without nodes).\n";
+}
 
 subs::Problem ParseArguments(int argc, const char *const *argv, MakeOptions &options) {
-    bool havePath = false;
-    for (int i = 1; i < argc; ++i) {
-        const char *word = argv[i];
-        if (subs::IsOptionWord(word) == 0) {
-            if (havePath) {
-                return {subs::kExitBadArguments,
-                        std::string("more than one output file: ").append(word)};
-            }
-            options.path = subs::WadFileName(word);
-            havePath = true;
-        } else if (subs::IsOption(word, "h") != 0 || subs::IsOption(word, "help") != 0) {
-            // The help asked for is all the run does: the rest of the line is not looked at.
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    subs::OptionLine line;
+    if (subs::Problem p = subs::ParseOptionLine(OptionRows, words, line); p.status != kExitOk) {
+        return p;
+    }
+    for (const subs::GivenOption &o : line.options) {
+        switch (o.row->id) {
+        case kHelpRow:
             options.help = true;
-            return {};
-        } else if (subs::IsOption(word, "version") != 0) {
+            break;
+        case kVersionRow:
             options.version = true;
-            return {};
-        } else if (subs::IsOption(word, "bare") != 0) {
+            break;
+        case kBareRow:
             options.bare = true;
-        } else if (subs::IsOption(word, "f") != 0 || subs::IsOption(word, "force") != 0) {
+            break;
+        case kForceRow:
             options.force = true;
-        } else if (subs::IsOption(word, "iwad") != 0) {
-            if (i + 1 >= argc) {
-                return {subs::kExitBadArguments, std::string(word).append(" needs a file name")};
-            }
-            options.iwad = argv[++i];
-        } else {
-            return {subs::kExitBadArguments, std::string("unknown option ").append(word)};
+            break;
+        case kIwadRow:
+            options.iwad = o.argument;
+            break;
+        default:
+            break;
+        }
+    }
+    if (line.ended) {
+        return {};
+    }
+    if (line.arguments.size() > 1) {
+        return {subs::kExitBadArguments, "more than one output file: " + line.arguments[1]};
+    }
+    if (!line.arguments.empty()) {
+        const std::string &typed = line.arguments[0];
+        if (typed.empty()) {
+            return {subs::kExitBadArguments, "the file name is empty; give the file to write"};
+        }
+        options.path = subs::WadFileName(typed);
+        // A folder is no file to write, with -f or without: "sub/" would become "sub/.WAD".
+        std::error_code ec;
+        if (typed.back() == '/' || std::filesystem::is_directory(options.path, ec)) {
+            return {subs::kExitBadArguments,
+                    options.path + ": is a folder; give the file to write"};
         }
     }
     if (options.bare && !options.iwad.empty()) {
         return {subs::kExitBadArguments, "-bare writes no textures, so -iwad has nothing to do"};
     }
     return {};
+}
+
+int FinishOutput(std::FILE *out, std::FILE *err, int status) {
+    if (std::fflush(out) != 0 || std::ferror(out) != 0) {
+        const int saved = errno;
+        return subs::ReportProblem(
+            "mkgrimloft",
+            {kExitFileError, std::string("standard output: cannot write: ")
+                                 .append(std::strerror(saved != 0 ? saved : EIO))},
+            err);
+    }
+    return status;
 }
 
 int MakeBoardFile(const MakeOptions &options, std::FILE *out, std::FILE *err) {
@@ -413,7 +431,7 @@ int MakeBoardFile(const MakeOptions &options, std::FILE *out, std::FILE *err) {
                      made.map.c_str(), made.iwad.empty() ? "no IWAD" : made.iwad.c_str(),
                      made.nodes ? "nodes built" : "no nodes");
     }
-    return subs::ReportProblem("mkgrimloft", problem, err);
+    return FinishOutput(out, err, subs::ReportProblem("mkgrimloft", problem, err));
 }
 
 } // namespace mkgrimloft

@@ -8,32 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "wdir/records.hpp"
+
 namespace wdir {
 
 // ---- Header and directory ------------------------------------------------------------------
-
-// The 12-byte header at file offset 0.
-struct WadHeader {
-    char magic[4];            // carried, never tested
-    std::uint32_t numentries; // a claim: the directory may hold fewer
-    std::int32_t diroffset;   // read as an unsigned 32-bit file offset
-};
-inline constexpr std::size_t kHeaderSize = 12;
-
-// One 16-byte directory entry.
-struct DirEntry {
-    std::int32_t offset;
-    std::int32_t length;
-    char name[8]; // NUL-padded, not terminated when 8 characters long
-};
-inline constexpr std::size_t kDirEntrySize = 16;
-
-// The in-memory directory; owns dirp, which only grows, in steps of 256 entries.
-struct WadDir {
-    DirEntry *dirp;
-    int nentries;
-    int maxentries;
-};
 
 // Decodes a 12-byte header from its little-endian bytes.
 WadHeader DecodeHeader(const std::uint8_t *bytes);
@@ -53,6 +32,10 @@ int InsDirEntry(WadDir *wdd, int index, std::int32_t offset, std::int32_t length
 // Stops at the first short read or failed seek and keeps the whole entries read before it, so
 // nentries < numentries tells the caller that the directory runs past the end of the file.
 int ReadDir(const WadHeader *hdr, WadDir *wdd, std::FILE *st);
+// Turns count entries that hold their 16 file bytes each into what ReadDir stores, in place:
+// fields in host order, names as AddDirEntry normalises them. A name already in that form is
+// not written, so the page of a private file mapping it lies in stays shared.
+void DecodeDirEntries(DirEntry *de, std::size_t count);
 
 // For a file whose header or directory does not hold: "not a WAD file (it begins with
 // \"GIF8\")", its first n (up to 4) bytes shown with non-printables escaped, or "... (it is

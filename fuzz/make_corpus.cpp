@@ -118,6 +118,9 @@ void TextSeeds() {
         "mine.WAD\0"
         "12.5\0-seed\0"
         "32768\0+double/single"s,
+        "-play\0-engine\0woof\0--skill\0"
+        "4\0e\0-skill\0"
+        "0\0-check"s,
     };
     int k = 0;
     for (const std::string &t : texts) {

@@ -47,6 +47,9 @@ struct RunOptions {
     bool verbose = false; // -v, -verbose: say what was dealt
     bool check = false;   // -check: everything up to the write, then say the map is ready
     int seed = -1;        // -seed N: 0 to 32767; -1 for the clock's seed
+    bool play = false;    // -play: start a Doom engine on the dealt board
+    std::string engine;   // -engine NAME: the engine -play starts; empty for the first found
+    int skill = 0;        // -skill N: 1 to 5, for -play; 0 for the engine's own default
 };
 extern RunOptions Options;
 // The usage text, for -h and the manual page.
@@ -72,6 +75,33 @@ int RunWithSeed(int argc, char **argv, std::uint32_t seed);
 void ResetState();
 // Forgets the loaded map, its board tables and the problem, keeping the open file.
 void ForgetMap();
+
+// ---- Playing the dealt board (-play) ----------------------------------------------------------
+
+// The engines -play looks for on the PATH, in this order.
+inline constexpr const char *kEngines[] = {"chocolate-doom", "crispy-doom", "dsda-doom", "woof"};
+// The engine to start: named, a name with a '/' is a path run as given and any other a program
+// looked for in pathList (the PATH, by subs::FindOnPath); not named, the first of kEngines
+// there. No problem and engine set, or kFileError and why not (none found names the packages).
+subs::Problem FindEngine(const char *pathList, const std::string &named, std::string &engine);
+// The IWAD path that the board's signature lump records (mkgrimloft's kIwadKey line), read from
+// st, the board, whose directory is dir, and checked against the file's size; "" when it
+// records none or the lump is not mkgrimloft's. Moves st's position.
+std::string RecordedIwad(std::FILE *st, const wdir::WadDir &dir);
+// The IWAD to play map with, from the root: recorded when that is a regular file, else the
+// first IWAD of map's game (Doom for ExMy, else Doom II) in folders, with notice saying so when
+// a recorded one was passed over. No problem and iwad set, or kFileError and what to install.
+subs::Problem PlayIwad(const std::string &recorded, const std::string &map,
+                       const std::vector<std::string> &folders, std::string &iwad,
+                       std::string &notice);
+// The engine's command line: the IWAD, the board wad (from the root), -dehlump for Chocolate
+// Doom, the warp to map (-warp E M for ExMy, -warp N for MAPxy, none for another name) and
+// -skill when skill is 1 to 5.
+std::vector<std::string> EngineArguments(const std::string &engine, const std::string &iwad,
+                                         const std::string &wad, const std::string &map, int skill);
+// Replaces the process with argv[0] run on argv, without a shell; returns only when that fails,
+// with kFileError and the system's reason.
+subs::Problem StartEngine(const std::vector<std::string> &argv);
 
 // ---- Map records ----------------------------------------------------------------------------
 // The toolkit's records of the Doom map format, under the names the tool has always used.

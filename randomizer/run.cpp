@@ -8,6 +8,7 @@
 
 #include "global/global.hpp"
 #include "randomizer/randomizer.hpp"
+#include "randomizer/report.hpp"
 
 namespace randomizer {
 
@@ -31,11 +32,17 @@ const char *const kUsage =
     "  -seed N      deal what the clock's seed N deals (0 to 32767), to repeat a game\n"
     "  -v, -verbose say what was dealt\n"
     "  -check       check the map is a board level, and deal and write nothing\n"
+    "  -play        after the deal, start a Doom engine on the board: the first of\n"
+    "               chocolate-doom, crispy-doom, dsda-doom and woof on the PATH, with the\n"
+    "               IWAD the board was built with; the game's exit status is the run's\n"
+    "  -engine NAME with -play, start this engine (a program on the PATH, or a path)\n"
+    "  -skill N     with -play, the skill: 1 (easiest) to 5 (nightmare)\n"
     "  -h, -help    this text\n"
     "  -version     the version\n"
     "Options take one dash or two and may stand anywhere; -5 is a count.\n"
     "Exit status: 0 done, 1 bad arguments, 2 the file cannot be opened, read or written,\n"
-    "3 not a usable WAD, 4 not a board level.\n";
+    "3 not a usable WAD, 4 not a board level; with -play, 2 also when no engine or IWAD is\n"
+    "found.\n";
 
 int CountFromArgument(const char *arg) {
     switch (std::tolower(static_cast<unsigned char>(arg[0]))) {
@@ -102,6 +109,27 @@ int ParseOptionWords(int argc, char **argv, std::vector<const char *> &positiona
             Options.verbose = true;
         } else if (subs::IsOption(word, "check") != 0) {
             Options.check = true;
+        } else if (subs::IsOption(word, "play") != 0) {
+            Options.play = true;
+        } else if (subs::IsOption(word, "engine") != 0) {
+            if (i + 1 >= argc || *argv[i + 1] == '\0') {
+                Fail(kBadArguments, std::string(word) + " needs the name of a Doom engine");
+                return kBadArguments;
+            }
+            Options.engine = argv[++i];
+        } else if (subs::IsOption(word, "skill") != 0) {
+            if (i + 1 >= argc) {
+                Fail(kBadArguments, std::string(word) + " needs a skill from 1 to 5");
+                return kBadArguments;
+            }
+            const char *value = argv[++i];
+            // The engines' own skill numbers, 1 (I'm too young to die) to 5 (Nightmare!).
+            if (std::strlen(value) != 1 || *value < '1' || *value > '5') {
+                Fail(kBadArguments,
+                     std::string(word) + " takes a skill from 1 to 5, not \"" + value + "\"");
+                return kBadArguments;
+            }
+            Options.skill = *value - '0';
         } else if (subs::IsOption(word, "seed") != 0) {
             if (i + 1 >= argc) {
                 Fail(kBadArguments, std::string(word) + " needs a number from 0 to 32767");
@@ -117,6 +145,17 @@ int ParseOptionWords(int argc, char **argv, std::vector<const char *> &positiona
             Fail(kBadArguments, std::string("unknown option ") + word);
             return kBadArguments;
         }
+    }
+    // Options that only mean something together, refused rather than silently ignored.
+    if (Options.play && Options.check) {
+        Fail(kBadArguments,
+             "-check deals nothing, so -play has nothing to play: give one of the two");
+        return kBadArguments;
+    }
+    if (!Options.play && (!Options.engine.empty() || Options.skill > 0)) {
+        Fail(kBadArguments,
+             std::string(Options.engine.empty() ? "-skill" : "-engine") + " goes with -play");
+        return kBadArguments;
     }
     return kOk;
 }
@@ -192,8 +231,29 @@ int RunWithSeed(int argc, char **argv, std::uint32_t seed) {
     if (Options.seed >= 0) {
         seed = static_cast<std::uint32_t>(Options.seed);
     }
+    // The engine is found before the file is opened: a run that cannot play deals nothing.
+    std::string engine;
+    if (Options.play) {
+        const subs::Problem p = FindEngine(std::getenv("PATH"), Options.engine, engine);
+        if (p.status != kOk) {
+            return subs::ReportProblem("grimloft", p);
+        }
+    }
     SeedRandom(seed);
     LoadCheckAndDeal();
+    std::string iwad;
+    if (Options.play && !Failed()) {
+        // From the board's own record, read before the write closes the file.
+        std::string notice;
+        const subs::Problem p =
+            PlayIwad(RecordedIwad(global::pst, global::pdir), LoadedMapName(),
+                     subs::IwadFolders(std::getenv("DOOMWADDIR")), iwad, notice);
+        if (p.status != kOk) {
+            detail::FailFile(p.status, p.text);
+        } else if (!notice.empty()) {
+            std::fprintf(stderr, "grimloft: %s: %s\n", wadname, notice.c_str());
+        }
+    }
     if (Options.check) {
         // Closed unwritten: the check leaves the file as it found it.
         CloseUnwritten();
@@ -208,6 +268,12 @@ int RunWithSeed(int argc, char **argv, std::uint32_t seed) {
     } else if (Options.verbose) {
         std::printf("%s: %s: dealt %d Cyberdemon%s (seed %u)\n", wadname, LoadedMapName().c_str(),
                     NCybers, NCybers == 1 ? "" : "s", seed);
+    }
+    if (Options.play) {
+        // Gives back only when the engine could not be started.
+        return subs::ReportProblem(
+            "grimloft",
+            StartEngine(EngineArguments(engine, iwad, wadname, LoadedMapName(), Options.skill)));
     }
     return FirstProblem.status;
 }

@@ -14,10 +14,10 @@ int main(int argc, char **argv) {
     }
     if (options.help) {
         std::fputs(mkgrimloft::kUsage, stdout);
-        return subs::kExitOk;
+        return mkgrimloft::FinishOutput(stdout, stderr, subs::kExitOk);
     }
     if (options.version) {
-        return subs::PrintVersion("mkgrimloft");
+        return mkgrimloft::FinishOutput(stdout, stderr, subs::PrintVersion("mkgrimloft"));
     }
     options.iwadFolders = mkgrimloft::IwadFolders(std::getenv("DOOMWADDIR"));
     options.nodeBuilder = subs::FindOnPath(std::getenv("PATH"), "zdbsp");

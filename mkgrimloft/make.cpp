@@ -1,5 +1,6 @@
 // The mkgrimloft run: arguments, finding the IWAD and the node builder, writing the board.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/board_format.hpp"
 #include "subs/subs.hpp"
+#include "wdir/wadfile.hpp"
 #include "wdir/wdir.hpp"
 
 extern char **environ;
@@ -45,9 +47,26 @@ int RunCaptured(const std::vector<std::string> &argv, std::string &log) {
         args.push_back(const_cast<char *>(a.c_str()));
     }
     args.push_back(nullptr);
+    // The stopping signals are held back until the child is known to the handler that kills
+    // it, so no signal leaves it running on; the child itself starts with the mask of before.
+    sigset_t stop, before;
+    sigemptyset(&stop);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        sigaddset(&stop, sig);
+    }
+    pthread_sigmask(SIG_BLOCK, &stop, &before);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setsigmask(&attr, &before);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const int spawned = posix_spawn(&pid, args[0], &actions, &attr, args.data(), environ);
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
+    if (spawned == 0) {
+        subs::StopChildOnSignal(pid);
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     close(pipefd[1]);
     if (spawned != 0) {
         close(pipefd[0]);
@@ -63,9 +82,17 @@ int RunCaptured(const std::vector<std::string> &argv, std::string &log) {
         }
     }
     close(pipefd[0]);
+    // Waited for without reaping first, so its number cannot pass to another process while the
+    // handler may still kill it.
+    siginfo_t info{};
+    while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    subs::StopChildOnSignal(0);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (WIFEXITED(status)) {
         return WEXITSTATUS(status);
     }
@@ -121,34 +148,25 @@ subs::Problem CannotWrite(const std::string &shown) {
 
 // Whether the file at path is a WAD whose directory holds mkgrimloft's signature lump.
 bool IsOwnBoard(const std::string &path) {
-    std::FILE *st = std::fopen(path.c_str(), "rb");
-    if (st == nullptr) {
+    wdir::WadFile file;
+    if (file.Open(path, wdir::OpenMode::kRead).status != kExitOk ||
+        std::memcmp(file.Header().magic, "PWAD", 4) != 0) {
         return false;
     }
-    bool own = false;
-    wdir::WadHeader hdr{};
-    wdir::WadDir dir{};
-    wdir::InitDir(&dir);
-    const std::int64_t size = subs::RegularFileSize(st);
-    if (size >= 0 && wdir::ReadHeader(st, &hdr) == 0 && std::memcmp(hdr.magic, "PWAD", 4) == 0) {
-        wdir::ReadDir(&hdr, &dir, st);
-        const int entry = wdir::IsIn(kSignatureLump, &dir);
-        // Its text begins with the signature; what follows it (the IWAD) may be any length.
-        const std::size_t length = sizeof kBoardSignature - 1;
-        // Offsets are unsigned 32-bit in the file; the lump must lie inside it.
-        const std::uint64_t at = entry < 0 ? 0 : static_cast<std::uint32_t>(dir.dirp[entry].offset);
-        if (static_cast<std::uint32_t>(dir.nentries) == hdr.numentries && entry >= 0 &&
-            dir.dirp[entry].length >= static_cast<std::int32_t>(length) &&
-            at + length <= static_cast<std::uint64_t>(size) &&
-            fseeko(st, static_cast<off_t>(at), SEEK_SET) == 0) {
-            char text[sizeof kBoardSignature] = {};
-            own = std::fread(text, 1, length, st) == length &&
-                  std::memcmp(text, kBoardSignature, length) == 0;
-        }
+    const wdir::WadDir &dir = file.Dir();
+    const int entry = wdir::IsIn(kSignatureLump, &dir);
+    // Its text begins with the signature; what follows it (the IWAD) may be any length.
+    const std::size_t length = sizeof kBoardSignature - 1;
+    // Offsets are unsigned 32-bit in the file; the lump must lie inside it.
+    const std::uint64_t at = entry < 0 ? 0 : static_cast<std::uint32_t>(dir.dirp[entry].offset);
+    if (entry < 0 || dir.dirp[entry].length < static_cast<std::int32_t>(length) ||
+        at + length > static_cast<std::uint64_t>(file.Size()) ||
+        fseeko(file.Stream(), static_cast<off_t>(at), SEEK_SET) != 0) {
+        return false;
     }
-    std::free(dir.dirp);
-    std::fclose(st);
-    return own;
+    char text[sizeof kBoardSignature] = {};
+    return std::fread(text, 1, length, file.Stream()) == length &&
+           std::memcmp(text, kBoardSignature, length) == 0;
 }
 
 // Why the board must not replace the file at dest (shown as shown), or no problem. The IWAD is
@@ -175,37 +193,10 @@ subs::Problem RefusalToReplace(const std::string &shown, const std::string &dest
                   "replace it");
 }
 
-// A new file beside dest, removed again unless Keep is called.
-class TempFile {
-public:
-    explicit TempFile(const std::string &dest) : fd_(subs::CreateFileBeside(dest, path_)) {}
-    ~TempFile() {
-        Close();
-        if (!path_.empty()) {
-            std::remove(path_.c_str());
-        }
-    }
-    TempFile(const TempFile &) = delete;
-    TempFile &operator=(const TempFile &) = delete;
-    bool Ok() const { return fd_ >= 0; }
-    int Fd() const { return fd_; }
-    const std::string &Path() const { return path_; }
-    int Close() {
-        const int result = fd_ >= 0 ? subs::CloseFile(fd_) : 0;
-        fd_ = -1;
-        return result;
-    }
-    void Keep() { path_.clear(); }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-};
-
-// Runs the node builder on the written board, its output into built; no problem when it built
-// the nodes, else kExitNoNodes and why not.
-subs::Problem BuildNodes(const std::string &builder, const std::string &shown,
-                         const std::string &board, const TempFile &built) {
+// Runs the node builder on the written board, its output into built, and reads that back; ""
+// when it built whole nodes, else why not ("status 1: ...").
+std::string BuildNodes(const std::string &builder, const std::string &board,
+                       const subs::ReplacingFile &built, const std::vector<Lump> &lumps) {
     std::string log;
     // -q keeps every sidedef and sector where the board put it; -R writes a REJECT of the
     // map's size that rejects nothing, which engines that read it as a table need.
@@ -217,15 +208,15 @@ subs::Problem BuildNodes(const std::string &builder, const std::string &shown,
         log = "it wrote no WAD";
     }
     if (status == 0 && wrote) {
-        return {};
+        // A builder that cannot write, as on a full disk, may still say it succeeded.
+        const std::string damage = DamageInBoard(built.Path(), lumps, true);
+        return damage.empty() ? "" : "its output is damaged, most likely by a full disk: " + damage;
     }
-    const std::string why = status > 0 ? std::string("status ")
-                                             .append(std::to_string(status))
-                                             .append(LastLine(log).empty() ? "" : ": ")
-                                             .append(LastLine(log))
-                                       : LastLine(log);
-    return {kExitNoNodes, shown + ": the node builder " + builder + " failed (" + why +
-                              "); the board is written without nodes"};
+    return status > 0 ? std::string("status ")
+                            .append(std::to_string(status))
+                            .append(LastLine(log).empty() ? "" : ": ")
+                            .append(LastLine(log))
+                      : LastLine(log);
 }
 
 // What a run settled on its way, for the line that says what it wrote.
@@ -281,25 +272,42 @@ subs::Problem BoardLumps(const MakeOptions &options, Made &made, std::vector<Lum
     const std::vector<Lump> levelNames = LevelNameLumps(marker);
     lumps.insert(lumps.end(), levelNames.begin(), levelNames.end());
     const std::vector<Lump> patches = BoardPatches();
+    // What the IWAD lacks is known from its names and the board's own textures alone: refused
+    // before the large merge is built.
+    if (!made.iwad.empty()) {
+        std::vector<Lump> own = lumps;
+        const std::vector<Lump> ownSection = TextureSection(MergeTextures({}, patches), patches);
+        own.insert(own.end(), ownSection.begin(), ownSection.end());
+        if (subs::Problem p = MissingResource(own, names, made.iwad); p.status != kExitOk) {
+            return p;
+        }
+    }
     const std::vector<Lump> section = TextureSection(MergeTextures(base, patches), patches);
     lumps.insert(lumps.end(), section.begin(), section.end());
-    return made.iwad.empty() ? subs::Problem{} : MissingResource(lumps, names, made.iwad);
+    return {};
 }
 
-// Writes lumps whole into a file beside dest, gives it nodes when there is a builder, and only
-// then renames it over dest, so a run that fails or is stopped leaves the old file or none,
-// never part of a board.
+// Writes lumps whole into a file beside dest, gives it nodes when there is a builder, reads
+// the result back, and only then renames it over dest, so a run that fails or is stopped leaves
+// the old file or none, never part of a board. When the builder fails, a file that was there
+// stays; a board without nodes is written only where there was none.
 subs::Problem WriteBoard(const MakeOptions &options, const std::string &dest,
                          const std::vector<Lump> &lumps, Made &made, std::FILE *err) {
     const std::string &shown = options.path;
+    const bool existed = subs::KindAt(dest.c_str()) != subs::kNothingAt;
     const mode_t mode = subs::ReplacementMode(dest.c_str());
-    TempFile board(dest);
-    if (!board.Ok() || subs::WriteDurably(board.Fd(), mode, wdir::BuildWad(lumps)) != 0 ||
+    // Owner-only until it is renamed into place: the node builder reads it whatever the umask.
+    subs::ReplacingFile board(dest);
+    if (!board.Ok() || subs::WriteDurably(board.Fd(), 0600, wdir::BuildWad(lumps)) != 0 ||
         board.Close() != 0) {
         return CannotWrite(shown);
     }
+    if (const std::string damage = DamageInBoard(board.Path(), lumps, false); !damage.empty()) {
+        return {kExitFileError, shown + ": the board read back is damaged (" + damage +
+                                    "); the file is left as it was"};
+    }
     subs::Problem nodes;
-    std::optional<TempFile> built;
+    std::optional<subs::ReplacingFile> built;
     if (!options.bare && options.nodeBuilder.empty()) {
         Notice(err, "zdbsp is not on the PATH: " + shown +
                         " has no nodes (SEGS, SSECTORS, NODES, REJECT and BLOCKMAP are empty), so "
@@ -312,17 +320,21 @@ subs::Problem WriteBoard(const MakeOptions &options, const std::string &dest,
             return CannotWrite(shown);
         }
         built->Close();
-        nodes = BuildNodes(options.nodeBuilder, shown, board.Path(), *built);
-        made.nodes = nodes.status == kExitOk;
-        if (made.nodes && subs::SyncFileAt(built->Path().c_str(), mode) != 0) {
-            return CannotWrite(shown);
+        const std::string why = BuildNodes(options.nodeBuilder, board.Path(), *built, lumps);
+        made.nodes = why.empty();
+        if (!made.nodes) {
+            const std::string failed =
+                shown + ": the node builder " + options.nodeBuilder + " failed (" + why + "); ";
+            if (existed) {
+                return {kExitNoNodes, failed + "the file is left as it was"};
+            }
+            nodes = {kExitNoNodes, failed + "the board is written without nodes"};
         }
     }
-    TempFile &done = made.nodes ? *built : board;
-    if (subs::RenameIntoPlace(done.Path().c_str(), dest.c_str()) != 0) {
+    subs::ReplacingFile &done = made.nodes ? *built : board;
+    if (done.Commit(mode) != 0) {
         return CannotWrite(shown);
     }
-    done.Keep();
     // Written, but without the nodes the builder failed to make.
     return nodes;
 }
@@ -330,7 +342,17 @@ subs::Problem WriteBoard(const MakeOptions &options, const std::string &dest,
 // The whole run up to the line that says what it wrote: the checks, the lumps, the write.
 subs::Problem MakeBoard(const MakeOptions &options, Made &made, std::FILE *err) {
     // A symbolic link stays a link: the board replaces the file it leads to.
-    const std::string dest = subs::LinkTarget(options.path);
+    std::string dest;
+    if (const int link = subs::LinkTarget(options.path, dest); link != 0) {
+        return {kExitFileError,
+                options.path + (link == ELOOP ? ": is a symbolic link in a loop: following it "
+                                                "never reaches a file; give the file itself"
+                                : link == ENOENT
+                                    ? ": is a dangling symbolic link: the file it points to "
+                                      "does not exist; give another name or remove the link"
+                                    : ": is a symbolic link that cannot be followed: " +
+                                          std::string(std::strerror(link)))};
+    }
     if (!options.bare) {
         made.iwad = options.iwad.empty() ? FindIwad(options.iwadFolders) : options.iwad;
     }
@@ -366,7 +388,8 @@ const char *const kUsage =
     "Options take one dash or two and may stand anywhere. The nodes are built by zdbsp\n"
     "when it is on the PATH.\n"
     "Exit status: 0 done, 1 bad arguments, 2 the file cannot or may not be written,\n"
-    "3 the IWAD cannot be used, 4 zdbsp failed (the board is written without nodes).\n";
+    "3 the IWAD cannot be used, 4 zdbsp failed (a file that was there is kept, else the\n"
+    "board is written without nodes).\n";
 
 subs::Problem ParseArguments(int argc, const char *const *argv, MakeOptions &options) {
     bool havePath = false;
@@ -405,6 +428,18 @@ subs::Problem ParseArguments(int argc, const char *const *argv, MakeOptions &opt
     return {};
 }
 
+int FinishOutput(std::FILE *out, std::FILE *err, int status) {
+    if (std::fflush(out) != 0 || std::ferror(out) != 0) {
+        const int saved = errno;
+        return subs::ReportProblem(
+            "mkgrimloft",
+            {kExitFileError, std::string("standard output: cannot write: ")
+                                 .append(std::strerror(saved != 0 ? saved : EIO))},
+            err);
+    }
+    return status;
+}
+
 int MakeBoardFile(const MakeOptions &options, std::FILE *out, std::FILE *err) {
     Made made;
     const subs::Problem problem = MakeBoard(options, made, err);
@@ -413,7 +448,7 @@ int MakeBoardFile(const MakeOptions &options, std::FILE *out, std::FILE *err) {
                      made.map.c_str(), made.iwad.empty() ? "no IWAD" : made.iwad.c_str(),
                      made.nodes ? "nodes built" : "no nodes");
     }
-    return subs::ReportProblem("mkgrimloft", problem, err);
+    return FinishOutput(out, err, subs::ReportProblem("mkgrimloft", problem, err));
 }
 
 } // namespace mkgrimloft

@@ -196,6 +196,18 @@ using subs::IwadFolders;
 // used lacks a texture or flat the board uses (nothing is written), 4 the node builder failed
 // (the board is written, without nodes).
 int MakeBoardFile(const MakeOptions &options, std::FILE *out, std::FILE *err);
+// What is wrong with the board WAD at path, read back as a board: "" when it is whole, else one
+// phrase ("its directory (...) runs past the end of the file of N bytes"). Whole means: a PWAD
+// whose directory and lumps lie inside the file; the map of written's first lump first, with its
+// ten lumps in order and of whole records (the five of the board's records not empty, and but
+// for VERTEXES of the sizes written); with nodes, SEGS, SSECTORS, NODES and BLOCKMAP not empty
+// and a REJECT of the map's sectors; every later lump the one written, byte for byte; and a map
+// grimloft's own loading and analysis take as a board. Uses and then forgets the randomizer's
+// loaded map.
+std::string DamageInBoard(const std::string &path, const std::vector<Lump> &written, bool nodes);
+// Flushes out and gives status, or, when out cannot be written (a full device), prints
+// "mkgrimloft: standard output: cannot write: REASON" on err and gives kExitFileError.
+int FinishOutput(std::FILE *out, std::FILE *err, int status);
 // MakeBoardFile's own statuses beside the shared ones.
 inline constexpr int kExitIwadUnusable = subs::kExitToolOwn; // 3
 inline constexpr int kExitNoNodes = subs::kExitToolOwn + 1;  // 4

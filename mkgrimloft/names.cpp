@@ -1,23 +1,17 @@
 // The board's name in engines (text lumps and the intermission's graphic), its par time, and the
 // game its IWAD is for.
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "global/global.hpp"
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/board_format.hpp"
 #include "subs/subs.hpp"
+#include "wdir/wadfile.hpp"
 #include "wdir/wdir.hpp"
 
 namespace mkgrimloft {
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-};
 
 std::vector<std::uint8_t> Text(const std::string &s) { return {s.begin(), s.end()}; }
 
@@ -27,18 +21,14 @@ constexpr int kParSeconds = (randomizer::kFieldSquares - randomizer::kDefaultCyb
 } // namespace
 
 int IsDoom1Iwad(const std::string &path) {
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-    wdir::WadHeader header{};
-    // A directory of more entries than any game has is not read.
-    if (!f || wdir::ReadHeader(f.get(), &header) != 0 || header.numentries > 65536) {
+    wdir::WadFile file;
+    // A directory of more entries than any game has is not looked at.
+    if (file.Open(path, wdir::OpenMode::kRead).status != subs::kExitOk ||
+        file.Header().numentries > 65536) {
         return 0;
     }
-    wdir::WadDir dir{};
-    wdir::InitDir(&dir);
-    wdir::ReadDir(&header, &dir, f.get());
-    const bool doom1 = wdir::IsIn("E1M1", &dir) >= 0 && wdir::IsIn("MAP01", &dir) < 0;
-    std::free(dir.dirp);
-    return doom1 ? 1 : 0;
+    const wdir::WadDir &dir = file.Dir();
+    return wdir::IsIn("E1M1", &dir) >= 0 && wdir::IsIn("MAP01", &dir) < 0 ? 1 : 0;
 }
 
 std::string LevelNamePicture(const std::string &marker) {

@@ -14,6 +14,7 @@
 #include "subs/bytes.hpp"
 #include "subs/maprecords.hpp"
 #include "subs/subs.hpp"
+#include "wdir/wadfile.hpp"
 #include "wdir/wdir.hpp"
 
 namespace mkgrimloft {
@@ -72,13 +73,6 @@ const std::int32_t *NumberRamp(int n) {
     }
 }
 
-struct FileCloser {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-};
-struct DirFree {
-    void operator()(wdir::DirEntry *entries) const { std::free(entries); }
-};
-
 // What a failed read of f says: the system's reason, or that the file ended first.
 std::string CannotRead(std::FILE *f) {
     return std::string("cannot read: ")
@@ -115,39 +109,59 @@ long CheckPnames(const Bytes &p) {
     return count > 0x7FFFFFFF || 4 + 8 * count > p.size() ? -1 : static_cast<long>(count);
 }
 
-// Where each texture of a TEXTURE1 lump starts and ends; empty ranges when it does not parse.
+// Where each texture of a TEXTURE1 lump starts and ends.
 struct TextureSpan {
     std::size_t begin, end;
 };
-bool ParseTexture1(const Bytes &t, long npnames, std::vector<TextureSpan> &spans) {
+// What is wrong with a TEXTURE1 (or TEXTURE2) lump whose patches must name one of npnames
+// entries, or nullptr when it parses, its records then in spans. Records that overlap or repeat
+// are refused before any patch is looked at: an offset table that points many times at one huge
+// record would otherwise cost its size once per offset, in time here and in memory in the merge.
+const char *ParseTexture1(const Bytes &t, long npnames, std::vector<TextureSpan> &spans) {
+    static constexpr char kOutside[] = "a texture lies outside it or names a patch PNAMES lacks";
     spans.clear();
     if (t.size() < 4) {
-        return false;
+        return kOutside;
     }
     const std::uint64_t count = subs::LoadU32(t, 0);
     if (4 + 4 * count > t.size()) {
-        return false;
+        return kOutside;
     }
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::uint64_t at = subs::LoadU32(t, static_cast<std::size_t>(4 + 4 * i));
         if (at + kTextureHeader > t.size()) {
-            return false;
+            return kOutside;
         }
         const std::int16_t patches = subs::Load16(t, static_cast<std::size_t>(at + 20));
         const std::uint64_t end = at + kTextureHeader + kTexturePatch * std::max<int>(patches, 0);
         if (patches < 0 || end > t.size()) {
-            return false;
-        }
-        for (int p = 0; p < patches; ++p) {
-            const std::int16_t index = subs::Load16(
-                t, static_cast<std::size_t>(at + kTextureHeader + kTexturePatch * p + 4));
-            if (index < 0 || index >= npnames) {
-                return false;
-            }
+            return kOutside;
         }
         spans.push_back({static_cast<std::size_t>(at), static_cast<std::size_t>(end)});
     }
-    return true;
+    std::vector<TextureSpan> sorted = spans;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const TextureSpan &a, const TextureSpan &b) { return a.begin < b.begin; });
+    for (std::size_t i = 1; i < sorted.size(); ++i) {
+        if (sorted[i].begin < sorted[i - 1].end) {
+            spans.clear();
+            return "two of its textures share bytes (a record listed twice, or records that "
+                   "overlap)";
+        }
+    }
+    // The records are apart now, so this walks each byte of the lump at most once.
+    for (const TextureSpan &s : spans) {
+        const std::int16_t patches = subs::Load16(t, s.begin + 20);
+        for (int p = 0; p < patches; ++p) {
+            const std::int16_t index =
+                subs::Load16(t, s.begin + kTextureHeader + kTexturePatch * p + 4);
+            if (index < 0 || index >= npnames) {
+                spans.clear();
+                return kOutside;
+            }
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -176,32 +190,25 @@ subs::Problem ReadTextureLumps(const std::string &path, TextureLumps &out, IwadN
     const auto refuse = [&](const std::string &what) {
         return subs::Problem{kExitIwadUnusable, std::string(path).append(": ").append(what)};
     };
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-    if (!f) {
-        return refuse(std::string("cannot open: ").append(std::strerror(errno)));
+    wdir::WadFile file;
+    if (subs::Problem opened = file.Open(path, wdir::OpenMode::kRead);
+        opened.status != subs::kExitOk) {
+        // A file that is no regular file, or cannot be read, is a file error like any other;
+        // one that cannot be opened or is no WAD is an IWAD that cannot be used.
+        if (file.Failure() == wdir::OpenFailure::kOpen) {
+            opened.status = kExitIwadUnusable;
+        }
+        return opened;
     }
-    if (fseeko(f.get(), 0, SEEK_END) != 0) {
-        return refuse(std::string("cannot read: ").append(std::strerror(errno)));
-    }
-    const auto size = static_cast<std::uint64_t>(ftello(f.get()));
-    if (size < wdir::kHeaderSize) {
-        return refuse("is too short for a WAD header");
-    }
-    wdir::WadHeader header{};
-    if (wdir::ReadHeader(f.get(), &header) != 0) {
-        return refuse(CannotRead(f.get()));
-    }
+    std::FILE *const f = file.Stream();
+    const auto size = static_cast<std::uint64_t>(file.Size());
+    const wdir::WadHeader &header = file.Header();
     if (std::memcmp(header.magic, "IWAD", 4) != 0 && std::memcmp(header.magic, "PWAD", 4) != 0) {
         return refuse("is not a WAD file");
     }
-    wdir::WadDir dir{};
-    wdir::InitDir(&dir);
-    wdir::ReadDir(&header, &dir, f.get());
-    const std::unique_ptr<wdir::DirEntry, DirFree> entries(dir.dirp);
-    // ReadDir keeps the whole entries the file holds; an empty directory must begin inside it
-    // too.
-    if (static_cast<std::uint32_t>(header.diroffset) > size ||
-        static_cast<std::uint32_t>(dir.nentries) != header.numentries) {
+    const wdir::WadDir &dir = file.Dir();
+    // An empty directory must begin inside the file too.
+    if (static_cast<std::uint32_t>(header.diroffset) > size) {
         return refuse("directory runs past the end of the file");
     }
     const int pnames = LastEntry("PNAMES", dir), texture1 = LastEntry("TEXTURE1", dir);
@@ -231,8 +238,8 @@ subs::Problem ReadTextureLumps(const std::string &path, TextureLumps &out, IwadN
                                                           : "TEXTURE2")
                               .append(" lies outside the file"));
         }
-        if (!ReadAt(f.get(), at, length, *bytes)) {
-            return refuse(CannotRead(f.get()));
+        if (!ReadAt(f, at, length, *bytes)) {
+            return refuse(CannotRead(f));
         }
     }
     const long npnames = CheckPnames(read.pnames);
@@ -248,13 +255,12 @@ subs::Problem ReadTextureLumps(const std::string &path, TextureLumps &out, IwadN
                           .append(std::to_string(kBoardPatches))
                           .append(" patches to be numbered after them below 32768"));
     }
-    if (!ParseTexture1(read.texture1, npnames, spans)) {
-        return refuse("TEXTURE1 is damaged: a texture lies outside it or names a patch PNAMES "
-                      "lacks");
+    if (const char *why = ParseTexture1(read.texture1, npnames, spans); why != nullptr) {
+        return refuse(std::string("TEXTURE1 is damaged: ").append(why));
     }
-    if (texture2 >= 0 && !ParseTexture1(second, npnames, spans2)) {
-        return refuse("TEXTURE2 is damaged: a texture lies outside it or names a patch PNAMES "
-                      "lacks");
+    if (const char *why = texture2 >= 0 ? ParseTexture1(second, npnames, spans2) : nullptr;
+        why != nullptr) {
+        return refuse(std::string("TEXTURE2 is damaged: ").append(why));
     }
     if (names != nullptr) {
         names->textures.clear();
@@ -296,7 +302,8 @@ subs::Problem MissingResource(const std::vector<Lump> &board, const IwadNames &i
             sectors = &l.data;
         } else if (name == "TEXTURE1" || name == "TEXTURE2") {
             std::vector<TextureSpan> spans;
-            if (ParseTexture1(l.data, 0x7FFF, spans)) {
+            // Patch numbers are 16-bit: 0 to 32767 may all name a patch.
+            if (ParseTexture1(l.data, 0x8000, spans) == nullptr) {
                 for (const TextureSpan &s : spans) {
                     textures.insert(NameAt(l.data, s.begin));
                 }
@@ -335,7 +342,8 @@ subs::Problem MissingResource(const std::vector<Lump> &board, const IwadNames &i
 TextureLumps MergeTextures(const TextureLumps &base, const std::vector<Lump> &patches) {
     const long npnames = base.pnames.empty() ? 0 : CheckPnames(base.pnames);
     std::vector<TextureSpan> spans;
-    if (npnames < 0 || (!base.texture1.empty() && !ParseTexture1(base.texture1, npnames, spans))) {
+    if (npnames < 0 ||
+        (!base.texture1.empty() && ParseTexture1(base.texture1, npnames, spans) != nullptr)) {
         subs::AssertFail("mkgrimloft", __LINE__, "texture lumps that parse");
     }
 

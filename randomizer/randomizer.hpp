@@ -151,11 +151,26 @@ extern double LockWaitSeconds;
 // The name of the loaded map's marker entry as the directory spells it ("MAP01"); empty when
 // no map is loaded.
 std::string LoadedMapName();
+// Which directory entries share bytes, indexed once for a directory: the entries that hold
+// bytes in the order of their offsets, and for each position the furthest end up to it.
+struct ByteExtents {
+    std::vector<int> order;          // entry indices, by offset, then index
+    std::vector<int> position;       // by entry index: its place in order, or -1
+    std::vector<std::int64_t> start; // by position
+    std::vector<std::int64_t> end;   // by position
+    std::vector<std::int64_t> reach; // by position: the largest end up to it
+};
+// The index of dir's entries, in O(n log n) for n entries.
+ByteExtents IndexExtents(const wdir::WadDir &dir);
+// An entry other than entry whose bytes overlap entry's, or -1 (also for an empty entry or an
+// index outside the directory); which one, when several do, is not specified. O(log n).
+int SharedWith(const ByteExtents &extents, int entry);
 // Loads the five lumps of the map whose marker is entry marker of dir, read from st with its
 // header hdr, with ReadGrimloft's checks; its second half, for tools that look at every map of a
-// file. file and map name the two in messages; the problem, if any, is recorded.
+// file. file and map name the two in messages; the problem, if any, is recorded. extents, when
+// given, is IndexExtents(dir), so that a tool loading every map indexes the directory once.
 void LoadMapLumps(std::FILE *st, const wdir::WadHeader &hdr, const wdir::WadDir &dir, int marker,
-                  const char *file, const char *map);
+                  const char *file, const char *map, const ByteExtents *extents = nullptr);
 // Forgets everything, then takes the five lumps as the loaded map, as a load from a file would
 // leave them (no file is open): for tests and benchmarks of the analysis and the deal.
 void LoadLumps(std::vector<std::uint8_t> vertices, std::vector<std::uint8_t> linedefs,
@@ -195,6 +210,27 @@ int ThingInSquare(int thing, int column, int row);
 void SortLinedefs();
 void SortSectors(); // after SortLinedefs: it reads MiddleLines
 void SortThings();
+
+// ---- Checking a dealt board ----------------------------------------------------------------
+
+// One way the loaded map differs from what a whole deal leaves in it.
+struct DealFault {
+    int column = -1, row = -1; // the square, or -1 when the fault is the map's as a whole
+    std::string text;          // what is wrong, with the numbers; begins "square (c, r) "
+};
+struct DealCheck {
+    int hazards = 0; // Cyberdemons on the field's squares
+    // [row][column]: some side of one of the square's inner lines shows another texture than
+    // the count of the hazards around it (or the hazard texture) that a deal writes.
+    bool wrongNumber[kBoardSize][kBoardSize] = {};
+    std::vector<DealFault> faults; // in the order found; empty when the deal is whole
+};
+// For a map AnalyseBoard accepted: takes the Cyberdemons on the field as the hazards dealt and
+// checks everything a deal writes against them: every number on both sides of every inner line,
+// each field square's inner sector tag, door sector floor and tag, teleport line special and tag
+// and thing type, and the teleport chain from the first hazard to the end room in dealing order.
+// Linear in the map's records; changes nothing.
+DealCheck CheckDeal();
 
 // ---- Dealing --------------------------------------------------------------------------------
 

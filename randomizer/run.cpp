@@ -171,6 +171,10 @@ int ParseArguments(int argc, char **argv) {
     if (ParseOptionWords(argc, argv, args) != kOk || Options.help || Options.version) {
         return FirstProblem.status;
     }
+    // A check deals no count, so its one word may be the file: grimloft -check board.wad.
+    if (Options.check && args.size() == 1 && LooksLikeFileName(args[0]) != 0) {
+        args.insert(args.begin(), "12");
+    }
     // A file named first would be read as a count, and the default file dealt instead.
     if (!args.empty() && LooksLikeFileName(args[0]) != 0) {
         Fail(kBadArguments, std::string("\"") + args[0] +
@@ -223,10 +227,10 @@ int RunWithSeed(int argc, char **argv, std::uint32_t seed) {
     }
     if (Options.help) {
         std::fputs(kUsage, stdout);
-        return kOk;
+        return subs::FinishOutput("grimloft", kOk);
     }
     if (Options.version) {
-        return subs::PrintVersion("grimloft");
+        return subs::FinishOutput("grimloft", subs::PrintVersion("grimloft"));
     }
     if (Options.seed >= 0) {
         seed = static_cast<std::uint32_t>(Options.seed);
@@ -269,13 +273,14 @@ int RunWithSeed(int argc, char **argv, std::uint32_t seed) {
         std::printf("%s: %s: dealt %d Cyberdemon%s (seed %u)\n", wadname, LoadedMapName().c_str(),
                     NCybers, NCybers == 1 ? "" : "s", seed);
     }
-    if (Options.play) {
+    const int status = subs::FinishOutput("grimloft", FirstProblem.status);
+    if (Options.play && status == kOk) {
         // Gives back only when the engine could not be started.
         return subs::ReportProblem(
             "grimloft",
             StartEngine(EngineArguments(engine, iwad, wadname, LoadedMapName(), Options.skill)));
     }
-    return FirstProblem.status;
+    return status;
 }
 
 int Run(int argc, char **argv) {

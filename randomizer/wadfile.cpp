@@ -10,6 +10,7 @@
 #include "randomizer/randomizer.hpp"
 #include "randomizer/report.hpp"
 #include "subs/bytes.hpp"
+#include "wdir/wadfile.hpp"
 
 namespace randomizer {
 
@@ -52,34 +53,6 @@ std::vector<std::uint8_t> original[5];
 std::int64_t fileSize = 0;
 char loadedMap[subs::kNameSize + 1]; // the marker's name as the directory spells it
 
-// A header or directory that does not hold: a file that is no WAD at all says so, by its first
-// bytes; a damaged WAD gets the finding itself.
-void FailStructure(const std::string &text) {
-    std::uint8_t first[4];
-    std::size_t n = 0;
-    if (fseeko(pst, 0, SEEK_SET) == 0) {
-        n = std::fread(first, 1, sizeof first, pst);
-    }
-    const std::string notAWad = wdir::NotAWadText(first, n);
-    FailFile(kNotAWad, notAWad.empty() ? text : notAWad);
-}
-
-// Waits for other runs to close the file: two deals read and written at once would mix.
-bool LockFile() {
-    switch (subs::LockExclusive(pst, LockWaitSeconds)) {
-    case subs::kLocked:
-        return true;
-    case subs::kBusy:
-        FailFile(kFileError,
-                 Format("another run holds the file; gave up after %g seconds", LockWaitSeconds));
-        return false;
-    case subs::kLockError:
-        break;
-    }
-    FailFile(kFileError, Format("cannot lock: %s", std::strerror(errno)));
-    return false;
-}
-
 // The map's marker: the first entry whose name agrees with map on five characters.
 int FindMarker(const wdir::WadDir &dir, const char *map) {
     for (int i = 0; i < dir.nentries; ++i) {
@@ -119,44 +92,21 @@ std::size_t NextChange(const std::vector<std::uint8_t> &now, const std::vector<s
 
 void ReadGrimloft() {
     detail::NameInMessages(wadname, maptarg);
-    errno = 0;
-    pst = std::fopen(wadname, "r+b");
-    if (pst == nullptr) {
-        const int error = errno;
-        FailFile(kFileError,
-                 Format("cannot open for update: %s%s", std::strerror(error),
-                        error == ENOENT ? Format(" (make one with: mkgrimloft %s)", wadname).c_str()
-                                        : ""));
-        return;
-    }
-    // Before anything is read: a run that waited must see what the run before it wrote.
-    if (!LockFile()) {
-        return;
-    }
-    // Every read is of a whole header, directory block or lump, and the deal is written as a few
-    // hundred short runs at their own offsets: a stream buffer would only make each seek read a
-    // block around the next run before writing it.
-    std::setvbuf(pst, nullptr, _IONBF, 0);
-    if (fseeko(pst, 0, SEEK_END) != 0 || (fileSize = ftello(pst)) < 0) {
-        FailFile(kFileError, Format("cannot find the file's size: %s", std::strerror(errno)));
-        return;
-    }
-    if (fileSize < static_cast<std::int64_t>(wdir::kHeaderSize)) {
-        FailStructure(Format("is too short for a WAD header (%lld bytes; a header has 12)",
-                             static_cast<long long>(fileSize)));
-        return;
-    }
-    if (wdir::ReadHeader(pst, &phdr) != 0) {
-        FailFile(kFileError, Format("cannot read the header: %s", std::strerror(errno)));
-        return;
-    }
-    wdir::ReadDir(&phdr, &pdir, pst);
-    if (static_cast<std::uint32_t>(pdir.nentries) != phdr.numentries) {
-        FailStructure(
-            Format("directory runs past the end of the file: the header claims %u entries at "
-                   "offset %u, the file of %lld bytes holds %d of them",
-                   phdr.numentries, static_cast<std::uint32_t>(phdr.diroffset),
-                   static_cast<long long>(fileSize), pdir.nentries));
+    // A check writes nothing: it needs no write access and lets other readers read along.
+    wdir::WadFile file;
+    const subs::Problem opened = file.Open(
+        wadname, Options.check ? wdir::OpenMode::kRead : wdir::OpenMode::kUpdate, LockWaitSeconds);
+    pst = file.TakeStream();
+    fileSize = file.Size();
+    phdr = file.Header();
+    std::free(pdir.dirp);
+    pdir = file.TakeDir();
+    if (opened.status != kOk) {
+        std::string why = file.Why();
+        if (file.Failure() == wdir::OpenFailure::kOpen && file.Error() == ENOENT) {
+            why += Format(" (make one with: mkgrimloft %s)", wadname);
+        }
+        FailFile(opened.status, why);
         return;
     }
     const int marker = FindMarker(pdir, maptarg);
@@ -168,7 +118,7 @@ void ReadGrimloft() {
 }
 
 void LoadMapLumps(std::FILE *st, const wdir::WadHeader &hdr, const wdir::WadDir &dir, int marker,
-                  const char *file, const char *map) {
+                  const char *file, const char *map, const ByteExtents *extents) {
     detail::NameInMessages(file, map);
     // The size of the file open now: a tool that loads maps of several files in turn must not
     // check one file's lumps against another's size.
@@ -225,25 +175,22 @@ void LoadMapLumps(std::FILE *st, const wdir::WadHeader &hdr, const wdir::WadDir 
             return;
         }
     }
-    // Writing a lump whose bytes another entry also uses would change that lump too.
+    // Writing a lump whose bytes another entry also uses would change that lump too. The
+    // entries' extents are indexed, so that a tool loading every map of a large file does not
+    // compare each map's lumps with every entry.
+    ByteExtents own;
+    if (extents == nullptr) {
+        own = IndexExtents(dir);
+        extents = &own;
+    }
     for (int k = 0; k < 5; ++k) {
-        const wdir::DirEntry &e = dir.dirp[loadedFrom[k]];
-        for (int i = 0; i < dir.nentries && e.length > 0; ++i) {
-            const wdir::DirEntry &o = dir.dirp[i];
-            if (i == loadedFrom[k] || o.length <= 0) {
-                continue;
-            }
-            const std::int64_t start = std::max<std::int64_t>(e.offset, o.offset);
-            const std::int64_t end =
-                std::min<std::int64_t>(static_cast<std::int64_t>(e.offset) + e.length,
-                                       static_cast<std::int64_t>(o.offset) + o.length);
-            if (start < end) {
-                FailMap(kNotAWad,
-                        Format("%s shares bytes with entry %d (%s); the WAD looks packed by an "
-                               "optimiser, and writing the deal would change both",
-                               kLumps[k].name, i, subs::Str8(o.name)));
-                return;
-            }
+        const int other = SharedWith(*extents, loadedFrom[k]);
+        if (other >= 0) {
+            FailMap(kNotAWad,
+                    Format("%s shares bytes with entry %d (%s); the WAD looks packed by an "
+                           "optimiser, and writing the deal would change both",
+                           kLumps[k].name, other, subs::Str8(dir.dirp[other].name)));
+            return;
         }
     }
     for (int k = 0; k < 5; ++k) {
@@ -289,37 +236,69 @@ WriteFn WriteBytes = [](const void *data, std::size_t n, std::FILE *st) {
 
 SyncFn SyncFile = subs::SyncToStorage;
 
+namespace {
+
+// Another process that truncates or extends the file while a deal is written leaves a file the
+// deal cannot vouch for: the run must not call it dealt.
+bool SizeUnchanged(const char *when) {
+    const std::int64_t now = subs::RegularFileSize(pst);
+    if (now == fileSize) {
+        return true;
+    }
+    FailFile(kFileError,
+             Format("changed size %s (%lld bytes when read, %lld now): another program "
+                    "is writing it; the deal cannot be trusted, deal again once "
+                    "nothing else writes the file",
+                    when, static_cast<long long>(fileSize), static_cast<long long>(now)));
+    return false;
+}
+
+// Writes every run of bytes the deal changed at its own offset, then puts them on the disk.
+void WriteChangedBytes() {
+    // Only the bytes the deal changed go to the disk, each run of them at its own offset: an
+    // interrupted write leaves every other byte, structure included, as it was.
+    for (int k = 0; k < 5 && !Failed(); ++k) {
+        const std::vector<std::uint8_t> &now = *kLumps[k].buffer;
+        const std::vector<std::uint8_t> &was = original[k];
+        for (std::size_t i = NextChange(now, was, 0); i < now.size() && !Failed();
+             i = NextChange(now, was, i)) {
+            std::size_t end = i;
+            while (end < now.size() && now[end] != was[end]) {
+                ++end;
+            }
+            errno = 0;
+            if (fseeko(pst, static_cast<off_t>(loadedAt[k]) + static_cast<off_t>(i), SEEK_SET) !=
+                    0 ||
+                WriteBytes(now.data() + i, end - i, pst) != end - i) {
+                FailMap(kFileError, Format("cannot write %s: %s", kLumps[k].name,
+                                           errno != 0 ? std::strerror(errno) : "short write"));
+            }
+            i = end;
+        }
+    }
+    // The deal only counts once it is on the disk.
+    errno = 0;
+    if (!Failed() && (std::fflush(pst) != 0 || SyncFile(pst) != 0)) {
+        FailFile(kFileError, Format("cannot flush the deal to disk: %s", std::strerror(errno)));
+    }
+}
+
+} // namespace
+
 int WriteGrimloft() {
     if (pst == nullptr) {
         return FirstProblem.status;
     }
-    if (!Failed()) {
-        // Only the bytes the deal changed go to the disk, each run of them at its own offset:
-        // an interrupted write leaves every other byte, structure included, as it was.
-        for (int k = 0; k < 5 && !Failed(); ++k) {
-            const std::vector<std::uint8_t> &now = *kLumps[k].buffer;
-            const std::vector<std::uint8_t> &was = original[k];
-            for (std::size_t i = NextChange(now, was, 0); i < now.size() && !Failed();
-                 i = NextChange(now, was, i)) {
-                std::size_t end = i;
-                while (end < now.size() && now[end] != was[end]) {
-                    ++end;
-                }
-                errno = 0;
-                if (fseeko(pst, static_cast<off_t>(loadedAt[k]) + static_cast<off_t>(i),
-                           SEEK_SET) != 0 ||
-                    WriteBytes(now.data() + i, end - i, pst) != end - i) {
-                    FailMap(kFileError, Format("cannot write %s: %s", kLumps[k].name,
-                                               errno != 0 ? std::strerror(errno) : "short write"));
-                }
-                i = end;
-            }
+    if (!Failed() && SizeUnchanged("since it was read")) {
+        // An interrupt from the terminal or a service manager waits until the deal is whole on
+        // the disk, so it leaves the old deal or the new one, never a mix. A kill that cannot be
+        // held back still leaves runs of the new deal, which the next deal writes over.
+        const subs::HeldSignals held = subs::HoldStopSignals();
+        WriteChangedBytes();
+        if (!Failed()) {
+            SizeUnchanged("while the deal was written");
         }
-        // The deal only counts once it is on the disk.
-        errno = 0;
-        if (!Failed() && (std::fflush(pst) != 0 || SyncFile(pst) != 0)) {
-            FailFile(kFileError, Format("cannot flush the deal to disk: %s", std::strerror(errno)));
-        }
+        subs::ReleaseStopSignals(held);
     }
     const int closed = std::fclose(pst);
     pst = nullptr;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "subs/subs.hpp"
+#include "wdir/wadfile.hpp"
 #include "wdir/wdir.hpp"
 
 namespace subs {
@@ -157,18 +158,16 @@ int GetDEMO1Version(char *name) {
     // never more than four characters longer.
     const std::string wad = WadFileName(name);
     std::memcpy(name, wad.c_str(), wad.size() + 1);
-    std::FILE *st = std::fopen(name, "rb");
-    if (st == nullptr) {
+    wdir::WadFile file;
+    file.Open(name, wdir::OpenMode::kRead);
+    // A FIFO or device is no WAD to look in, and is never waited on.
+    if (file.Stream() == nullptr) {
         std::printf("Version identifier wad: %s not found\n", name);
         return 0;
     }
-    wdir::WadHeader hdr{};
-    wdir::WadDir dir;
-    wdir::InitDir(&dir);
-    // A file too short for its header has no directory, and so no DEMO1 either.
-    if (wdir::ReadHeader(st, &hdr) == 0) {
-        wdir::ReadDir(&hdr, &dir, st);
-    }
+    // A damaged directory is looked through as far as it goes; a file too short for its header
+    // has no directory, and so no DEMO1 either.
+    const wdir::WadDir &dir = file.Dir();
     int version = 0;
     const int at = wdir::IsIn("DEMO1", &dir);
     if (at < 0) {
@@ -177,8 +176,8 @@ int GetDEMO1Version(char *name) {
         const wdir::DirEntry &demo = dir.dirp[at];
         std::uint8_t first;
         // An empty lump has no version byte: the byte at its offset belongs to another lump.
-        if (demo.length > 0 && fseeko(st, demo.offset, SEEK_SET) == 0 &&
-            std::fread(&first, 1, 1, st) == 1) {
+        if (demo.length > 0 && fseeko(file.Stream(), demo.offset, SEEK_SET) == 0 &&
+            std::fread(&first, 1, 1, file.Stream()) == 1) {
             // Demos of versions 1.6 to 1.9 begin with 106 to 109; other bytes name no version.
             const std::uint8_t diff = static_cast<std::uint8_t>(first - 100);
             if (diff >= 6 && diff <= 9) {
@@ -186,8 +185,6 @@ int GetDEMO1Version(char *name) {
             }
         }
     }
-    std::free(dir.dirp);
-    std::fclose(st);
     return version;
 }
 

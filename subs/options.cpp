@@ -1,6 +1,8 @@
 // The option style the three tools share: what an option word is, its name, the version line
 // and the one-line refusal of a bad argument.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <strings.h>
 
 #include "subs/subs.hpp"
@@ -40,6 +42,16 @@ int IsOption(const char *word, const char *name) {
 int PrintVersion(const char *tool) {
     std::printf("%s %s\n", tool, kVersion);
     return kExitOk;
+}
+
+int FinishOutput(const char *tool, int status) {
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "%s: standard output: %s\n", tool,
+                     std::strerror(errno != 0 ? errno : EIO));
+        return kExitFileError;
+    }
+    return status;
 }
 
 int ReportProblem(const char *tool, const Problem &problem, std::FILE *to) {

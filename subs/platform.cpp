@@ -1,7 +1,10 @@
 // The toolkit's platform layer: what the system says of files and paths, advisory locks,
 // syncing to storage, advice on large blocks, and the calls that replace a file safely.
 #include <fcntl.h>
+#include <setjmp.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -10,10 +13,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 #include "subs/subs.hpp"
 
@@ -37,12 +36,14 @@ std::int64_t RegularFileSize(std::FILE *st) {
     return static_cast<std::int64_t>(sb.st_size);
 }
 
-LockResult LockExclusive(std::FILE *st, double maxWaitSeconds) {
+namespace {
+
+LockResult Lock(std::FILE *st, int how, double maxWaitSeconds) {
     const int fd = fileno(st);
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     for (;;) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (flock(fd, how | LOCK_NB) == 0) {
             return kLocked;
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
@@ -59,6 +60,129 @@ LockResult LockExclusive(std::FILE *st, double maxWaitSeconds) {
         const timespec nap{0, 20 * 1000 * 1000};
         nanosleep(&nap, nullptr);
     }
+}
+
+} // namespace
+
+LockResult LockExclusive(std::FILE *st, double maxWaitSeconds) {
+    return Lock(st, LOCK_EX, maxWaitSeconds);
+}
+
+LockResult LockShared(std::FILE *st, double maxWaitSeconds) {
+    return Lock(st, LOCK_SH, maxWaitSeconds);
+}
+
+int OpenRegularFile(const char *path, bool forUpdate, OpenKind *kind) {
+    // O_NONBLOCK so that opening a FIFO never waits for a writer, O_NOCTTY so that a terminal
+    // named by mistake does not become the process's controlling terminal.
+    const int fd = open(path, (forUpdate ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        // A socket cannot be opened at all; it is named as what it is, like the other kinds.
+        struct stat st {};
+        const int saved = errno;
+        *kind = saved == ENXIO && stat(path, &st) == 0 && S_ISSOCK(st.st_mode) ? kIsSocket
+                                                                               : kOpenFailed;
+        errno = saved;
+        return -1;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        const int saved = errno;
+        close(fd);
+        errno = saved;
+        *kind = kOpenFailed;
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        *kind = S_ISDIR(st.st_mode)    ? kIsDirectory
+                : S_ISFIFO(st.st_mode) ? kIsFifo
+                : S_ISCHR(st.st_mode)  ? kIsCharDevice
+                : S_ISBLK(st.st_mode)  ? kIsBlockDevice
+                : S_ISSOCK(st.st_mode) ? kIsSocket
+                                       : kIsOtherKind;
+        return -1;
+    }
+    // A regular file is read and written as usual from here on.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int saved = errno;
+        close(fd);
+        errno = saved;
+        *kind = kOpenFailed;
+        return -1;
+    }
+    *kind = kOpenedRegular;
+    return fd;
+}
+
+HeldSignals HoldStopSignals() {
+    sigset_t stop;
+    sigemptyset(&stop);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        sigaddset(&stop, sig);
+    }
+    HeldSignals held{};
+    sigprocmask(SIG_BLOCK, &stop, &held.before);
+    return held;
+}
+
+void ReleaseStopSignals(const HeldSignals &held) {
+    sigprocmask(SIG_SETMASK, &held.before, nullptr);
+}
+
+int MapFilePrivate(std::FILE *st, std::uint64_t offset, std::size_t length, FileMapping *map) {
+    *map = FileMapping{};
+    const auto page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+    const std::uint64_t start = offset / page * page;
+    const std::uint64_t lead = offset - start;
+    if (length == 0 || length > SIZE_MAX - lead) {
+        errno = EINVAL;
+        return -1;
+    }
+    void *base = mmap(nullptr, lead + length, PROT_READ | PROT_WRITE, MAP_PRIVATE, fileno(st),
+                      static_cast<off_t>(start));
+    if (base == MAP_FAILED) {
+        return -1;
+    }
+    map->base = base;
+    map->length = static_cast<std::size_t>(lead + length);
+    map->at = static_cast<std::uint8_t *>(base) + lead;
+    return 0;
+}
+
+void UnmapFile(FileMapping *map) {
+    if (map->base != nullptr) {
+        munmap(map->base, map->length);
+    }
+    *map = FileMapping{};
+}
+
+namespace {
+
+sigjmp_buf busEscape;
+
+void OnBusError(int) { siglongjmp(busEscape, 1); }
+
+} // namespace
+
+int CatchBusErrors(void (*work)(void *), void *arg) {
+    struct sigaction catcher {
+    }, before{};
+    catcher.sa_handler = OnBusError;
+    sigemptyset(&catcher.sa_mask);
+    if (sigaction(SIGBUS, &catcher, &before) != 0) {
+        return -1;
+    }
+    int result = 0;
+    // The mask is saved and put back, so SIGBUS is not left blocked after the jump.
+    if (sigsetjmp(busEscape, 1) == 0) {
+        work(arg);
+    } else {
+        result = -1;
+    }
+    sigaction(SIGBUS, &before, nullptr);
+    return result;
 }
 
 int SyncToStorage(std::FILE *st) { return fsync(fileno(st)); }
@@ -101,16 +225,19 @@ int IsSameFile(const char *a, const char *b) {
                : 0;
 }
 
-std::string LinkTarget(const std::string &path) {
+int LinkTarget(const std::string &path, std::string &target) {
+    target = path;
     struct stat st {};
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char *real = realpath(path.c_str(), nullptr); real != nullptr) {
-            std::string resolved = real;
-            std::free(real);
-            return resolved;
-        }
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        return 0;
     }
-    return path;
+    char *real = realpath(path.c_str(), nullptr);
+    if (real == nullptr) {
+        return errno;
+    }
+    target = real;
+    std::free(real);
+    return 0;
 }
 
 std::int64_t FileSizeAt(const char *path) {
@@ -126,15 +253,15 @@ mode_t ReplacementMode(const char *path) {
     // The umask can only be read by setting it; it is put back at once.
     const mode_t mask = umask(0);
     umask(mask);
-    return 0666 & ~mask;
+    return (0666 & ~mask) | 0600;
 }
 
 int CreateFileBeside(const std::string &path, std::string &created) {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    // Hidden, so that a file left by a stopped run does not pass for the target.
-    std::string name = folder + "." + base + ".XXXXXX";
+    // Hidden, so that a file left by a stopped run does not pass for the target; a fixed
+    // prefix, because the target's own name may already be as long as a name can be.
+    std::string name = folder + ".wad-new.XXXXXX";
     const int fd = mkstemp(name.data());
     if (fd >= 0) {
         created = name;
@@ -200,8 +327,18 @@ std::string FindOnPath(const char *pathList, const char *program) {
             end = list.size();
         }
         // An empty entry or "." would be the current folder: never run what lies there.
-        const std::string dir = list.substr(start, end - start);
+        std::string dir = list.substr(start, end - start);
         if (!dir.empty() && dir != ".") {
+            // Absolute, so the program found is the one that runs and the one messages name.
+            if (dir.front() != '/') {
+                char *here = getcwd(nullptr, 0);
+                if (here == nullptr) {
+                    start = end + 1;
+                    continue;
+                }
+                dir = std::string(here) + "/" + dir;
+                std::free(here);
+            }
             const std::string path = dir + "/" + program;
             if (KindAt(path.c_str()) == kRegularFileAt && access(path.c_str(), X_OK) == 0) {
                 return path;

@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 namespace subs {
 
@@ -37,6 +39,47 @@ void AdviseLargeBlock(void *block, std::size_t bytes);
 // with errno set when the system refuses the lock. The lock lasts until the file is closed.
 enum LockResult : int { kLocked, kBusy, kLockError };
 LockResult LockExclusive(std::FILE *st, double maxWaitSeconds);
+// The same with a shared lock, which other shared holders may have too: for readers that must
+// not see a file another process is rewriting.
+LockResult LockShared(std::FILE *st, double maxWaitSeconds);
+// What an open without waiting found at a path.
+enum OpenKind : int {
+    kOpenedRegular = 0, // a regular file, now open
+    kOpenFailed,        // the open itself failed; errno tells why
+    kIsDirectory,
+    kIsFifo,
+    kIsCharDevice,
+    kIsBlockDevice,
+    kIsSocket,
+    kIsOtherKind,
+};
+// Opens path for reading (or reading and writing when forUpdate) without ever waiting on it: a
+// FIFO, device or socket is not opened for use but named in *kind, and -1 is given. A regular
+// file gives its descriptor, in blocking mode, with *kind kOpenedRegular.
+int OpenRegularFile(const char *path, bool forUpdate, OpenKind *kind);
+// The signals that stop a run from a terminal or a service manager (SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT), held back while a write must finish; a held signal takes effect at the release.
+struct HeldSignals {
+    sigset_t before; // the process's signal mask before the hold
+};
+HeldSignals HoldStopSignals();
+void ReleaseStopSignals(const HeldSignals &held);
+// A private mapping of part of a regular file: readable and writable, but what this process
+// writes stays in this process; the file is never changed through it.
+struct FileMapping {
+    void *base = nullptr;       // the page-aligned start the system gave, for UnmapFile
+    std::size_t length = 0;     // bytes mapped from base
+    std::uint8_t *at = nullptr; // the first byte asked for
+};
+// Maps bytes [offset, offset + length) of the file st is open on: 0, or -1 with errno set and
+// *map left empty. A page of it that the system cannot read later (the file was cut short, or
+// the device fails) raises SIGBUS on access; see CatchBusErrors.
+int MapFilePrivate(std::FILE *st, std::uint64_t offset, std::size_t length, FileMapping *map);
+// Unmaps what MapFilePrivate mapped and empties *map; harmless on an empty one.
+void UnmapFile(FileMapping *map);
+// Runs work(arg) and gives 0; or, when a mapped page could not be read while it ran (SIGBUS),
+// abandons it at once and gives -1. Not reentrant; one thread at a time.
+int CatchBusErrors(void (*work)(void *), void *arg);
 // Makes the system write the bytes st's file holds to the storage device: 0, or -1 with errno
 // set. The stream's own buffer is not flushed; flush it first.
 int SyncToStorage(std::FILE *st);
@@ -169,6 +212,10 @@ struct Problem {
 // Prints "TOOL: TEXT" on to (standard error unless given) for a problem and gives its status;
 // no problem prints nothing and gives kExitOk.
 int ReportProblem(const char *tool, const Problem &problem, std::FILE *to = stderr);
+// Flushes standard output at the end of a run: when anything written there failed (a full disk,
+// a closed pipe), prints "TOOL: standard output: REASON" on standard error and gives 2 (a file
+// could not be written), else status.
+int FinishOutput(const char *tool, int status);
 // Prints "TOOL VERSION" on standard output; gives 0, the status of a version query.
 int PrintVersion(const char *tool);
 // Prints "TOOL: TEXT (TOOL -h for help)" on standard error; gives 1, the status of a bad
@@ -288,17 +335,21 @@ PathKind KindAt(const char *path);
 // 1 when a and b name one existing file (the same device and inode: another name, a hard or a
 // symbolic link), else 0.
 int IsSameFile(const char *a, const char *b);
-// The file that a symbolic link at path leads to, as an absolute path with every link resolved;
-// path itself when it is no link or the link leads nowhere.
-std::string LinkTarget(const std::string &path);
+// Where a write to path lands: path itself when it is no symbolic link, else the file its
+// links lead to, as an absolute path with every link resolved, in target. 0; or ELOOP when the
+// links loop, ENOENT when the last leads to nothing (a dangling link), another errno when the
+// system cannot say; target is then path.
+int LinkTarget(const std::string &path, std::string &target);
 // The size in bytes of the file at path, links followed; -1 when there is none.
 std::int64_t FileSizeAt(const char *path);
 // The permission bits for a file that replaces the one at path: that file's own, or, when there
-// is none, what a new file gets under the process's umask.
+// is none, what a new file gets under the process's umask, with the owner's read and write bits
+// always kept (a umask of 777 would otherwise make a file nobody may read).
 mode_t ReplacementMode(const char *path);
-// Creates a new, empty file beside path: in its folder, named "." + its last component + "." and
-// six random characters, readable and writable by the owner only. Gives a descriptor open for
-// writing and sets created to its name; -1 when it cannot be made.
+// Creates a new, empty file beside path: in its folder, named ".wad-new." and six random
+// characters (a fixed length, so any name that fits the folder has room for it), readable and
+// writable by the owner only. Gives a descriptor open for writing and sets created to its name;
+// -1 when it cannot be made.
 int CreateFileBeside(const std::string &path, std::string &created);
 // Gives the file open at fd the permission bits mode, writes bytes to it whole and flushes it to
 // the disk; 0 or -1. fd stays open.
@@ -309,12 +360,43 @@ int SyncFileAt(const char *path, mode_t mode);
 // Closes a descriptor CreateFileBeside gave; 0 or -1.
 int CloseFile(int fd);
 // The first regular, executable file called program in the ':'-separated search list, as the
-// shell finds commands; "" if none. An unset or empty list means "/usr/bin:/bin", and an empty
-// entry or "." is skipped: a planted program in the current folder never runs.
+// shell finds commands, as an absolute path (a relative entry is taken from the current folder);
+// "" if none. An unset or empty list means "/usr/bin:/bin", and an empty entry or "." is
+// skipped: a planted program in the current folder never runs.
 std::string FindOnPath(const char *pathList, const char *program);
 // Renames from to to, replacing any file there in one step, then flushes to's folder so that
 // the rename is on the disk too; 0, or -1 when the rename failed (the folder's flush is advice).
 int RenameIntoPlace(const char *from, const char *to);
+
+// A file that replaces target: created empty beside it (CreateFileBeside), written through Fd()
+// or by another program through Path(), and renamed over target by Commit. Until then it is
+// removed on destruction and when SIGINT, SIGTERM, SIGHUP or SIGQUIT stops the process (the
+// signal then takes its usual effect), so a failed or stopped run leaves the old file and no
+// other. Signals the process ignores stay ignored.
+class ReplacingFile {
+public:
+    explicit ReplacingFile(const std::string &target);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile &) = delete;
+    ReplacingFile &operator=(const ReplacingFile &) = delete;
+    // false when the file could not be made (errno says why).
+    bool Ok() const { return slot_ >= 0; }
+    int Fd() const { return fd_; }
+    const std::string &Path() const { return path_; }
+    // Closes Fd(); 0 or -1. Later calls do nothing and give 0.
+    int Close();
+    // Closes it, gives it the permission bits mode, flushes it to the disk and renames it over
+    // target (RenameIntoPlace); 0, or -1 with errno set and the file still to be removed.
+    int Commit(mode_t mode);
+
+private:
+    std::string target_, path_;
+    int fd_ = -1;
+    int slot_ = -1; // its place in the table the signal handler removes files from
+};
+// The child process a stopping signal kills (SIGKILL) and reaps before the files of every
+// ReplacingFile are removed, as a program that writes one of them; 0 for none.
+void StopChildOnSignal(pid_t pid);
 
 // ---- IWADs -----------------------------------------------------------------------------------
 

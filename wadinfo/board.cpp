@@ -29,18 +29,11 @@ char TextureMark(int c, int r) {
     return t[0] == '-' && t[1] == '\0' ? '-' : '?';
 }
 
-void PrintBoard(const char *map) {
+// The grid, the line on its numbers, then a line for each way the deal is not whole; false
+// when there is one.
+bool PrintBoard(const char *map) {
     using randomizer::kBoardSize;
-    bool hazard[kBoardSize][kBoardSize] = {};
-    int hazards = 0;
-    for (int r = randomizer::kFieldFirst; r <= randomizer::kFieldLast; ++r) {
-        for (int c = randomizer::kFieldFirst; c <= randomizer::kFieldLast; ++c) {
-            const auto thing = static_cast<std::size_t>(randomizer::TheThing[r][c]);
-            hazard[r][c] =
-                randomizer::LoadThing(randomizer::Things, thing).type == randomizer::kCyberdemon;
-            hazards += hazard[r][c] ? 1 : 0;
-        }
-    }
+    const randomizer::DealCheck check = randomizer::CheckDeal();
     std::string disagree;
     int ndisagree = 0;
     std::printf("%s board, north at the top ('*' a Cyberdemon):\n", map);
@@ -48,20 +41,13 @@ void PrintBoard(const char *map) {
     for (int r = kBoardSize - 1; r >= 0; --r) {
         std::printf("  %d |", r);
         for (int c = 0; c < kBoardSize; ++c) {
-            const char texture = TextureMark(c, r);
-            std::printf(" %c", hazard[r][c] ? '*' : texture);
-            int around = 0;
-            for (int dr = -1; dr <= 1; ++dr) {
-                for (int dc = -1; dc <= 1; ++dc) {
-                    const int rr = r + dr, cc = c + dc;
-                    if ((dr != 0 || dc != 0) && rr >= 0 && rr < kBoardSize && cc >= 0 &&
-                        cc < kBoardSize && hazard[rr][cc]) {
-                        ++around;
-                    }
-                }
-            }
-            const char want = hazard[r][c] ? '-' : static_cast<char>('0' + around);
-            if (texture != ' ' && texture != want) {
+            const bool hazard =
+                randomizer::IsInnerPos(c, r) != 0 &&
+                randomizer::LoadThing(randomizer::Things,
+                                      static_cast<std::size_t>(randomizer::TheThing[r][c]))
+                        .type == randomizer::kCyberdemon;
+            std::printf(" %c", hazard ? '*' : TextureMark(c, r));
+            if (check.wrongNumber[r][c]) {
                 disagree += (ndisagree++ == 0 ? " " : ", ") + std::string("(") + std::to_string(c) +
                             ", " + std::to_string(r) + ")";
             }
@@ -70,6 +56,7 @@ void PrintBoard(const char *map) {
     }
     std::printf("    +-----------------+\n");
     std::printf("      0 1 2 3 4 5 6 7\n");
+    const int hazards = check.hazards;
     const char *hazardWord = hazards == 1 ? "hazard" : "hazards";
     if (ndisagree == 0) {
         std::printf("%s: %d %s; every number agrees with the hazards around its square\n", map,
@@ -81,11 +68,30 @@ void PrintBoard(const char *map) {
         std::printf("%s: %d %s; %d squares disagree with the hazards around them:%s\n", map,
                     hazards, hazardWord, ndisagree, disagree.c_str());
     }
+    for (const randomizer::DealFault &f : check.faults) {
+        std::printf("%s: %s\n", map, f.text.c_str());
+    }
+    if (!check.faults.empty()) {
+        std::printf("%s: not a whole deal: %zu %s\n", map, check.faults.size(),
+                    check.faults.size() == 1 ? "fault" : "faults");
+        return false;
+    }
+    if (hazards == 0) {
+        std::printf("%s: a whole board with no hazard dealt\n", map);
+    } else {
+        std::printf("%s: a whole deal: every vault's sectors, teleport line and thing agree with "
+                    "the %d %s, and the chain leads from the first to the end room\n",
+                    map, hazards, hazardWord);
+    }
+    return true;
 }
 
 } // namespace
 
-void PrintBoards(const std::string &path) {
+int PrintBoards(const std::string &path) {
+    int status = subs::kExitOk;
+    // Indexed once: each map's lumps are then checked against every entry in logarithmic time.
+    const randomizer::ByteExtents extents = randomizer::IndexExtents(global::pdir);
     for (int i = 0; i < global::pdir.nentries; ++i) {
         if (wdir::IsMapName(&global::pdir.dirp[i]) == 0) {
             continue;
@@ -93,15 +99,16 @@ void PrintBoards(const std::string &path) {
         const std::string map = subs::Str8(global::pdir.dirp[i].name);
         randomizer::ForgetMap();
         randomizer::LoadMapLumps(global::pst, global::phdr, global::pdir, i, path.c_str(),
-                                 map.c_str());
+                                 map.c_str(), &extents);
         if (randomizer::AnalyseBoard() != randomizer::kOk) {
             std::printf("%s: not a board level: %s\n", map.c_str(),
                         randomizer::FirstProblem.detail.c_str());
-        } else {
-            PrintBoard(map.c_str());
+        } else if (!PrintBoard(map.c_str())) {
+            status = kExitNotWhole;
         }
     }
     randomizer::ForgetMap();
+    return status;
 }
 
 } // namespace wadinfo

@@ -12,6 +12,7 @@
 
 #include "global/global.hpp"
 #include "subs/subs.hpp"
+#include "wdir/wadfile.hpp"
 #include "wdir/wdir.hpp"
 
 namespace wadinfo {
@@ -37,8 +38,8 @@ const OptionRow kOptions[] = {
     {"ranges", 0, [](Options *o, int) { o->listings.ranges = true; }, "-ranges",
      "the levels and the sprite, patch and flat sections, as directory indices"},
     {"board", 0, [](Options *o, int) { o->listings.board = true; }, "-board",
-     "each map's board as the grimloft tool sees it, and whether its numbers agree\n"
-     "with the Cyberdemons around them"},
+     "each map's board as the grimloft tool sees it, whether its numbers agree with\n"
+     "the Cyberdemons around them, and whether the rest of its deal is whole"},
     {"demo", 0, [](Options *o, int) { o->listings.demo = true; }, "-demo",
      "the game version of the file's DEMO1 lump"},
     // '-' turns a marker setting off again, for a WADINFO variable that turns it on.
@@ -90,7 +91,8 @@ std::string Usage() {
         "Options are '-' or '--' and a letter, or '+' and a word; the words of the environment\n"
         "variable WADINFO come before the command line's. Any other word is a FILE: one that\n"
         "begins with '/' is an absolute path, and '-5' or '-' are names too.\n"
-        "Exit status: 0 done, 1 bad arguments, 2 a file could not be opened or read.\n";
+        "Exit status: 0 done, 1 bad arguments, 2 a file could not be opened or read,\n"
+        "3 a board's deal is not whole (-board).\n";
     return text;
 }
 
@@ -166,29 +168,26 @@ void PrintRanges(const wdir::WadDir *wdd) {
     global::Verbose = verbose;
 }
 
-// The file's first bytes judged: a text when they are not a WAD's magic, else empty.
-std::string NotAWad(std::FILE *st) {
-    std::uint8_t first[4];
-    std::size_t n = 0;
-    std::clearerr(st);
-    if (fseeko(st, 0, SEEK_SET) == 0) {
-        n = std::fread(first, 1, sizeof first, st);
-    }
-    return wdir::NotAWadText(first, n);
-}
-
 // The -demo line. The query opens the file itself, by the name the tools give a WAD; a file
-// that cannot be opened is an error here, not "version 0". 0, or 2 after a line on stderr.
+// that cannot be opened is an error here, not "version 0". 0, or the problem's status after a
+// line on stderr.
 int ListDemoVersion(const std::string &path) {
     const std::string name = subs::WadFileName(path);
-    std::FILE *st = std::fopen(name.c_str(), "rb");
-    if (st == nullptr) {
+    wdir::WadFile file;
+    const subs::Problem opened = file.Open(name, wdir::OpenMode::kRead);
+    if (file.Failure() == wdir::OpenFailure::kOpen ||
+        file.Failure() == wdir::OpenFailure::kNotRegular ||
+        file.Failure() == wdir::OpenFailure::kLock) {
         std::fflush(stdout);
-        std::fprintf(stderr, "wadinfo: %s: cannot open for its DEMO1 version: %s\n", name.c_str(),
-                     std::strerror(errno));
-        return subs::kExitFileError;
+        if (file.Failure() == wdir::OpenFailure::kOpen) {
+            std::fprintf(stderr, "wadinfo: %s: cannot open for its DEMO1 version: %s\n",
+                         name.c_str(), std::strerror(file.Error()));
+        } else {
+            subs::ReportProblem("wadinfo", opened);
+        }
+        return opened.status;
     }
-    std::fclose(st);
+    file.Close();
     // Room for the four characters the query may add.
     std::vector<char> query(path.begin(), path.end());
     query.resize(query.size() + 5, '\0');
@@ -263,37 +262,20 @@ int ParseOptions(int argc, char **argv, Options *options) {
 }
 
 int ListFile(const std::string &path, const Listings &listings) {
-    std::FILE *st = std::fopen(path.c_str(), "rb");
-    if (st == nullptr) {
-        std::fprintf(stderr, "wadinfo: %s: cannot open: %s\n", path.c_str(), std::strerror(errno));
-        return subs::kExitFileError;
+    wdir::WadFile file;
+    const subs::Problem opened = file.Open(path, wdir::OpenMode::kRead);
+    // Without a directory there is nothing to list; a directory cut short is listed as far as
+    // it goes before the problem is told.
+    if (opened.status != subs::kExitOk && file.Failure() != wdir::OpenFailure::kShortDir) {
+        subs::ReportProblem("wadinfo", opened);
+        return opened.status;
     }
-    // The patch-WAD set holds the file, as in any client of the library.
-    global::pst = st;
+    // The patch-WAD set holds the file, as in any client of the library; it is a view of the
+    // opened file's directory, valid until the file is closed.
+    global::pst = file.Stream();
+    global::phdr = file.Header();
     std::free(global::pdir.dirp);
-    wdir::InitDir(&global::pdir);
-    int status = subs::kExitOk;
-    errno = 0;
-    if (wdir::ReadHeader(st, &global::phdr) != 0) {
-        if (std::ferror(st) != 0) {
-            std::fprintf(stderr, "wadinfo: %s: cannot read: %s\n", path.c_str(),
-                         std::strerror(errno));
-        } else if (const std::string notAWad = NotAWad(st); !notAWad.empty()) {
-            std::fprintf(stderr, "wadinfo: %s: %s\n", path.c_str(), notAWad.c_str());
-        } else {
-            std::fprintf(stderr, "wadinfo: %s: not a WAD: shorter than its 12-byte header\n",
-                         path.c_str());
-        }
-        std::fclose(st);
-        global::pst = nullptr;
-        return subs::kExitFileError;
-    }
-    wdir::ReadDir(&global::phdr, &global::pdir, st);
-    const bool readerror = std::ferror(st) != 0;
-    const int readerrno = errno;
-    const bool shortdir =
-        static_cast<std::uint32_t>(global::pdir.nentries) < global::phdr.numentries;
-    const std::string notAWad = shortdir && !readerror ? NotAWad(st) : std::string();
+    global::pdir = file.Dir();
 
     if (listings.dir) {
         wdir::PrintDir(&global::pdir);
@@ -304,34 +286,25 @@ int ListFile(const std::string &path, const Listings &listings) {
     if (listings.ranges) {
         PrintRanges(&global::pdir);
     }
+    int boards = subs::kExitOk;
     if (listings.board) {
-        PrintBoards(path);
+        boards = PrintBoards(path);
     }
-    std::fclose(st);
+    wdir::InitDir(&global::pdir);
     global::pst = nullptr;
-    if (listings.demo && ListDemoVersion(path) != 0) {
-        status = subs::kExitFileError;
+    file.Close();
+    int status = subs::kExitOk;
+    if (listings.demo) {
+        status = ListDemoVersion(path);
     }
-
-    const auto read = static_cast<std::uint32_t>(global::pdir.nentries);
-    if (shortdir) {
+    if (opened.status != subs::kExitOk) {
         std::fflush(stdout);
-        if (!notAWad.empty()) {
-            std::fprintf(stderr, "wadinfo: %s: %s\n", path.c_str(), notAWad.c_str());
-        } else if (readerror) {
-            std::fprintf(stderr, "wadinfo: %s: cannot read the directory: %s\n", path.c_str(),
-                         std::strerror(readerrno));
-        } else {
-            std::fprintf(stderr,
-                         "wadinfo: %s: the directory at offset %u ends after %u of the %u "
-                         "entries the header claims\n",
-                         path.c_str(), static_cast<unsigned>(global::phdr.diroffset),
-                         static_cast<unsigned>(read),
-                         static_cast<unsigned>(global::phdr.numentries));
-        }
-        status = subs::kExitFileError;
+        subs::ReportProblem("wadinfo", opened);
+        // The file's own problem is the one its status tells.
+        status = opened.status;
     }
-    return status;
+    // A file that could not be read whole says more than a board found broken in it.
+    return status != subs::kExitOk ? status : boards;
 }
 
 int Main(int argc, char **argv) {
@@ -345,10 +318,10 @@ int Main(int argc, char **argv) {
     }
     if (options.help) {
         std::fputs(Usage().c_str(), stdout);
-        return subs::kExitOk;
+        return subs::FinishOutput("wadinfo", subs::kExitOk);
     }
     if (options.version) {
-        return subs::PrintVersion("wadinfo");
+        return subs::FinishOutput("wadinfo", subs::PrintVersion("wadinfo"));
     }
     if (options.files.empty()) {
         return subs::ArgumentError("wadinfo", "no WAD file given");
@@ -362,15 +335,15 @@ int Main(int argc, char **argv) {
         if (options.files.size() > 1) {
             std::printf("%s:\n", file.c_str());
         }
-        if (ListFile(file, listings) != 0) {
-            status = subs::kExitFileError;
+        // Every file is listed; a file that could not be read gives the status, else the
+        // first other failure.
+        const int listed = ListFile(file, listings);
+        if (listed == subs::kExitFileError ||
+            (listed != subs::kExitOk && status == subs::kExitOk)) {
+            status = listed;
         }
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        std::fprintf(stderr, "wadinfo: standard output: %s\n", std::strerror(errno));
-        return subs::kExitFileError;
-    }
-    return status;
+    return subs::FinishOutput("wadinfo", status);
 }
 
 } // namespace wadinfo

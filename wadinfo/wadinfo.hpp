@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "subs/subs.hpp"
+
 namespace wadinfo {
 
 // What to print for each file, in this order.
@@ -31,9 +33,13 @@ const char *ClassWord(int code);
 // Prints the asked listings of one file. 0, or 2 after printing on stderr why the file could
 // not be opened or read (whatever of its directory could be read is still listed).
 int ListFile(const std::string &path, const Listings &listings);
+// wadinfo's own exit status: a board's deal is not whole.
+inline constexpr int kExitNotWhole = subs::kExitToolOwn;
 // For each map of the file read into the patch-WAD set (stream still open), the board the tool's
-// analysis finds, as a grid with a line on how its numbers agree, or a line saying it is not one.
-void PrintBoards(const std::string &path);
+// analysis finds, as a grid with a line on how its numbers agree and a line for each way its deal
+// is not whole, or a line saying it is not a board level. kExitNotWhole when a board's deal is
+// not whole, else 0.
+int PrintBoards(const std::string &path);
 // The whole tool: its exit status.
 int Main(int argc, char **argv);
 

@@ -1,5 +1,6 @@
 // The WAD header and the in-memory directory: reading, growing, adding and inserting entries.
 #include <bit>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -81,9 +82,10 @@ void StoreNormalised(DirEntry *de, std::int32_t offset, std::int32_t length, con
     SetDirEntry(de, offset, length, buf);
 }
 
-// Decodes count entries that were read, as file bytes, into the entries' own storage at de.
+} // namespace
+
 // Each entry's 16 bytes are taken whole before its fields are written back.
-void DecodeEntries(DirEntry *de, std::size_t count) {
+void DecodeDirEntries(DirEntry *de, std::size_t count) {
     static_assert(sizeof(DirEntry) == kDirEntrySize, "entries are read in place");
     const bool convert = global::SingleMarker != 0 || global::DoubleMarker != 0;
     if (!convert && std::endian::native == std::endian::little) {
@@ -91,7 +93,13 @@ void DecodeEntries(DirEntry *de, std::size_t count) {
         // entries at once: the offset and length bytes already are the fields, and only the
         // name is normalised.
         for (std::size_t i = 0; i < count; ++i) {
-            subs::Store64(de[i].name, NormaliseName(subs::Load64(de[i].name)));
+            const std::uint64_t was = subs::Load64(de[i].name);
+            const std::uint64_t now = NormaliseName(was);
+            // A name already in its stored form is left alone, so a page of a file mapping that
+            // needs no change is never copied.
+            if (now != was) {
+                subs::Store64(de[i].name, now);
+            }
         }
         return;
     }
@@ -116,8 +124,6 @@ void DecodeEntries(DirEntry *de, std::size_t count) {
         StoreNormalised(&de[i], offset, length, name);
     }
 }
-
-} // namespace
 
 WadHeader DecodeHeader(const std::uint8_t *bytes) {
     WadHeader hdr{};
@@ -185,6 +191,12 @@ int ReadDir(const WadHeader *hdr, WadDir *wdd, std::FILE *st) {
     // the blocks are read straight into it. Other streams are read through a block of their own
     // and the directory grows by what each read gave.
     std::uint64_t left = hdr->numentries;
+    // nentries and maxentries are ints: past what they can count nothing is read, and the caller
+    // finds the directory shorter than its claim.
+    constexpr int kMostEntries = INT_MAX / 256 * 256;
+    if (left > static_cast<std::uint64_t>(kMostEntries - wdd->nentries)) {
+        left = static_cast<std::uint64_t>(kMostEntries - wdd->nentries);
+    }
     const bool sized = BoundByFile(st, diroffset, &left);
     if (sized) {
         Reserve(wdd, static_cast<std::size_t>(left));
@@ -208,7 +220,7 @@ int ReadDir(const WadHeader *hdr, WadDir *wdd, std::FILE *st) {
             }
         }
         if (got > 0) {
-            DecodeEntries(wdd->dirp + wdd->nentries, got);
+            DecodeDirEntries(wdd->dirp + wdd->nentries, got);
             wdd->nentries += static_cast<int>(got);
         }
         if (got < want) {

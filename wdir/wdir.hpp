@@ -53,6 +53,10 @@ int InsDirEntry(WadDir *wdd, int index, std::int32_t offset, std::int32_t length
 // Stops at the first short read or failed seek and keeps the whole entries read before it, so
 // nentries < numentries tells the caller that the directory runs past the end of the file.
 int ReadDir(const WadHeader *hdr, WadDir *wdd, std::FILE *st);
+// Turns count entries that hold their 16 file bytes each into what ReadDir stores, in place:
+// fields in host order, names as AddDirEntry normalises them. A name already in that form is
+// not written, so the page of a private file mapping it lies in stays shared.
+void DecodeDirEntries(DirEntry *de, std::size_t count);
 
 // For a file whose header or directory does not hold: "not a WAD file (it begins with
 // \"GIF8\")", its first n (up to 4) bytes shown with non-printables escaped, or "... (it is

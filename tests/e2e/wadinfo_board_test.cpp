@@ -80,12 +80,77 @@ TEST_F(WadinfoBoard, NamesSquaresWhoseNumbersDisagree) {
     w.at(view.sidedefs + 30 * static_cast<std::size_t>(side) + 21) = '5';
     WriteFile(wad, w);
     const ProcessResult r = Wadinfo({"-board", wad});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 3);
     EXPECT_EQ(GridRows(r.out).at(0).at(0), '5');
+    EXPECT_NE(r.out.find("MAP01: square (0, 7) shows \"N5\" on side " + std::to_string(side) +
+                         " of inner line " + std::to_string(line) +
+                         ", but 0 of its neighbours hold one: a deal writes \"N0\"\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("MAP01: not a whole deal: 1 fault\n"), std::string::npos) << r.out;
     EXPECT_NE(
         r.out.find("MAP01: 1 hazard; 1 square disagrees with the hazards around it: (0, 7)\n"),
         std::string::npos)
         << r.out;
+}
+
+// A deal cut off part-way leaves each lump from the one deal or the other: every mix that is
+// not one of the two deals whole is refused, and one that is (a lump the deals left alike) is
+// accepted.
+TEST_F(WadinfoBoard, RefusesEveryHalfWrittenDeal) {
+    ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, wad}).status, 0);
+    const Bytes fresh = ReadFile(wad);
+    const auto deal = [&](const std::string &count, int seed) {
+        WriteFile(wad, fresh);
+        const ProcessResult r =
+            testsupport::Run({GRIMLOFT_BIN, "-seed", std::to_string(seed), count, wad});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return ReadFile(wad);
+    };
+    struct Pair {
+        std::string countA;
+        int seedA;
+        std::string countB;
+        int seedB;
+    } pairs[] = {{"12", 5, "12", 9}, {"e", 1, "h", 2}, {"1", 3, "35", 4}, {"m", 100, "m", 101}};
+    const MapView view = ViewMap(fresh);
+    const struct {
+        const char *name;
+        std::size_t offset, size;
+    } lumps[] = {{"VERTEXES", view.vertexes, 4 * view.nvertexes},
+                 {"LINEDEFS", view.linedefs, 14 * view.nlinedefs},
+                 {"SIDEDEFS", view.sidedefs, 30 * view.nsidedefs},
+                 {"SECTORS", view.sectors, 26 * view.nsectors},
+                 {"THINGS", view.things, 10 * view.nthings}};
+    int refused = 0;
+    for (const Pair &p : pairs) {
+        const Bytes a = deal(p.countA, p.seedA), b = deal(p.countB, p.seedB);
+        for (int way = 0; way < 2; ++way) {
+            const Bytes &from = way == 0 ? a : b, &rest = way == 0 ? b : a;
+            for (const auto &lump : lumps) {
+                SCOPED_TRACE(p.countA + "/" + std::to_string(p.seedA) + " and " + p.countB + "/" +
+                             std::to_string(p.seedB) + ", " + lump.name + " from the " +
+                             (way == 0 ? "first" : "second"));
+                Bytes mixed = rest;
+                std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(lump.offset), lump.size,
+                            mixed.begin() + static_cast<std::ptrdiff_t>(lump.offset));
+                WriteFile(wad, mixed);
+                const ProcessResult r = Wadinfo({"-board", wad});
+                if (mixed == rest) {
+                    EXPECT_EQ(r.status, 0) << r.out;
+                    EXPECT_NE(r.out.find("MAP01: a whole deal: "), std::string::npos) << r.out;
+                } else {
+                    ++refused;
+                    EXPECT_EQ(r.status, 3) << r.out;
+                    EXPECT_NE(r.out.find("\nMAP01: not a whole deal: "), std::string::npos)
+                        << r.out;
+                    EXPECT_EQ(r.out.find("MAP01: a whole deal"), std::string::npos) << r.out;
+                }
+            }
+        }
+    }
+    // A deal leaves the vertices alone and changes each of the other four lumps.
+    EXPECT_EQ(refused, 4 * 2 * static_cast<int>(std::size(pairs)));
 }
 
 TEST_F(WadinfoBoard, AMapThatIsNoBoardIsSaidSoAndTheToolGoesOn) {

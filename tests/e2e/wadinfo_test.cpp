@@ -234,10 +234,15 @@ TEST_F(WadinfoTest, BadFilesAreNamedAndTheOthersStillListed) {
     EXPECT_EQ(r.err,
               "wadinfo: " + missing + ": cannot open: No such file or directory\n" + "wadinfo: " +
                   tiny + ": not a WAD file (it begins with \"\\x00\\x00\\x00\\x00\")\n" +
-                  "wadinfo: " + shortWad + ": not a WAD: shorter than its 12-byte header\n" +
+                  "wadinfo: " + shortWad +
+                  ": is too short for a WAD header (5 bytes; a header has 12)\n" +
                   "wadinfo: " + truncated +
-                  ": the directory at offset 12 ends after 1 of the 3 entries the header claims\n" +
-                  "wadinfo: " + tmp.path().string() + ": cannot read: Is a directory\n");
+                  ": directory runs past the end of the file: the header claims 3 entries at "
+                  "offset 12, the file of 40 bytes holds 1 of them\n" +
+                  "wadinfo: " + tmp.path().string() + ": is a directory, not a WAD file\n");
+    // A damaged file alone is told by the status every tool gives a file that is no usable WAD.
+    EXPECT_EQ(Clean({good, truncated}).status, 3);
+    EXPECT_EQ(Clean({good, shortWad}).status, 3);
 }
 
 TEST_F(WadinfoTest, UsageAndMissingFiles) {

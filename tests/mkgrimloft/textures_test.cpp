@@ -184,6 +184,11 @@ TEST(ReadTextureLumps, RefusesWhatItCannotUse) {
     const Bytes tooManyNames = MakePnames(ManyPatchNames(32768 - mkgrimloft::kBoardPatches + 1));
     Bytes dirPastEnd = TinyIwad();
     PutLE32(dirPastEnd, 4, 40);
+    // One record listed twice, and a record that starts inside the one before it.
+    Bytes repeated = MakeTexture1(kIwadTextures);
+    PutLE32(repeated, 8, GetLE32(repeated, 4));
+    Bytes overlapping = MakeTexture1(kIwadTextures);
+    PutLE32(overlapping, 8, GetLE32(overlapping, 4) + 2);
     const struct Case {
         const char *what;
         Bytes file;
@@ -191,7 +196,7 @@ TEST(ReadTextureLumps, RefusesWhatItCannotUse) {
     } cases[] = {
         {"missing", {}, "cannot open: "},
         {"short", Bytes{'I', 'W', 'A', 'D'}, "is too short for a WAD header"},
-        {"not a WAD", Bytes(64, 'x'), "is not a WAD file"},
+        {"not a WAD", Bytes(64, 'x'), "not a WAD file (it begins with \"xxxx\")"},
         {"directory past the end", dirPastEnd, "directory runs past the end of the file"},
         {"no PNAMES", MakeWad({{"TEXTURE1", MakeTexture1({})}}, "IWAD"), "has no PNAMES lump"},
         {"no TEXTURE1", MakeWad({{"PNAMES", MakePnames({})}}, "IWAD"), "has no TEXTURE1 lump"},
@@ -204,6 +209,14 @@ TEST(ReadTextureLumps, RefusesWhatItCannotUse) {
         {"texture past the end",
          MakeWad({{"PNAMES", MakePnames(kIwadPatches)}, {"TEXTURE1", texturePastEnd}}),
          "TEXTURE1 is damaged"},
+        {"a record listed twice",
+         MakeWad({{"PNAMES", MakePnames(kIwadPatches)}, {"TEXTURE1", repeated}}),
+         "TEXTURE1 is damaged: two of its textures share bytes"},
+        {"records that overlap",
+         MakeWad({{"PNAMES", MakePnames(kIwadPatches)},
+                  {"TEXTURE1", MakeTexture1(kIwadTextures)},
+                  {"TEXTURE2", overlapping}}),
+         "TEXTURE2 is damaged: two of its textures share bytes"},
         {"TEXTURE2 patch index",
          MakeWad({{"PNAMES", MakePnames(kIwadPatches)},
                   {"TEXTURE1", MakeTexture1(kIwadTextures)},
@@ -356,7 +369,8 @@ TEST(MakeBoardFile, AFoundIwadThatCannotBeUsedIsPassedOver) {
     options.iwadFolders = {dir.path().string()};
     const Made m = Make(options);
     EXPECT_EQ(m.status, 0);
-    EXPECT_NE(m.err.find("doom2.wad: is not a WAD file"), std::string::npos) << m.err;
+    EXPECT_NE(m.err.find("doom2.wad: not a WAD file (it begins with \"xxxx\")"), std::string::npos)
+        << m.err;
     EXPECT_NE(m.err.find("no Doom II IWAD found"), std::string::npos) << m.err;
 }
 
@@ -388,6 +402,55 @@ TEST(MakeBoardFile, ANodeBuilderThatFailsLeavesTheBoardWithoutNodes) {
         left.insert(e.path().filename().string());
     }
     EXPECT_EQ(left, (std::set<std::string>{"BOARD.WAD", "IWAD.WAD", "zdbsp"}));
+}
+
+// The tiny IWAD with its PNAMES grown to count names: its own two, then fillers.
+Bytes IwadWithPatchNames(int count) {
+    std::vector<std::string> names = kIwadPatches;
+    for (int i = static_cast<int>(names.size()); i < count; ++i) {
+        names.push_back("F" + std::to_string(i));
+    }
+    std::vector<TestLump> lumps;
+    for (const WadLump &l : Lumps(TinyIwad())) {
+        lumps.push_back({l.name, l.name == "PNAMES" ? MakePnames(names) : l.data});
+    }
+    return MakeWad(lumps, "IWAD");
+}
+
+TEST(MakeBoardFile, TakesAPnamesOfUpTo32756NamesAndNumbersTheBoardsPatchesLast) {
+    // The board's 12 patches take the indices 32756 to 32767, the last a texture can name.
+    TempDir dir;
+    mkgrimloft::MakeOptions options;
+    options.path = dir.file("BOARD.WAD");
+    options.iwad = dir.file("IWAD.WAD");
+    WriteFile(options.iwad, IwadWithPatchNames(32768 - mkgrimloft::kBoardPatches));
+    const Made full = Make(options);
+    ASSERT_EQ(full.status, 0) << full.err;
+    const auto lumps = Lumps(ReadFile(options.path));
+    const Bytes &pnames = LumpData(lumps, "PNAMES");
+    EXPECT_EQ(GetLE32(pnames, 0), 32768);
+    EXPECT_EQ(GetName8(pnames, 4 + 8 * 32767), "GLRULES2");
+    std::map<std::string, Texture> textures;
+    for (const auto &[name, t] : Textures(pnames, LumpData(lumps, "TEXTURE1"))) {
+        textures[name] = t;
+    }
+    ASSERT_EQ(textures.count("N9"), 1u);
+    EXPECT_EQ(textures["N9"].patches, (std::vector<PatchRef>{{0, 0, "GLNUM9"}}));
+    // The board's own texture lumps, numbered up to 32767, provide its numbers to the check.
+    std::vector<mkgrimloft::Lump> written;
+    for (const WadLump &l : lumps) {
+        written.push_back({l.name, l.data});
+    }
+    const BoardNames used = BoardResourceNames();
+    EXPECT_EQ(mkgrimloft::MissingResource(written, {used.textures, used.flats}, "IWAD.WAD").text,
+              "");
+    // One name more is refused before anything is written.
+    std::filesystem::remove(options.path);
+    WriteFile(options.iwad, IwadWithPatchNames(32768 - mkgrimloft::kBoardPatches + 1));
+    const Made over = Make(options);
+    EXPECT_EQ(over.status, mkgrimloft::kExitIwadUnusable);
+    EXPECT_NE(over.err.find("PNAMES holds 32757 names, too many"), std::string::npos) << over.err;
+    EXPECT_FALSE(std::filesystem::exists(options.path));
 }
 
 } // namespace

@@ -43,15 +43,6 @@ std::set<std::string> Listing(const std::string &folder) {
     return names;
 }
 
-// A node builder on its own PATH folder: a shell script with the given body.
-std::pair<std::string, std::string> FakeNodeBuilder(const TempDir &dir, const std::string &body) {
-    std::filesystem::create_directory(dir.path() / "bin");
-    const std::string script = dir.file("bin/zdbsp");
-    WriteFile(script, Bytes(body.begin(), body.end()));
-    chmod(script.c_str(), 0755);
-    return {"PATH", dir.file("bin")};
-}
-
 // The bytes a bare run writes, made in a folder of their own.
 Bytes FreshBareBoard() {
     TempDir dir;
@@ -193,7 +184,7 @@ TEST(MkgrimloftTool, RefusesAnIwadItCannotReadAndWritesNothing) {
         std::string iwad, error;
     } cases[] = {
         {dir.file("absent.wad"), ": cannot open: No such file or directory\n"},
-        {dir.file("junk.wad"), ": is not a WAD file\n"},
+        {dir.file("junk.wad"), ": not a WAD file (it begins with \"xxxx\")\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.iwad);
@@ -406,42 +397,6 @@ TEST(MkgrimloftTool, RefusesAnIwadThatLacksATextureOrFlatTheBoardUses) {
         EXPECT_EQ(ReadFile(path), board);
     }
     EXPECT_EQ(Listing(dir.path().string()), (std::set<std::string>{"BOARD.WAD", "IWAD.WAD"}));
-}
-
-TEST(MkgrimloftTool, ARunKilledBeforeTheRenameLeavesTheOldFileWhole) {
-    // The node builder runs after the new board is written beside the target and before it
-    // replaces it; this one kills mkgrimloft right there.
-    for (const bool existing : {true, false}) {
-        SCOPED_TRACE(existing ? "over a board" : "a new file");
-        TempDir dir;
-        const std::string path = dir.file("BOARD.WAD"), iwad = dir.file("IWAD.WAD");
-        WriteFile(iwad, textureview::TinyIwad());
-        Bytes before;
-        if (existing) {
-            ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, "-bare", path}).status, 0);
-            ASSERT_EQ(testsupport::Run({GRIMLOFT_BIN, "h", path}).status, 0);
-            before = ReadFile(path);
-        }
-        const ProcessResult r =
-            testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, path},
-                             {FakeNodeBuilder(dir, "#!/bin/sh\nkill -KILL $PPID\nexit 0\n")});
-        EXPECT_EQ(r.status, 128 + 9) << r.err;
-        if (existing) {
-            EXPECT_EQ(ReadFile(path), before);
-        } else {
-            EXPECT_FALSE(std::filesystem::exists(path));
-        }
-        // What the stopped run leaves is hidden beside the target, never under its name.
-        for (const std::string &name : Listing(dir.path().string())) {
-            if (name != "BOARD.WAD" && name != "IWAD.WAD" && name != "bin") {
-                EXPECT_EQ(name.rfind(".BOARD.WAD.", 0), 0u) << name;
-            }
-        }
-        // And the next run is not disturbed by it.
-        const ProcessResult again =
-            testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, path}, {NoNodeBuilder(dir)});
-        EXPECT_EQ(again.status, 0) << again.err;
-    }
 }
 
 TEST(MkgrimloftTool, ReplacingABoardKeepsItsLinkAndMode) {

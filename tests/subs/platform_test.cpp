@@ -2,9 +2,14 @@
 // writing a new one beside it and renaming it into place.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -24,27 +29,33 @@ TEST(PathChecks, TellKindIdentityAndLinkTarget) {
     fs::create_hard_link(dir.file("file"), dir.file("hard"));
     fs::create_symlink("file", dir.file("link"));
     fs::create_symlink("missing", dir.file("dangling"));
+    fs::create_symlink("loop2", dir.file("loop1"));
+    fs::create_symlink("loop1", dir.file("loop2"));
     const std::string real = fs::canonical(dir.path() / "file").string();
     const struct Case {
         const char *name;
         subs::PathKind kind;
         int sameAsFile;
         std::string target; // LinkTarget's answer
+        int linkError;      // and its result
     } cases[] = {
-        {"file", subs::kRegularFileAt, 1, dir.file("file")},
-        {"other", subs::kRegularFileAt, 0, dir.file("other")},
-        {"hard", subs::kRegularFileAt, 1, dir.file("hard")},
-        {"link", subs::kRegularFileAt, 1, real},
-        {"folder", subs::kOtherFileAt, 0, dir.file("folder")},
-        {"dangling", subs::kNothingAt, 0, dir.file("dangling")},
-        {"missing", subs::kNothingAt, 0, dir.file("missing")},
+        {"file", subs::kRegularFileAt, 1, dir.file("file"), 0},
+        {"other", subs::kRegularFileAt, 0, dir.file("other"), 0},
+        {"hard", subs::kRegularFileAt, 1, dir.file("hard"), 0},
+        {"link", subs::kRegularFileAt, 1, real, 0},
+        {"folder", subs::kOtherFileAt, 0, dir.file("folder"), 0},
+        {"dangling", subs::kNothingAt, 0, dir.file("dangling"), ENOENT},
+        {"loop1", subs::kNothingAt, 0, dir.file("loop1"), ELOOP},
+        {"missing", subs::kNothingAt, 0, dir.file("missing"), 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.file(c.name);
         EXPECT_EQ(subs::KindAt(path.c_str()), c.kind);
         EXPECT_EQ(subs::IsSameFile(path.c_str(), dir.file("file").c_str()), c.sameAsFile);
-        EXPECT_EQ(subs::LinkTarget(path), c.target);
+        std::string target;
+        EXPECT_EQ(subs::LinkTarget(path, target), c.linkError);
+        EXPECT_EQ(target, c.target);
         if (c.kind != subs::kOtherFileAt) { // a folder's size is the file system's
             EXPECT_EQ(subs::FileSizeAt(path.c_str()), c.kind == subs::kRegularFileAt ? 3 : -1);
         }
@@ -65,8 +76,8 @@ TEST(ReplacingAFile, WritesBesideItThenRenamesOverIt) {
     ASSERT_GE(fd, 0);
     // Hidden in the target's folder, so a stopped run never leaves a file under its name.
     EXPECT_EQ(fs::path(temp).parent_path(), dir.path());
-    EXPECT_EQ(fs::path(temp).filename().string().rfind(".B.WAD.", 0), 0u) << temp;
-    EXPECT_EQ(fs::path(temp).filename().string().size(), std::string(".B.WAD.XXXXXX").size());
+    EXPECT_EQ(fs::path(temp).filename().string().rfind(".wad-new.", 0), 0u) << temp;
+    EXPECT_EQ(fs::path(temp).filename().string().size(), std::string(".wad-new.XXXXXX").size());
     const Bytes bytes(100000, 7);
     ASSERT_EQ(subs::WriteDurably(fd, mode, bytes), 0);
     ASSERT_EQ(subs::CloseFile(fd), 0);
@@ -102,10 +113,84 @@ TEST(ReplacingAFile, FailuresSayWhyThroughErrno) {
     errno = 0;
     EXPECT_EQ(subs::WriteDurably(-1, 0644, Bytes{1}), -1);
     EXPECT_EQ(errno, EBADF);
-    // A file that is not there yet gets what the umask leaves of read and write for all.
-    const mode_t mask = umask(027);
-    EXPECT_EQ(subs::ReplacementMode(dir.file("new").c_str()), 0640u);
-    umask(mask);
+    // A file that is not there yet gets what the umask leaves of read and write for all, but
+    // always the owner's read and write.
+    for (const auto &[mask, mode] :
+         {std::pair<mode_t, mode_t>{027, 0640}, {0777, 0600}, {0266, 0600}, {0, 0666}}) {
+        SCOPED_TRACE(mask);
+        const mode_t old = umask(mask);
+        EXPECT_EQ(subs::ReplacementMode(dir.file("new").c_str()), mode);
+        umask(old);
+    }
+}
+
+TEST(ReplacingFile, CommitReplacesTheTargetAndAnythingElseRemovesTheFile) {
+    TempDir dir;
+    const std::string target = dir.file("B.WAD");
+    WriteFile(target, {'o', 'l', 'd'});
+    std::string left;
+    {
+        subs::ReplacingFile file(target);
+        ASSERT_TRUE(file.Ok());
+        left = file.Path();
+        ASSERT_EQ(subs::WriteDurably(file.Fd(), 0600, Bytes{'n', 'e', 'w'}), 0);
+        EXPECT_TRUE(fs::exists(left));
+    }
+    EXPECT_FALSE(fs::exists(left)) << "an uncommitted file was left";
+    EXPECT_EQ(ReadFile(target), (Bytes{'o', 'l', 'd'}));
+    {
+        subs::ReplacingFile file(target);
+        ASSERT_TRUE(file.Ok());
+        ASSERT_EQ(subs::WriteDurably(file.Fd(), 0600, Bytes{'n', 'e', 'w'}), 0);
+        ASSERT_EQ(file.Commit(0640), 0);
+    }
+    EXPECT_EQ(ReadFile(target), (Bytes{'n', 'e', 'w'}));
+    struct stat st {};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    // A target in a folder that is not there: no file, and errno says why.
+    errno = 0;
+    subs::ReplacingFile nowhere(dir.file("no/B.WAD"));
+    EXPECT_FALSE(nowhere.Ok());
+    EXPECT_EQ(errno, ENOENT);
+}
+
+TEST(ReplacingFile, AStoppingSignalRemovesTheFilesAndStopsTheProcess) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(sig);
+        TempDir dir;
+        const std::string target = dir.file("B.WAD");
+        WriteFile(target, {'o', 'l', 'd'});
+        const ProcessResult r = InChild([&] {
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            // As from a terminal: a shell without job control starts background jobs with
+            // SIGINT and SIGQUIT ignored, and an ignored signal is left so.
+            std::signal(sig, SIG_DFL);
+            subs::ReplacingFile one(target), two(target);
+            if (!one.Ok() || !two.Ok()) {
+                return 1;
+            }
+            // A child that writes the file, as the node builder does, dies with the run.
+            const pid_t child = fork();
+            if (child == 0) {
+                pause();
+                _exit(0);
+            }
+            subs::StopChildOnSignal(child);
+            std::printf("%s\n%s\n%d\n", one.Path().c_str(), two.Path().c_str(), child);
+            std::fflush(stdout);
+            raise(sig);
+            return 2; // not reached: the signal stops the process
+        });
+        EXPECT_EQ(r.status, 128 + sig) << r.err;
+        EXPECT_EQ(ReadFile(target), (Bytes{'o', 'l', 'd'}));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
+            << r.out;
+        const std::string pid = r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1);
+        EXPECT_NE(kill(std::stoi(pid), 0), 0) << "the child still runs";
+    }
 }
 
 TEST(FindOnPath, FindsOnlyExecutableFilesAndNeverTheCurrentFolder) {
@@ -129,6 +214,8 @@ TEST(FindOnPath, FindsOnlyExecutableFilesAndNeverTheCurrentFolder) {
         EXPECT_EQ(subs::FindOnPath(pathList, "tool"), "");
     }
     EXPECT_EQ(subs::FindOnPath(nullptr, "tool"), "");
+    // A relative entry is found from the current folder, and given as the absolute path run.
+    EXPECT_EQ(subs::FindOnPath("../b", "tool"), (dir.path() / "b").string() + "/../b/tool");
     // Unset or empty means the system's folders.
     EXPECT_EQ(subs::FindOnPath(nullptr, "sh"), "/usr/bin/sh");
     EXPECT_EQ(subs::FindOnPath("", "sh"), "/usr/bin/sh");

@@ -1,0 +1,184 @@
+// Reading a written board back before it may replace anything: the WAD whole, the map's lumps
+// sound, the nodes there when built, and the level one grimloft deals onto.
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "mkgrimloft/mkgrimloft.hpp"
+#include "randomizer/randomizer.hpp"
+#include "subs/maprecords.hpp"
+#include "subs/subs.hpp"
+#include "wdir/wdir.hpp"
+
+namespace mkgrimloft {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The ten lumps after a map's marker in the order the board writes them, with their record
+// sizes; 1 for lumps of bytes.
+struct MapLumpKind {
+    const char *name;
+    std::size_t record;
+    bool records; // one of the five the board's records live in: never empty
+};
+constexpr MapLumpKind kMapLumps[] = {
+    {"THINGS", subs::kThingSize, true},
+    {"LINEDEFS", subs::kLinedefSize, true},
+    {"SIDEDEFS", subs::kSidedefSize, true},
+    {"VERTEXES", subs::kVertexSize, true},
+    {"SEGS", 12, false},
+    {"SSECTORS", 4, false},
+    {"NODES", 28, false},
+    {"SECTORS", subs::kSectorSize, true},
+    {"REJECT", 1, false},
+    {"BLOCKMAP", 2, false},
+};
+constexpr int kMapLumpCount = sizeof kMapLumps / sizeof kMapLumps[0];
+
+struct FileCloser {
+    void operator()(std::FILE *f) const { std::fclose(f); }
+};
+struct DirFree {
+    void operator()(wdir::DirEntry *entries) const { std::free(entries); }
+};
+
+std::string EntryName(const wdir::DirEntry &e) {
+    return std::string(e.name, strnlen(e.name, sizeof e.name));
+}
+
+std::string Num(std::uint64_t n) { return std::to_string(n); }
+
+// A lump's name as the directory stores it after reading: its first 8 characters, upper-cased.
+std::string UpperName(const std::string &name) {
+    std::string upper = name.substr(0, std::min<std::size_t>(name.size(), 8));
+    for (char &ch : upper) {
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    }
+    return upper;
+}
+
+// The loaded map and the problem the analysis records are the randomizer's module state:
+// forgotten before and after, so that nothing of this check leaks into a later one.
+struct ForgetMapAfter {
+    ForgetMapAfter() { randomizer::ForgetMap(); }
+    ~ForgetMapAfter() { randomizer::ForgetMap(); }
+};
+
+} // namespace
+
+std::string DamageInBoard(const std::string &path, const std::vector<Lump> &written, bool nodes) {
+    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+    if (!f) {
+        return std::string("it cannot be read back: ").append(std::strerror(errno));
+    }
+    const std::int64_t size = subs::RegularFileSize(f.get());
+    if (size < static_cast<std::int64_t>(wdir::kHeaderSize)) {
+        return "it is " + Num(size < 0 ? 0 : static_cast<std::uint64_t>(size)) +
+               " bytes long, too short for a WAD header";
+    }
+    wdir::WadHeader header{};
+    if (wdir::ReadHeader(f.get(), &header) != 0 || std::memcmp(header.magic, "PWAD", 4) != 0) {
+        return "its header is not a PWAD header";
+    }
+    // The claim is checked before the directory is read, so a wild one costs nothing.
+    const std::uint64_t count = header.numentries;
+    const std::uint64_t dirAt = static_cast<std::uint32_t>(header.diroffset);
+    if (dirAt < wdir::kHeaderSize ||
+        dirAt + count * wdir::kDirEntrySize > static_cast<std::uint64_t>(size)) {
+        return "its directory (" + Num(count) + " entries at offset " + Num(dirAt) +
+               ") runs past the end of the file of " + Num(static_cast<std::uint64_t>(size)) +
+               " bytes";
+    }
+    wdir::WadDir dir{};
+    wdir::InitDir(&dir);
+    wdir::ReadDir(&header, &dir, f.get());
+    const std::unique_ptr<wdir::DirEntry, DirFree> entries(dir.dirp);
+    if (static_cast<std::uint64_t>(dir.nentries) != count) {
+        return "only " + Num(static_cast<std::uint64_t>(dir.nentries)) + " of the " + Num(count) +
+               " directory entries can be read";
+    }
+    for (int i = 0; i < dir.nentries; ++i) {
+        const std::uint64_t at = static_cast<std::uint32_t>(dir.dirp[i].offset);
+        const std::uint64_t length = static_cast<std::uint32_t>(dir.dirp[i].length);
+        if (at + length > static_cast<std::uint64_t>(size)) {
+            return "lump " + EntryName(dir.dirp[i]) + " (entry " + Num(static_cast<unsigned>(i)) +
+                   ") lies outside the file";
+        }
+    }
+
+    // The map: its marker first, the ten lumps after it in order, of whole records.
+    const std::string map = written.empty() ? "" : written.front().name;
+    if (dir.nentries < 1 + kMapLumpCount || EntryName(dir.dirp[0]) != map) {
+        return "it does not begin with the map " + map + " and its ten lumps";
+    }
+    std::uint64_t lengths[kMapLumpCount] = {};
+    for (int k = 0; k < kMapLumpCount; ++k) {
+        const wdir::DirEntry &e = dir.dirp[1 + k];
+        const MapLumpKind &kind = kMapLumps[k];
+        lengths[k] = static_cast<std::uint32_t>(e.length);
+        if (EntryName(e) != kind.name) {
+            return "entry " + Num(static_cast<unsigned>(1 + k)) + " is " + EntryName(e) +
+                   " where the map's " + kind.name + " belongs";
+        }
+        if (lengths[k] % kind.record != 0 || (kind.records && lengths[k] == 0)) {
+            return std::string(kind.name) + " holds " + Num(lengths[k]) +
+                   " bytes, not a whole number of records";
+        }
+        // The node builder renumbers the vertices, but every other record stays as written.
+        if (kind.records && k != 3 && written.size() > static_cast<std::size_t>(1 + k) &&
+            lengths[k] != written[static_cast<std::size_t>(1 + k)].data.size()) {
+            return std::string(kind.name) + " holds " + Num(lengths[k]) + " bytes where " +
+                   Num(written[static_cast<std::size_t>(1 + k)].data.size()) + " were written";
+        }
+    }
+    if (nodes) {
+        for (const int k : {4, 5, 6, 9}) {
+            if (lengths[k] == 0) {
+                return std::string("its ") + kMapLumps[k].name + " lump is empty";
+            }
+        }
+        const std::uint64_t sectors = lengths[7] / subs::kSectorSize;
+        if (lengths[8] != (sectors * sectors + 7) / 8) {
+            return "its REJECT lump holds " + Num(lengths[8]) + " bytes, not the " +
+                   Num((sectors * sectors + 7) / 8) + " its " + Num(sectors) + " sectors need";
+        }
+    }
+
+    // Every other lump exactly as written, in order: the builder copies them.
+    const std::size_t mapEntries = 1 + kMapLumpCount;
+    if (static_cast<std::size_t>(dir.nentries) != written.size()) {
+        return "it has " + Num(static_cast<unsigned>(dir.nentries)) + " lumps where " +
+               Num(written.size()) + " were written";
+    }
+    for (std::size_t i = mapEntries; i < written.size(); ++i) {
+        const wdir::DirEntry &e = dir.dirp[i];
+        Bytes data(static_cast<std::uint32_t>(e.length));
+        const bool read =
+            fseeko(f.get(), static_cast<off_t>(static_cast<std::uint32_t>(e.offset)), SEEK_SET) ==
+                0 &&
+            (data.empty() || std::fread(data.data(), 1, data.size(), f.get()) == data.size());
+        if (!read) {
+            return "lump " + EntryName(e) + " cannot be read back";
+        }
+        if (EntryName(e) != UpperName(written[i].name) || data != written[i].data) {
+            return "lump " + Num(i) + " is not the " + written[i].name + " that was written";
+        }
+    }
+
+    // Last, the level as grimloft will see it, through grimloft's own loading and analysis.
+    const ForgetMapAfter forget;
+    randomizer::LoadMapLumps(f.get(), header, dir, 0, path.c_str(), map.c_str());
+    if (randomizer::AnalyseBoard() != randomizer::kOk) {
+        return "grimloft would not take it as a board: " + randomizer::FirstProblem.detail;
+    }
+    return "";
+}
+
+} // namespace mkgrimloft

@@ -1,0 +1,253 @@
+// The WAD opener every tool uses: kind checks, lock, header and directory, one wording per fault.
+#include "wdir/wadfile.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace wdir {
+
+namespace {
+
+// The line the assertion reports when a mapped directory cannot be copied to the heap.
+constexpr int kAssertLineTakeDir = 251;
+
+const char *KindWord(subs::OpenKind kind) {
+    switch (kind) {
+    case subs::kIsDirectory:
+        return "a directory";
+    case subs::kIsFifo:
+        return "a FIFO";
+    case subs::kIsCharDevice:
+        return "a character device";
+    case subs::kIsBlockDevice:
+        return "a block device";
+    case subs::kIsSocket:
+        return "a socket";
+    default:
+        return "no regular file";
+    }
+}
+
+std::string Printf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string Printf(const char *fmt, ...) {
+    char buf[256];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    return buf;
+}
+
+} // namespace
+
+WadFile::WadFile() { InitDir(&dir_); }
+
+WadFile::~WadFile() { Close(); }
+
+subs::Problem WadFile::Refuse(OpenFailure failure, int status, const std::string &why) {
+    failure_ = failure;
+    why_ = why;
+    return {status, shown_ + ": " + why};
+}
+
+subs::Problem WadFile::Open(const std::string &path, OpenMode mode, double lockWaitSeconds) {
+    Close();
+    shown_ = path;
+    const bool update = mode == OpenMode::kUpdate;
+    subs::OpenKind kind = subs::kOpenFailed;
+    const int fd = subs::OpenRegularFile(path.c_str(), update, &kind);
+    if (fd < 0) {
+        if (kind == subs::kOpenFailed) {
+            error_ = errno;
+            return Refuse(OpenFailure::kOpen, subs::kExitFileError,
+                          std::string(update ? "cannot open for update: " : "cannot open: ") +
+                              std::strerror(error_));
+        }
+        return Refuse(OpenFailure::kNotRegular, subs::kExitFileError,
+                      std::string("is ") + KindWord(kind) + ", not a WAD file");
+    }
+    st_ = fdopen(fd, update ? "r+b" : "rb");
+    if (st_ == nullptr) {
+        error_ = errno;
+        close(fd);
+        return Refuse(OpenFailure::kOpen, subs::kExitFileError,
+                      std::string("cannot open: ") + std::strerror(error_));
+    }
+    owned_ = true;
+    // Every read is of a whole header, directory block or lump, and a deal writes a few hundred
+    // short runs at their own offsets: a stream buffer would only make each seek read a block
+    // around the next run before writing it.
+    std::setvbuf(st_, nullptr, _IONBF, 0);
+    // Before anything is read: a reader that waited must see what the deal before it wrote.
+    const subs::LockResult locked =
+        update ? subs::LockExclusive(st_, lockWaitSeconds) : subs::LockShared(st_, lockWaitSeconds);
+    if (locked == subs::kBusy) {
+        return Refuse(
+            OpenFailure::kLock, subs::kExitFileError,
+            Printf("another run holds the file; gave up after %g seconds", lockWaitSeconds));
+    }
+    // A reader on a file system without locks still reads: only a deal needs the lock to be
+    // safe.
+    if (locked == subs::kLockError && update) {
+        error_ = errno;
+        return Refuse(OpenFailure::kLock, subs::kExitFileError,
+                      std::string("cannot lock: ") + std::strerror(error_));
+    }
+    return ReadStructure();
+}
+
+subs::Problem WadFile::ReadFrom(std::FILE *st, const std::string &shown) {
+    Close();
+    shown_ = shown;
+    st_ = st;
+    owned_ = false;
+    return ReadStructure();
+}
+
+subs::Problem WadFile::ReadStructure() {
+    size_ = subs::RegularFileSize(st_);
+    // A file that is no WAD at all says so by its first bytes; a damaged WAD gets the finding.
+    const auto damaged = [this](OpenFailure failure, const std::string &finding) {
+        std::uint8_t first[4];
+        std::size_t n = 0;
+        std::clearerr(st_);
+        if (fseeko(st_, 0, SEEK_SET) == 0) {
+            n = std::fread(first, 1, sizeof first, st_);
+        }
+        const std::string notAWad = NotAWadText(first, n);
+        return Refuse(failure, kExitDamagedWad, notAWad.empty() ? finding : notAWad);
+    };
+    errno = 0;
+    std::clearerr(st_);
+    if (ReadHeader(st_, &header_) != 0) {
+        if (std::ferror(st_) != 0) {
+            error_ = errno != 0 ? errno : EIO;
+            return Refuse(OpenFailure::kRead, subs::kExitFileError,
+                          std::string("cannot read: ") + std::strerror(error_));
+        }
+        return damaged(OpenFailure::kDamaged,
+                       Printf("is too short for a WAD header (%lld bytes; a header has 12)",
+                              static_cast<long long>(size_ < 0 ? 0 : size_)));
+    }
+    errno = 0;
+    std::clearerr(st_);
+    if (!MapDirectory()) {
+        ReadDir(&header_, &dir_, st_);
+    }
+    if (std::ferror(st_) != 0) {
+        error_ = errno != 0 ? errno : EIO;
+        return Refuse(OpenFailure::kRead, subs::kExitFileError,
+                      std::string("cannot read the directory: ") + std::strerror(error_));
+    }
+    if (static_cast<std::uint32_t>(dir_.nentries) != header_.numentries) {
+        return damaged(OpenFailure::kShortDir,
+                       Printf("directory runs past the end of the file: the header claims %u "
+                              "entries at offset %u, the file of %lld bytes holds %d of them",
+                              header_.numentries, static_cast<std::uint32_t>(header_.diroffset),
+                              static_cast<long long>(size_), dir_.nentries));
+    }
+    return {};
+}
+
+namespace {
+
+// Below this many entries reading is as fast as mapping: a board's directory is read as usual.
+constexpr std::uint64_t kMapFromEntries = 16384;
+
+struct Decode {
+    DirEntry *entries;
+    std::size_t count;
+};
+
+} // namespace
+
+// A large directory costs most in the fresh pages a copy of it would need: the system clears
+// each before the read fills it. Mapped privately, the entries are the file's own cached pages,
+// and only a page whose names need normalising is copied.
+bool WadFile::MapDirectory() {
+    const auto diroffset = static_cast<std::uint32_t>(header_.diroffset);
+    if (size_ < 0 || dir_.nentries != 0 || diroffset % alignof(DirEntry) != 0 ||
+        static_cast<std::uint64_t>(size_) <= diroffset) {
+        return false;
+    }
+    // The claim is only believed as far as the file's bytes reach, as ReadDir does.
+    std::uint64_t count = (static_cast<std::uint64_t>(size_) - diroffset) / kDirEntrySize;
+    if (count > header_.numentries) {
+        count = header_.numentries;
+    }
+    if (count < kMapFromEntries || count > static_cast<std::uint64_t>(INT_MAX)) {
+        return false;
+    }
+    if (subs::MapFilePrivate(st_, diroffset, static_cast<std::size_t>(count) * kDirEntrySize,
+                             &mapping_) != 0) {
+        return false;
+    }
+    Decode decode{reinterpret_cast<DirEntry *>(mapping_.at), static_cast<std::size_t>(count)};
+    // A page the system cannot give (the file was cut short meanwhile, or the disk fails) is
+    // left to the ordinary read, which reports it.
+    if (subs::CatchBusErrors(
+            [](void *arg) {
+                auto *d = static_cast<Decode *>(arg);
+                DecodeDirEntries(d->entries, d->count);
+            },
+            &decode) != 0) {
+        subs::UnmapFile(&mapping_);
+        return false;
+    }
+    dir_.dirp = decode.entries;
+    dir_.nentries = static_cast<int>(count);
+    dir_.maxentries = static_cast<int>(count);
+    return true;
+}
+
+std::FILE *WadFile::TakeStream() {
+    std::FILE *st = st_;
+    st_ = nullptr;
+    owned_ = false;
+    return st;
+}
+
+WadDir WadFile::TakeDir() {
+    WadDir dir = dir_;
+    if (mapping_.base != nullptr) {
+        // The caller may grow and free it: a heap copy, of the size growing would have reached.
+        const std::size_t room = (static_cast<std::size_t>(dir_.nentries) + 255) / 256 * 256;
+        dir.dirp = static_cast<DirEntry *>(subs::Realloc(nullptr, room * sizeof(DirEntry)));
+        if (dir.dirp == nullptr) {
+            subs::AssertFail("wdir", kAssertLineTakeDir, "dir.dirp!=NULL");
+        }
+        std::memcpy(dir.dirp, dir_.dirp,
+                    static_cast<std::size_t>(dir_.nentries) * sizeof(DirEntry));
+        dir.maxentries = static_cast<int>(room);
+        subs::UnmapFile(&mapping_);
+    }
+    InitDir(&dir_);
+    return dir;
+}
+
+void WadFile::Close() {
+    if (st_ != nullptr && owned_) {
+        std::fclose(st_);
+    }
+    st_ = nullptr;
+    owned_ = false;
+    if (mapping_.base != nullptr) {
+        subs::UnmapFile(&mapping_);
+    } else {
+        std::free(dir_.dirp);
+    }
+    InitDir(&dir_);
+    header_ = {};
+    size_ = 0;
+    failure_ = OpenFailure::kNone;
+    why_.clear();
+    error_ = 0;
+}
+
+} // namespace wdir

@@ -31,7 +31,8 @@ std::string Absolute(const std::string &path) {
 
 } // namespace
 
-subs::Problem FindEngine(const char *pathList, const std::string &named, std::string &engine) {
+subs::Problem FindEngine(const char *pathList, const std::string &named, std::string &engine,
+                         const char *gamesFolder) {
     if (named.find('/') != std::string::npos) {
         // A path, as a shell takes it: run as given, never searched for.
         if (subs::KindAt(named.c_str()) != subs::kRegularFileAt ||
@@ -54,9 +55,21 @@ subs::Problem FindEngine(const char *pathList, const std::string &named, std::st
             return {};
         }
     }
-    return {kFileError, "no Doom engine on the PATH to play with: install one of the packages "
-                        "chocolate-doom, crispy-doom, dsda-doom or woof-doom (for example: sudo "
-                        "apt install chocolate-doom), or name one with -engine PROGRAM"};
+    std::string text = "no Doom engine on the PATH to play with: install one of the packages "
+                       "chocolate-doom, crispy-doom, dsda-doom or woof-doom (for example: sudo apt "
+                       "install chocolate-doom), or name one with -engine PROGRAM";
+    // Debian installs the engines in a folder that is not on root's PATH: say so, since the
+    // packages are then installed already. It is only named, never searched.
+    for (const char *name : kEngines) {
+        const std::string there = std::string(gamesFolder).append("/").append(name);
+        if (subs::KindAt(there.c_str()) == subs::kRegularFileAt &&
+            access(there.c_str(), X_OK) == 0) {
+            text.append("; ").append(there).append(" is installed, but ").append(gamesFolder);
+            text.append(" is not on the PATH: add it, or give -engine ").append(there);
+            break;
+        }
+    }
+    return {kFileError, text};
 }
 
 std::string RecordedIwad(std::FILE *st, const wdir::WadDir &dir) {

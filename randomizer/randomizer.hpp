@@ -82,8 +82,11 @@ void ForgetMap();
 inline constexpr const char *kEngines[] = {"chocolate-doom", "crispy-doom", "dsda-doom", "woof"};
 // The engine to start: named, a name with a '/' is a path run as given and any other a program
 // looked for in pathList (the PATH, by subs::FindOnPath); not named, the first of kEngines
-// there. No problem and engine set, or kFileError and why not (none found names the packages).
-subs::Problem FindEngine(const char *pathList, const std::string &named, std::string &engine);
+// there. No problem and engine set, or kFileError and why not (none found names the packages,
+// and an engine in gamesFolder, Debian's folder for games, when the PATH lacks it).
+inline constexpr const char *kGamesFolder = "/usr/games";
+subs::Problem FindEngine(const char *pathList, const std::string &named, std::string &engine,
+                         const char *gamesFolder = kGamesFolder);
 // The IWAD path that the board's signature lump records (mkgrimloft's kIwadKey line), read from
 // st, the board, whose directory is dir, and checked against the file's size; "" when it
 // records none or the lump is not mkgrimloft's. Moves st's position.

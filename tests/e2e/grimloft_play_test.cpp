@@ -200,10 +200,11 @@ TEST_F(GrimloftPlay, ABoardWithoutItsIwadPlaysWithTheOneMkgrimloftWouldFind) {
 TEST_F(GrimloftPlay, WithoutAnEngineItSaysWhatToInstallAndDealsNothing) {
     const std::string engines = Engines("bin", {"woof", "not-executable"});
     chmod((engines + "/not-executable").c_str(), 0644);
+    // The line may go on to name an engine installed off the PATH, as on Debian.
     const std::string packages =
         "grimloft: no Doom engine on the PATH to play with: install one of the packages "
         "chocolate-doom, crispy-doom, dsda-doom or woof-doom (for example: sudo apt install "
-        "chocolate-doom), or name one with -engine PROGRAM\n";
+        "chocolate-doom), or name one with -engine PROGRAM";
     struct Case {
         std::vector<std::string> args;
         std::string path, err;
@@ -231,7 +232,12 @@ TEST_F(GrimloftPlay, WithoutAnEngineItSaysWhatToInstallAndDealsNothing) {
         const auto before = Snapshot(tmp.path().string());
         const ProcessResult r = Grimloft(c.args, {{"PATH", c.path}});
         EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err, c.err);
+        if (c.err == packages) {
+            EXPECT_EQ(r.err.rfind(packages, 0), 0u) << r.err;
+            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        } else {
+            EXPECT_EQ(r.err, c.err);
+        }
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(Snapshot(tmp.path().string()), before);
     }

@@ -147,6 +147,31 @@ TEST(PlayIwad, TheRecordedOneIfItIsThereElseTheGamesFirstFound) {
                   "mkgrimloft -iwad IWAD");
 }
 
+TEST(FindEngine, NamesAnEngineInstalledOffThePathButNeverRunsIt) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "games");
+    std::filesystem::create_directories(dir.path() / "bin");
+    const std::string games = dir.file("games"), bin = dir.file("bin");
+    const std::string none = "no Doom engine on the PATH to play with: install one of the packages "
+                             "chocolate-doom, crispy-doom, dsda-doom or woof-doom (for example: "
+                             "sudo apt install chocolate-doom), or name one with -engine PROGRAM";
+    std::string engine;
+    EXPECT_EQ(randomizer::FindEngine(bin.c_str(), "", engine, games.c_str()).text, none);
+    // Not a program: no hint.
+    WriteFile(games + "/dsda-doom", {});
+    EXPECT_EQ(randomizer::FindEngine(bin.c_str(), "", engine, games.c_str()).text, none);
+    std::filesystem::permissions(games + "/dsda-doom", std::filesystem::perms::owner_all);
+    const subs::Problem p = randomizer::FindEngine(bin.c_str(), "", engine, games.c_str());
+    EXPECT_EQ(p.status, randomizer::kFileError);
+    EXPECT_EQ(p.text, none + "; " + games + "/dsda-doom is installed, but " + games +
+                          " is not on the PATH: add it, or give -engine " + games + "/dsda-doom");
+    // On the PATH, it is the one found.
+    const std::string both = bin + ":" + games;
+    EXPECT_EQ(randomizer::FindEngine(both.c_str(), "", engine, games.c_str()).status,
+              randomizer::kOk);
+    EXPECT_EQ(engine, games + "/dsda-doom");
+}
+
 TEST(EngineArguments, WarpToTheMapByItsGamesNumbering) {
     const std::string wad = std::filesystem::current_path() / "B.WAD";
     struct Case {

@@ -15,6 +15,7 @@
 
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/board_format.hpp"
+#include "subs/optiontable.hpp"
 #include "subs/subs.hpp"
 #include "wdir/wadfile.hpp"
 #include "wdir/wdir.hpp"
@@ -169,8 +170,23 @@ bool IsOwnBoard(const std::string &path) {
            std::memcmp(text, kBoardSignature, length) == 0;
 }
 
-// Why the board must not replace the file at dest (shown as shown), or no problem. The IWAD is
-// never replaced, not even with force: it is what the board's textures come from.
+// Whether the file at path begins with an IWAD's magic: the game's own data, never replaced.
+bool HasIwadMagic(const std::string &path) {
+    std::FILE *st = std::fopen(path.c_str(), "rb");
+    if (st == nullptr) {
+        return false;
+    }
+    char magic[4] = {};
+    const bool iwad = std::fread(magic, 1, sizeof magic, st) == sizeof magic &&
+                      std::memcmp(magic, "IWAD", sizeof magic) == 0;
+    std::fclose(st);
+    return iwad;
+}
+
+// Why the board must not replace the file at dest (shown as shown), or no problem. An IWAD is
+// never replaced, not even with force: it is the game's data, and maybe the board's textures.
+// The owner's write bit is the user's own guard, so only force passes it; root passes every
+// permission check, so the bit is read rather than asked of the system.
 subs::Problem RefusalToReplace(const std::string &shown, const std::string &dest, bool force,
                                const std::string &iwad) {
     const auto refuse = [&](const char *why) {
@@ -180,11 +196,27 @@ subs::Problem RefusalToReplace(const std::string &shown, const std::string &dest
     if (kind == subs::kNothingAt) {
         return {}; // nothing there to lose; a missing folder is reported by the write
     }
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(dest, ec);
+    if (!ec && std::filesystem::is_directory(status)) {
+        return {subs::kExitBadArguments, shown + ": is a folder; give the file to write"};
+    }
     if (kind != subs::kRegularFileAt) {
         return refuse("is not a regular file; mkgrimloft writes only files");
     }
     if (!iwad.empty() && subs::IsSameFile(iwad.c_str(), dest.c_str()) != 0) {
         return refuse("is the IWAD the board takes its textures from; give another output file");
+    }
+    if (HasIwadMagic(dest)) {
+        return refuse("is an IWAD, which mkgrimloft never replaces, not even with -f; give "
+                      "another output file");
+    }
+    const bool ownerMayWrite =
+        !ec && (status.permissions() & std::filesystem::perms::owner_write) !=
+                   std::filesystem::perms::none;
+    if (!ownerMayWrite && !force) {
+        return refuse("is read-only (its owner may not write it); give another output file, or "
+                      "-f to replace it");
     }
     if (force || IsOwnBoard(dest)) {
         return {};
@@ -371,55 +403,86 @@ subs::Problem MakeBoard(const MakeOptions &options, Made &made, std::FILE *err) 
 
 } // namespace
 
-const char *const kUsage =
-    "usage: mkgrimloft [options] [FILE]\n"
-    "Writes the board level that grimloft deals onto, as MAP01 of a new WAD.\n"
-    "  FILE         the WAD to write, GRIMLOFT.WAD when not given; a name that does not\n"
-    "               end in .wad, in any case, gets .WAD. A file that is there already is\n"
-    "               replaced only when mkgrimloft made it, or with -f\n"
-    "  -iwad IWAD   the IWAD whose textures the board carries and is played with; without\n"
-    "               it, doom2.wad or freedoom2.wad is looked for in DOOMWADDIR, then in\n"
-    "               /usr/local/share/games/doom, /usr/share/games/doom,\n"
-    "               /usr/local/share/doom and /usr/share/doom\n"
-    "  -bare        the level's geometry only: no textures, no IWAD, no nodes\n"
-    "  -f, -force   replace a file mkgrimloft did not make (never the IWAD itself)\n"
-    "  -h, -help    this text\n"
-    "  -version     the version\n"
-    "Options take one dash or two and may stand anywhere. The nodes are built by zdbsp\n"
-    "when it is on the PATH.\n"
-    "Exit status: 0 done, 1 bad arguments, 2 the file cannot or may not be written,\n"
-    "3 the IWAD cannot be used, 4 zdbsp failed (a file that was there is kept, else the\n"
-    "board is written without nodes).\n";
+namespace {
+enum RowId : int { kFileRow, kIwadRow, kBareRow, kForceRow, kHelpRow, kVersionRow };
+} // namespace
+
+const subs::OptionRow kOptionRows[] = {
+    {kFileRow, "FILE", nullptr, nullptr,
+     "the WAD to write, GRIMLOFT.WAD when not given; a name with an extension\n"
+     "(.wad, .v2) is used as typed, one without gets .WAD. A file that is there\n"
+     "already is replaced only when mkgrimloft made it, or with -f",
+     subs::kArgumentRow},
+    {kIwadRow, "iwad", "IWAD", "a file name",
+     "the IWAD whose textures the board carries and is played with; without\n"
+     "it, doom2.wad or freedoom2.wad is looked for in DOOMWADDIR, then in\n"
+     "/usr/local/share/games/doom, /usr/share/games/doom,\n"
+     "/usr/local/share/doom and /usr/share/doom"},
+    {kBareRow, "bare", nullptr, nullptr,
+     "the level's geometry only: no textures, no IWAD, no nodes"},
+    {kForceRow, "f|force", nullptr, nullptr,
+     "replace a file mkgrimloft did not make, or a read-only one; never an\n"
+     "IWAD, and never a folder"},
+    {kHelpRow, "h|help", nullptr, nullptr, "this text", subs::kOptionEndsLine},
+    {kVersionRow, "version", nullptr, nullptr, "the version", subs::kOptionEndsLine},
+};
+const std::span<const subs::OptionRow> OptionRows{kOptionRows};
+
+std::string Usage() {
+    return "usage: mkgrimloft [options] [--] [FILE]\n"
+           "Writes the board level that grimloft deals onto, as MAP01 of a new WAD.\n" +
+           subs::OptionUsage(OptionRows) +
+           "Options take one dash or two and may stand anywhere; -- ends them. The nodes are\n"
+           "built by zdbsp when it is on the PATH.\n"
+           "Exit status: 0 done, 1 bad arguments, 2 the file cannot or may not be written,\n"
+           "3 the IWAD cannot be used, 4 zdbsp failed (a file that was there is kept, else the\n"
+           "board is written without nodes).\n";
+}
 
 subs::Problem ParseArguments(int argc, const char *const *argv, MakeOptions &options) {
-    bool havePath = false;
-    for (int i = 1; i < argc; ++i) {
-        const char *word = argv[i];
-        if (subs::IsOptionWord(word) == 0) {
-            if (havePath) {
-                return {subs::kExitBadArguments,
-                        std::string("more than one output file: ").append(word)};
-            }
-            options.path = subs::WadFileName(word);
-            havePath = true;
-        } else if (subs::IsOption(word, "h") != 0 || subs::IsOption(word, "help") != 0) {
-            // The help asked for is all the run does: the rest of the line is not looked at.
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    subs::OptionLine line;
+    if (subs::Problem p = subs::ParseOptionLine(OptionRows, words, line); p.status != kExitOk) {
+        return p;
+    }
+    for (const subs::GivenOption &o : line.options) {
+        switch (o.row->id) {
+        case kHelpRow:
             options.help = true;
-            return {};
-        } else if (subs::IsOption(word, "version") != 0) {
+            break;
+        case kVersionRow:
             options.version = true;
-            return {};
-        } else if (subs::IsOption(word, "bare") != 0) {
+            break;
+        case kBareRow:
             options.bare = true;
-        } else if (subs::IsOption(word, "f") != 0 || subs::IsOption(word, "force") != 0) {
+            break;
+        case kForceRow:
             options.force = true;
-        } else if (subs::IsOption(word, "iwad") != 0) {
-            if (i + 1 >= argc) {
-                return {subs::kExitBadArguments, std::string(word).append(" needs a file name")};
-            }
-            options.iwad = argv[++i];
-        } else {
-            return {subs::kExitBadArguments, std::string("unknown option ").append(word)};
+            break;
+        case kIwadRow:
+            options.iwad = o.argument;
+            break;
+        default:
+            break;
+        }
+    }
+    if (line.ended) {
+        return {};
+    }
+    if (line.arguments.size() > 1) {
+        return {subs::kExitBadArguments, "more than one output file: " + line.arguments[1]};
+    }
+    if (!line.arguments.empty()) {
+        const std::string &typed = line.arguments[0];
+        if (typed.empty()) {
+            return {subs::kExitBadArguments, "the file name is empty; give the file to write"};
+        }
+        options.path = subs::WadFileName(typed);
+        // A folder is no file to write, with -f or without: "sub/" would become "sub/.WAD".
+        std::error_code ec;
+        if (typed.back() == '/' || std::filesystem::is_directory(options.path, ec)) {
+            return {subs::kExitBadArguments,
+                    options.path + ": is a folder; give the file to write"};
         }
     }
     if (options.bare && !options.iwad.empty()) {

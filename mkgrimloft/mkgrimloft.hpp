@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "subs/maprecords.hpp"
+#include "subs/optiontable.hpp"
 #include "subs/subs.hpp"
 #include "wdir/wdir.hpp"
 
@@ -173,11 +174,13 @@ struct MakeOptions {
     std::vector<std::string> iwadFolders; // searched in order for a Doom II IWAD
     std::string nodeBuilder;              // the zdbsp to run; empty when there is none
     bool force = false;   // -f: replace an existing file that is not a board mkgrimloft made
-    bool help = false;    // -h: print kUsage and do nothing else
+    bool help = false;    // -h: print Usage() and do nothing else
     bool version = false; // -version: print the version and do nothing else
 };
-// The -h text: every option and argument, the exit statuses.
-extern const char *const kUsage;
+// The tool's option table, for its parser, its usage and the manual page's test.
+extern const std::span<const subs::OptionRow> OptionRows;
+// The -h text made from the rows: every option and argument, the exit statuses.
+std::string Usage();
 // Fills options from the command line (options in the tools' shared style, the file name by the
 // .wad rule of subs::WadFileName); gives no problem, or kExitBadArguments and the one-line
 // error to print. Opens no file.

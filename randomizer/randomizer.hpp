@@ -10,6 +10,7 @@
 
 #include "randomizer/board_format.hpp"
 #include "subs/maprecords.hpp"
+#include "subs/optiontable.hpp"
 #include "subs/subs.hpp"
 #include "wdir/wdir.hpp"
 
@@ -42,15 +43,18 @@ inline bool Failed() { return FirstProblem.status != kOk; }
 
 // What the option words ask of a run; ParseArguments settles it.
 struct RunOptions {
-    bool help = false;    // -h, -help: print the usage and do nothing else
-    bool version = false; // -version
-    bool verbose = false; // -v, -verbose: say what was dealt
-    bool check = false;   // -check: everything up to the write, then say the map is ready
-    int seed = -1;        // -seed N: 0 to 32767; -1 for the clock's seed
+    bool help = false;     // -h, -help: print the usage and do nothing else
+    bool version = false;  // -version
+    bool verbose = false;  // -v, -verbose: say what was dealt
+    bool check = false;    // -check: everything up to the write, then say the map is ready
+    int seed = -1;         // -seed N: 0 to 32767; -1 for the clock's seed
+    std::string countNote; // the note on a count clamped into 1 to 35, or empty
 };
 extern RunOptions Options;
-// The usage text, for -h and the manual page.
-extern const char *const kUsage;
+// The tool's option table, for its parser, its usage and the manual page's test.
+extern const std::span<const subs::OptionRow> OptionRows;
+// The usage text of -h, made from the rows.
+std::string Usage();
 
 // Settles Options, NCybers, wadname and maptarg from the arguments (argv[0] is the program):
 // option words anywhere, the positional arguments in their order. 0, or kBadArguments with a
@@ -60,8 +64,10 @@ int ParseArguments(int argc, char **argv);
 // 1 when a first argument reads as a file name rather than a count: it names an existing file,
 // holds a '/', or ends in '.' and letters ("mine.wad"; "12.5" stays a count).
 int LooksLikeFileName(const char *arg);
-// The hazard count a first argument gives, before the clamp.
-int CountFromArgument(const char *arg);
+// 1 and the hazard count before the clamp in *count when arg is a count word: a whole decimal
+// number, optionally signed, with nothing after it (saturated to int), or a non-empty start of
+// easy, medium or hard in any case; else 0, *count unchanged.
+int CountFromArgument(const char *arg, int *count);
 // The whole run with the clock's seed (or the one -seed gives); prints the problem, if any,
 // and returns the exit status.
 int Run(int argc, char **argv);

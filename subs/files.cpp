@@ -153,11 +153,15 @@ int GetFileData(const char *path, FileData *fd) {
 }
 
 int GetDEMO1Version(char *name) {
-    // The tools' name for a WAD: a dot in a directory name is no extension ("./fs2/DOOM2"),
-    // and "freedoom2.wad" is kept as it stands on a case-sensitive file system. The result is
-    // never more than four characters longer.
+    // The tools' name for a WAD: a name with an extension is the file typed ("doom2.wad",
+    // "map.v2"), a bare one gets .WAD, and a dot in a directory name is no extension
+    // ("./fs2/DOOM2"). The result is never more than four characters longer.
     const std::string wad = WadFileName(name);
     std::memcpy(name, wad.c_str(), wad.size() + 1);
+    return GetDEMO1VersionOfFile(name);
+}
+
+int GetDEMO1VersionOfFile(const char *name) {
     wdir::WadFile file;
     file.Open(name, wdir::OpenMode::kRead);
     // A FIFO or device is no WAD to look in, and is never waited on.

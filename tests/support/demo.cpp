@@ -15,6 +15,10 @@ constexpr std::int64_t kStopSpeed = 0x1000;
 // Below half the game's largest single step (15 units), so no move is split in two, which
 // would carry part of a step past a teleport.
 constexpr int kRun = 48;
+// The player's radius: a player pressed against a wall has its centre this far from it.
+constexpr int kPlayerRadius = 16;
+// A running player's forward move, the most the game's own controls give.
+constexpr int kFullSpeed = 50;
 // Tics a teleported player stands frozen, and one more for the tic of the teleport itself.
 constexpr int kFrozen = 18;
 
@@ -62,8 +66,11 @@ std::int64_t Walker::Coord() const { return angle_ == 0 || angle_ == 180 ? x_ : 
 
 void Walker::SetCoord(std::int64_t v) { (angle_ == 0 || angle_ == 180 ? x_ : y_) = v; }
 
-void Walker::Step(int move, std::uint8_t turn, std::uint8_t buttons) {
-    tics_.push_back({static_cast<std::int8_t>(move), 0, turn, buttons});
+void Walker::SetCross(std::int64_t v) { (angle_ == 0 || angle_ == 180 ? y_ : x_) = v; }
+
+void Walker::Step(int move, std::uint8_t turn, std::uint8_t buttons, int side) {
+    tics_.push_back(
+        {static_cast<std::int8_t>(move), static_cast<std::int8_t>(side), turn, buttons});
     // The player's think (thrust along the facing axis), then the move, then friction.
     mom_ += Axis() * Thrust(move);
     SetCoord(Coord() + mom_);
@@ -175,6 +182,43 @@ void Walker::Route(const std::vector<mkgrimloft::Point> &points) {
 
 void Walker::BackTo(int coordinate) { WalkTo(coordinate); }
 
+void Walker::Slide(int coordinate, int forward, int side, int pinned) {
+    Stop();
+    const std::int64_t target = static_cast<std::int64_t>(coordinate) * kFrac;
+    const int sign = (target - Coord()) * Axis() >= 0 ? 1 : -1;
+    for (int i = 0; i < 2000 && (Coord() - target) * Axis() * sign < 0; ++i) {
+        Step(sign * forward, 0, 0, side);
+        SetCross(static_cast<std::int64_t>(pinned) * kFrac);
+        path_.back() = at();
+    }
+    Stop();
+}
+
+void Walker::RunPast(int coordinate) {
+    Stop();
+    const std::int64_t target = static_cast<std::int64_t>(coordinate) * kFrac;
+    for (int i = 0; i < 2000 && (Coord() - target) * Axis() <= 0; ++i) {
+        Step(kFullSpeed);
+    }
+}
+
+void Walker::Hold(int forward, int side, int count) {
+    const mkgrimloft::Point last = at();
+    for (int i = 0; i < count; ++i) {
+        tics_.push_back({static_cast<std::int8_t>(forward), static_cast<std::int8_t>(side), 0, 0});
+        path_.push_back(last);
+    }
+}
+
+void Walker::Anchor(int limit) {
+    PushTo(limit, 0);
+    for (int i = 0; i < 20; ++i) {
+        tics_.push_back({static_cast<std::int8_t>(kRun), 0, 0, 0});
+        path_.push_back(at());
+    }
+    Wait(10); // what speed the pushes left, the wall takes
+}
+
 void Walker::PushTo(int limit, int count) {
     Stop();
     const std::int64_t wall = static_cast<std::int64_t>(limit) * kFrac;
@@ -209,6 +253,7 @@ void Walker::CrossTeleport(int line, mkgrimloft::Point landing, int landingAngle
 
 } // namespace testsupport
 
+#include "mkgrimloft/layout.hpp"
 #include "support/board_check.hpp"
 
 namespace testsupport {
@@ -296,6 +341,119 @@ void WalkOut(Walker &w) {
     // Over the gate's line and against the gate while it sinks 96 units, a unit a tic.
     w.PushTo(e.gateWestX - 16, 110);
     w.WalkTo(e.endX - 24);
+}
+
+void RunOut(Walker &w) {
+    const mkgrimloft::ExitPlaces e = mkgrimloft::Exit();
+    w.Face(0);
+    w.RunPast(e.exitX + 8);
+}
+
+int DoorstepEnd(const mkgrimloft::VaultPlaces &v) { return v.laneWall; }
+
+int PastNoReturn(const mkgrimloft::VaultPlaces &v) { return v.stand.y; }
+
+int LaneY(int column, int row) { return mkgrimloft::Vault(column, row).route.back().y; }
+
+int LaneHalf(int column, int row) {
+    return std::abs(mkgrimloft::Vault(column, row).laneWall - LaneY(column, row));
+}
+
+void TouchDoorstep(Walker &w, int column, int row) {
+    const mkgrimloft::VaultPlaces v = mkgrimloft::Vault(column, row);
+    w.GoTo(v.route.back());
+    w.Face(v.inward);
+    // Up against whatever stops the player there, for long enough to see what there is.
+    w.PushTo(DoorstepEnd(v), 20);
+    w.BackTo(v.route.back().y);
+}
+
+void TouchEveryDoorstep(Walker &w) {
+    for (int row = randomizer::kFieldFirst; row <= randomizer::kFieldLast; row += 2) {
+        // Up the west street to the lane, east along it past both rows' doorways, back west.
+        const std::vector<mkgrimloft::Point> &way = mkgrimloft::Vault(1, row).route;
+        w.Route(row == randomizer::kFieldFirst ? way : std::vector<mkgrimloft::Point>{way[3]});
+        for (int c = randomizer::kFieldFirst; c <= randomizer::kFieldLast; ++c) {
+            TouchDoorstep(w, c, row);
+            TouchDoorstep(w, c, row + 1);
+        }
+        w.GoTo(way[3]);
+    }
+    BackToTheHall(w);
+}
+
+void BackToTheHall(Walker &w) {
+    const std::vector<mkgrimloft::Point> &way = mkgrimloft::Vault(1, 1).route;
+    w.Route({{way[2].x, w.at().y}, way[2], way[1], way[0]});
+    w.Face(mkgrimloft::kLandingAngle);
+}
+
+int LaneWestX() {
+    return randomizer::kSquareSpacing * randomizer::kFieldFirst - mkgrimloft::kVaultShift - 1;
+}
+
+int LaneEastX() {
+    return randomizer::kSquareSpacing * randomizer::kFieldLast - mkgrimloft::kVaultShift +
+           mkgrimloft::kRoomWidth + 1;
+}
+
+void ResyncToTheHall(Walker &w) {
+    const std::vector<mkgrimloft::Point> &way = mkgrimloft::Vault(1, 1).route;
+    const int corner = mkgrimloft::kStreetLow + kPlayerRadius;
+    w.GoTo({way[2].x, w.at().y});
+    w.Face(180);
+    w.Anchor(corner);
+    w.Face(270);
+    w.Anchor(corner);
+    w.Route({{corner, way[2].y}, way[2], way[1], way[0]});
+    w.Face(mkgrimloft::kLandingAngle);
+}
+
+void GoToDoorstep(Walker &w, int column, int row) {
+    const mkgrimloft::VaultPlaces v = mkgrimloft::Vault(column, row);
+    if (w.at() == mkgrimloft::HallLanding()) {
+        w.Route(v.route);
+    } else {
+        // Along the lane to the west street, along it to the other lane, along that one.
+        const mkgrimloft::Point west = v.route[3];
+        w.Route({{west.x, w.at().y}, west, v.route.back()});
+    }
+    w.Face(v.inward);
+}
+
+int Number(const KnownDeal &deal, int column, int row) {
+    int n = 0;
+    for (int r = row - 1; r <= row + 1; ++r) {
+        for (int c = column - 1; c <= column + 1; ++c) {
+            n += (r != row || c != column) && deal.hazard[r][c] != 0 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+void SlideAlongLane(Walker &w, int row, int forward, int side) {
+    const std::vector<mkgrimloft::Point> &way = mkgrimloft::Vault(1, row).route;
+    w.Route({way[0], way[1], way[2], way[3]});
+    const int lane = LaneY(1, row), half = LaneHalf(1, row);
+    // The lane's walls run between the bands' ends; the slide starts where the player's whole
+    // width is inside the lane and runs on into the street east of it, which is clear of the
+    // outer ring's pillars level with the lanes.
+    const int inside = LaneWestX() + kPlayerRadius + 1;
+    const int east = randomizer::kSquareSpacing * (randomizer::kBoardSize - 1);
+    const int west = way[3].x;
+    for (const int wall : {lane + half, lane - half}) {
+        const int pinned = wall > lane ? wall - kPlayerRadius : wall + kPlayerRadius;
+        // Facing east the north wall is on the left (a negative strafe), facing west on the
+        // right.
+        const int toward = wall > lane ? -1 : 1;
+        w.GoTo({west, pinned});
+        w.GoTo({inside, pinned});
+        w.Slide(east, forward, toward * side, pinned);
+        w.Face(180);
+        w.Slide(inside, forward, -toward * side, pinned);
+        w.GoTo({west, pinned});
+    }
+    w.GoTo(way[3]);
 }
 
 } // namespace testsupport

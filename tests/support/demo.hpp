@@ -54,9 +54,24 @@ public:
     void CrossTeleport(int line, mkgrimloft::Point landing, int landingAngle);
     // Backs along the facing axis to the coordinate, without turning.
     void BackTo(int coordinate);
+    // Walks along the facing axis with forward while strafing with side (positive to the
+    // right) against a wall, until the centre passes coordinate, then comes to rest. The wall
+    // holds the centre at pinned on the cross axis; the strafe does not speed the walk.
+    void Slide(int coordinate, int forward, int side, int pinned);
+    // Runs along the facing axis at full speed until the centre passes coordinate, and keeps
+    // running (no slowing down on the way): for a way that must be open all along.
+    void RunPast(int coordinate);
+    // Holds forward (and side) for count tics whatever happens: for a player who is no longer
+    // where the walker can follow (falling, teleported, dying). The walker's idea of where the
+    // player is stops being true.
+    void Hold(int forward, int side, int count);
+    // Presses forward against a wall at coordinate limit (where the player's centre stops)
+    // until surely there, however far the walker's idea of where the player is has drifted.
+    void Anchor(int limit);
 
 private:
-    void Step(int move, std::uint8_t turn = 0, std::uint8_t buttons = 0);
+    void Step(int move, std::uint8_t turn = 0, std::uint8_t buttons = 0, int side = 0);
+    void SetCross(std::int64_t v);
     void Stop();
     std::int64_t Coord() const;
     void SetCoord(std::int64_t v);
@@ -95,5 +110,40 @@ void RunThroughHazards(Walker &w, const KnownDeal &deal, int from);
 void TakeBonusAndLeave(Walker &w, int column, int row);
 // From the hall landing: to the exit gate, waits for it to sink, walks over the exit line.
 void WalkOut(Walker &w);
+// From the hall landing, facing the board: turns to the exit and runs over the exit line at
+// full speed without stopping.
+void RunOut(Walker &w);
+
+// How far into the doorway of a vault the player may go and still be free to walk away: the
+// coordinate (along the way in) of the deepest spot short of its point of no return.
+int DoorstepEnd(const mkgrimloft::VaultPlaces &v);
+// Along the way in, a coordinate a little past the vault's point of no return.
+int PastNoReturn(const mkgrimloft::VaultPlaces &v);
+// The lane's centre line (y) before vault (column, row), and its half width.
+int LaneY(int column, int row);
+int LaneHalf(int column, int row);
+// The x of the lanes' west and east ends, where their walls begin and end.
+int LaneWestX();
+int LaneEastX();
+// From the lane before vault (column, row): faces its doorway, walks in as far as its doorstep
+// goes, waits there a moment and backs out to the lane's centre.
+void TouchDoorstep(Walker &w, int column, int row);
+// From the hall landing: along every lane, touching the doorstep of each of the 36 vaults, and
+// back to the hall landing.
+void TouchEveryDoorstep(Walker &w);
+// From the hall landing: along both walls of the lane of the rows (row, row + 1), east and back
+// west, pressed against each wall with side, walking with forward; ends in the street west of
+// the lane, at its centre line.
+void SlideAlongLane(Walker &w, int row, int forward, int side);
+// From a lane's west end in the street: back to the hall landing, facing the board.
+void BackToTheHall(Walker &w);
+// From a lane's west end in the street: into the street's south-west corner, where the walls
+// put the player exactly where the walker thinks, and on to the hall landing, facing the board.
+void ResyncToTheHall(Walker &w);
+// From the hall landing, or from the lane before another vault: to the doorstep of vault
+// (column, row), facing its doorway.
+void GoToDoorstep(Walker &w, int column, int row);
+// The number of hazards around field square (column, row) in the deal, as its walls show it.
+int Number(const KnownDeal &deal, int column, int row);
 
 } // namespace testsupport

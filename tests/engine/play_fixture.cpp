@@ -1,0 +1,336 @@
+// The engine tests' fixture: building and dealing the board, playing demos in the engines and
+// reading back what they report.
+#include "engine/play_fixture.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "randomizer/randomizer.hpp"
+#include "support/board_check.hpp"
+#include "support/peers.hpp"
+
+namespace enginetest {
+
+using testsupport::GetLE16;
+using testsupport::GetLE32;
+using testsupport::ProcessResult;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+std::vector<GhostTic> ReadGhost(const std::string &path) {
+    const Bytes g = ReadFile(path);
+    std::vector<GhostTic> out;
+    // A version and a player count, then nine 32-bit fields a tic: x, y, z, angle (16.16),
+    // sprite, frame, episode, map, tic.
+    for (std::size_t at = 8; at + 36 <= g.size(); at += 36) {
+        out.push_back({{GetLE32(g, at) >> 16, GetLE32(g, at + 4) >> 16},
+                       GetLE32(g, at + 16),
+                       GetLE32(g, at + 20) & 0x7FFF});
+    }
+    return out;
+}
+
+std::vector<std::pair<int, Point>> Teleports(const std::vector<GhostTic> &ghost) {
+    std::vector<std::pair<int, Point>> out;
+    for (std::size_t i = 1; i < ghost.size(); ++i) {
+        if (std::abs(ghost[i].at.x - ghost[i - 1].at.x) +
+                std::abs(ghost[i].at.y - ghost[i - 1].at.y) >
+            64) {
+            out.emplace_back(static_cast<int>(i), ghost[i].at);
+        }
+    }
+    return out;
+}
+
+int DeathTic(const std::vector<GhostTic> &ghost) {
+    // The player's frames from H on are the dying and the dead ones.
+    for (std::size_t t = 0; t < ghost.size(); ++t) {
+        if (ghost[t].frame >= 7) {
+            return static_cast<int>(t);
+        }
+    }
+    return -1;
+}
+
+bool Near(Point a, Point b, int by) {
+    return std::abs(a.x - b.x) <= by && std::abs(a.y - b.y) <= by;
+}
+
+std::string ReadText(const std::string &path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteText(const std::string &path, const std::string &text) { std::ofstream(path) << text; }
+
+LevelStat ParseLevelStat(const std::string &text, const std::string &map) {
+    LevelStat s;
+    if (text.rfind(map + " - ", 0) != 0) {
+        return s;
+    }
+    s.finished = std::sscanf(text.c_str() + text.find(" K: "), " K: %d/%d I: %d/%d", &s.kills,
+                             &s.monsters, &s.items, &s.totalItems) == 4;
+    return s;
+}
+
+namespace {
+
+// Which side of the line through a and b the point p lies on: +1, -1, or 0 on it.
+int Side(Point a, Point b, Point p) {
+    const long long cross = static_cast<long long>(b.x - a.x) * (p.y - a.y) -
+                            static_cast<long long>(b.y - a.y) * (p.x - a.x);
+    return cross > 0 ? 1 : cross < 0 ? -1 : 0;
+}
+
+} // namespace
+
+std::vector<int> CrossedSpecialLines(const Bytes &wad, const std::string &map,
+                                     const std::vector<GhostTic> &ghost) {
+    const testsupport::MapView m = testsupport::ViewMap(wad, map);
+    auto vertex = [&](int i) {
+        const std::size_t at = m.vertexes + subs::kVertexSize * static_cast<std::size_t>(i);
+        return Point{GetLE16(wad, at + subs::kVertexX), GetLE16(wad, at + subs::kVertexY)};
+    };
+    struct Line {
+        int index;
+        Point a, b;
+    };
+    std::vector<Line> lines;
+    for (std::size_t i = 0; i < m.nlinedefs; ++i) {
+        const std::size_t at = m.linedefs + subs::kLinedefSize * i;
+        if (GetLE16(wad, at + subs::kLinedefSpecial) != 0) {
+            lines.push_back({static_cast<int>(i),
+                             vertex(static_cast<std::uint16_t>(GetLE16(wad, at))),
+                             vertex(static_cast<std::uint16_t>(GetLE16(wad, at + 2)))});
+        }
+    }
+    std::vector<int> crossed;
+    for (std::size_t t = 1; t < ghost.size(); ++t) {
+        const Point from = ghost[t - 1].at, to = ghost[t].at;
+        if (std::abs(to.x - from.x) + std::abs(to.y - from.y) > 64) {
+            continue; // a teleport
+        }
+        for (const Line &l : lines) {
+            // The game triggers a line when the centre goes from one side of it to the other
+            // while the move's path meets the segment.
+            const int s0 = Side(l.a, l.b, from), s1 = Side(l.a, l.b, to);
+            if (s0 == 0 || s1 == 0 || s0 == s1) {
+                continue;
+            }
+            if (Side(from, to, l.a) * Side(from, to, l.b) <= 0) {
+                crossed.push_back(l.index);
+            }
+        }
+    }
+    return crossed;
+}
+
+void Play::SetUpTestSuite() {
+    peers_.zdbsp = testsupport::FindPeer("zdbsp");
+    peers_.dsda = testsupport::FindPeer("dsda-doom");
+    peers_.chocolate = testsupport::FindPeer("chocolate-doom");
+    peers_.xvfb = testsupport::FindPeer("xvfb-run");
+    peers_.timeout = testsupport::FindPeer("timeout");
+    peers_.env = testsupport::FindPeer("env");
+}
+
+void Play::SetUp() {
+    doom2_ = {testsupport::FindFreedoom2(), "MAP01"};
+    const std::string dir =
+        doom2_.iwad.empty() ? "" : std::filesystem::path(doom2_.iwad).parent_path().string();
+    const std::string doom1 = dir + "/freedoom1.wad";
+    doom1_ = {std::filesystem::is_regular_file(doom1) ? doom1 : "", "E1M1"};
+    REQUIRE_PEER(doom2_.iwad, "freedoom2.wad (Debian package freedoom)");
+    REQUIRE_PEER(doom1_.iwad, "freedoom1.wad (Debian package freedoom)");
+    REQUIRE_PEER(peers_.zdbsp, "zdbsp (Debian package zdbsp)");
+    REQUIRE_PEER(peers_.dsda, "dsda-doom (Debian package dsda-doom)");
+    REQUIRE_PEER(peers_.chocolate, "chocolate-doom (Debian package chocolate-doom)");
+    crispy_ = testsupport::FindPeer("crispy-doom");
+    woof_ = testsupport::FindPeer("woof");
+    REQUIRE_PEER(crispy_, "crispy-doom (Debian package crispy-doom)");
+    REQUIRE_PEER(woof_, "woof (Debian package woof-doom)");
+    REQUIRE_PEER(peers_.xvfb, "xvfb-run (Debian package xvfb)");
+    REQUIRE_PEER(testsupport::FindPeer("xauth"), "xauth (Debian package xauth)");
+    REQUIRE_PEER(peers_.timeout, "timeout (coreutils)");
+    REQUIRE_PEER(peers_.env, "env (coreutils)");
+    // No sound devices, no mouse grab, no end screen: nothing that waits for a person.
+    WriteText(dir_.file("default.cfg"), "snd_sfxdevice 0\nsnd_musicdevice 0\nuse_mouse 0\n");
+    WriteText(dir_.file("extra.cfg"), "show_endoom 0\ngrabmouse 0\nfullscreen 0\n");
+}
+
+const Bytes &Play::Board(const Game &game) {
+    Bytes &board = boards_[game.iwad];
+    if (board.empty()) {
+        const std::string path = dir_.file("BOARD.WAD");
+        const std::string search = std::filesystem::path(peers_.zdbsp).parent_path().string() +
+                                   ":" +
+                                   (std::getenv("PATH") == nullptr ? "" : std::getenv("PATH"));
+        const ProcessResult made =
+            testsupport::Run({MKGRIMLOFT_BIN, "-iwad", game.iwad, path}, {{"PATH", search}});
+        EXPECT_EQ(made.status, 0) << made.err;
+        EXPECT_EQ(made.err, "") << "the board lacks textures or nodes";
+        board = ReadFile(path);
+    }
+    return board;
+}
+
+std::string Play::Deal(const Game &game, const std::string &level, std::uint32_t seed) {
+    const std::string path = dir_.file("DEALT" + level + std::to_string(seed) + ".WAD");
+    WriteFile(path, Board(game));
+    const ProcessResult dealt = testsupport::InChild([&] {
+        std::string prog = "grimloft", l = level, w = path, m = game.map;
+        char *argv[] = {prog.data(), l.data(), w.data(), m.data(), nullptr};
+        return randomizer::RunWithSeed(4, argv, seed);
+    });
+    EXPECT_EQ(dealt.status, 0) << dealt.err;
+    return path;
+}
+
+ProcessResult Play::RunUnderX(const std::vector<std::string> &argv,
+                              const std::vector<std::pair<std::string, std::string>> &env) {
+    std::vector<std::string> full = {peers_.xvfb, "-a", "-s", "-screen 0 640x480x24"};
+    full.insert(full.end(), argv.begin(), argv.end());
+    ProcessResult r;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        r = testsupport::Run(full, env);
+        if (r.err.find("Xvfb failed to start") == std::string::npos) {
+            break;
+        }
+    }
+    return r;
+}
+
+DsdaResult Play::PlayDsda(const Game &game, const std::string &board, const std::vector<Tic> &tics,
+                          int skill) {
+    const std::string run = dir_.file("run"), demo = dir_.file("run/demo.lmp");
+    std::filesystem::remove_all(run);
+    std::filesystem::create_directory(run);
+    WriteFile(demo, testsupport::DemoLump(tics, skill, 1, 1));
+    const ProcessResult played = testsupport::Run(
+        {peers_.env, "-C", run, peers_.timeout, "120", peers_.dsda, "-iwad", game.iwad, "-file",
+         board, "-timedemo", demo, "-nodraw", "-nosound", "-nomusic", "-levelstat", "-analysis",
+         "-export_ghost", dir_.file("run/ghost")},
+        {{"HOME", run}});
+    DsdaResult r;
+    r.output = played.out + played.err;
+    EXPECT_NE(r.output.find("Timed " + std::to_string(tics.size()) + " gametics"),
+              std::string::npos)
+        << r.output;
+    r.stat = ParseLevelStat(ReadText(dir_.file("run/levelstat.txt")), game.map);
+    std::istringstream analysis(ReadText(dir_.file("run/analysis.txt")));
+    for (std::string key, value; analysis >> key >> value;) {
+        r.analysis[key] = value;
+    }
+    r.ghost = ReadGhost(dir_.file("run/ghost.gst"));
+    return r;
+}
+
+std::string Play::PlayChocolate(const Game &game, const std::string &board,
+                                const std::vector<Tic> &tics, std::string engine, int skill) {
+    engine = engine.empty() ? peers_.chocolate : engine;
+    const std::string demo = dir_.file("choco.lmp"), stats = dir_.file("choco.txt");
+    std::filesystem::remove(stats);
+    WriteFile(demo, testsupport::DemoLump(tics, skill, 1, 1));
+    std::vector<std::string> argv = {
+        peers_.timeout, "120",      engine,      "-iwad",   game.iwad,
+        "-file",        board,      "-timedemo", demo,      "-nodraw",
+        "-nosound",     "-nomusic", "-nogui",    "-config", dir_.file("default.cfg"),
+        "-statdump",    stats};
+    if (engine == peers_.chocolate) {
+        // Chocolate Doom reads a PWAD's DEHACKED lump (the level's name) only when asked.
+        argv.insert(argv.end(), {"-dehlump", "-extraconfig", dir_.file("extra.cfg")});
+    }
+    const ProcessResult played = RunUnderX(argv, {{"HOME", dir_.path().string()}});
+    std::string output = played.out + played.err;
+    std::transform(output.begin(), output.end(), output.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    EXPECT_NE(output.find("timed " + std::to_string(tics.size()) + " gametics"), std::string::npos)
+        << output;
+    return ReadText(stats);
+}
+
+std::vector<Bytes> Play::Frames(const Game &game, const std::string &board,
+                                const std::vector<Tic> &tics) {
+    const std::string run = dir_.file("frames"), demo = dir_.file("frames/demo.lmp");
+    const std::string raw = dir_.file("frames/video.rgb");
+    std::filesystem::remove_all(run);
+    std::filesystem::create_directory(run);
+    WriteFile(demo, testsupport::DemoLump(tics, 3, 1, 1));
+    // The video dump pipes each frame to a command: here, straight into a file.
+    WriteText(dir_.file("frames/dsda.cfg"),
+              "cap_soundcommand \"cat > /dev/null\"\ncap_videocommand \"cat > " + raw +
+                  "\"\ncap_muxcommand \"true\"\ncap_fps 35\ncap_tempfile1 \"" +
+                  dir_.file("frames/t1") + "\"\ncap_tempfile2 \"" + dir_.file("frames/t2") +
+                  "\"\nscreen_resolution \"320x200\"\nuse_fullscreen 0\n");
+    const ProcessResult played = RunUnderX(
+        {peers_.env, "-C", run, peers_.timeout, "300", peers_.dsda, "-iwad", game.iwad, "-file",
+         board, "-timedemo", demo, "-nosound", "-nomusic", "-config", dir_.file("frames/dsda.cfg"),
+         "-window", "-viddump", dir_.file("frames/out.mkv")},
+        {{"HOME", run}});
+    const Bytes video = ReadFile(raw);
+    std::vector<Bytes> frames;
+    EXPECT_FALSE(video.empty()) << played.out << played.err;
+    if (video.empty() || video.size() % tics.size() != 0) {
+        ADD_FAILURE() << video.size() << " bytes of video for " << tics.size() << " tics";
+        return frames;
+    }
+    const std::size_t size = video.size() / tics.size();
+    for (std::size_t i = 0; i < tics.size(); ++i) {
+        frames.emplace_back(video.begin() + static_cast<long>(i * size),
+                            video.begin() + static_cast<long>((i + 1) * size));
+    }
+    return frames;
+}
+
+std::vector<Bytes> Play::FramesAt(const Game &game, const std::string &board,
+                                  const std::vector<Tic> &tics,
+                                  const std::vector<std::size_t> &wanted) {
+    const std::string run = dir_.file("frames"), demo = dir_.file("frames/demo.lmp");
+    std::filesystem::remove_all(run);
+    std::filesystem::create_directory(run);
+    WriteFile(demo, testsupport::DemoLump(tics, 3, 1, 1));
+    // The engine's window under the virtual X server, 24-bit pixels: the frame's bytes.
+    constexpr std::size_t kFrame = 640 * 480 * 3;
+    // The video command reads the stream frame by frame: skips to each wanted frame, keeps it,
+    // and counts what is left, which tells whether the frames were of the size assumed.
+    std::string keep = "{ ";
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+        const std::string out = dir_.file("frames/f" + std::to_string(k));
+        keep += "dd bs=" + std::to_string(kFrame) +
+                " iflag=fullblock status=none count=" + std::to_string(wanted[k] - next) +
+                " of=/dev/null; dd bs=" + std::to_string(kFrame) +
+                " iflag=fullblock status=none count=1 of=" + out + "; ";
+        next = wanted[k] + 1;
+    }
+    keep += "wc -c > " + dir_.file("frames/rest") + "; }";
+    WriteText(dir_.file("frames/dsda.cfg"),
+              "cap_soundcommand \"cat > /dev/null\"\ncap_videocommand \"" + keep +
+                  "\"\ncap_muxcommand \"true\"\ncap_fps 35\ncap_tempfile1 \"" +
+                  dir_.file("frames/t1") + "\"\ncap_tempfile2 \"" + dir_.file("frames/t2") +
+                  "\"\nuse_fullscreen 0\n");
+    const ProcessResult played = RunUnderX(
+        {peers_.env, "-C", run, peers_.timeout, "300", peers_.dsda, "-iwad", game.iwad, "-file",
+         board, "-timedemo", demo, "-nosound", "-nomusic", "-config", dir_.file("frames/dsda.cfg"),
+         "-window", "-viddump", dir_.file("frames/out.mkv")},
+        {{"HOME", run}});
+    std::vector<Bytes> frames;
+    const std::string rest = ReadText(dir_.file("frames/rest"));
+    EXPECT_EQ(std::atoll(rest.c_str()), static_cast<long long>((tics.size() - next) * kFrame))
+        << "the video is not one frame of " << kFrame << " bytes a tic\n"
+        << played.out << played.err;
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+        frames.push_back(ReadFile(dir_.file("frames/f" + std::to_string(k))));
+        EXPECT_EQ(frames.back().size(), kFrame);
+    }
+    return frames;
+}
+
+} // namespace enginetest

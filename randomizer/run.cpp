@@ -53,7 +53,8 @@ const subs::OptionRow kOptionRows[] = {
      "deal what the clock's seed N deals (0 to 32767), to repeat a game"},
     {kVerboseRow, "v|verbose", nullptr, nullptr, "say what was dealt"},
     {kCheckRow, "check", nullptr, nullptr,
-     "check the map is a board level, and deal and write nothing"},
+     "check the map is a board level, and deal and write nothing; it only reads\n"
+     "the file, which may be its one argument (grimloft -check WAD)"},
     {kHelpRow, "h|help", nullptr, nullptr, "this text", subs::kOptionEndsLine},
     {kVersionRow, "version", nullptr, nullptr, "the version", subs::kOptionEndsLine},
 };
@@ -176,8 +177,11 @@ int ParseArguments(int argc, char **argv) {
     if (ParseOptionWords(argc, argv, args) != kOk || Options.help || Options.version) {
         return FirstProblem.status;
     }
-    // A check deals no count, so its one word may be the file: grimloft -check board.wad.
-    if (Options.check && args.size() == 1 && LooksLikeFileName(args[0].c_str()) != 0) {
+    // A check deals no count, so its one word, when it is no count, is the file: grimloft
+    // -check board.wad, or -check board for board.WAD.
+    if (int ignored = 0; Options.check && args.size() == 1 &&
+                         (LooksLikeFileName(args[0].c_str()) != 0 ||
+                          CountFromArgument(args[0].c_str(), &ignored) == 0)) {
         args.insert(args.begin(), "12");
     }
     int count = 12;

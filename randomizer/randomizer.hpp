@@ -169,7 +169,7 @@ struct ByteExtents {
     std::vector<std::int64_t> end;   // by position
     std::vector<std::int64_t> reach; // by position: the largest end up to it
 };
-// The index of dir's entries, in O(n log n) for n entries.
+// The index of dir's entries: O(n) for n entries in the order of their offsets, else O(n log n).
 ByteExtents IndexExtents(const wdir::WadDir &dir);
 // An entry other than entry whose bytes overlap entry's, or -1 (also for an empty entry or an
 // index outside the directory); which one, when several do, is not specified. O(log n).
@@ -226,6 +226,9 @@ void SortThings();
 struct DealFault {
     int column = -1, row = -1; // the square, or -1 when the fault is the map's as a whole
     std::string text;          // what is wrong, with the numbers; begins "square (c, r) "
+    // A fault of the board's own sectors and lines that the deal relies on but never writes
+    // (a missing end room or exit gate, a tag two sectors share): no deal mends it.
+    bool layout = false;
 };
 struct DealCheck {
     int hazards = 0; // Cyberdemons on the field's squares
@@ -237,8 +240,10 @@ struct DealCheck {
 // For a map AnalyseBoard accepted: takes the Cyberdemons on the field as the hazards dealt and
 // checks everything a deal writes against them: every number on both sides of every inner line,
 // each field square's inner sector tag, door sector floor and tag, teleport line special and tag
-// and thing type, and the teleport chain from the first hazard to the end room in dealing order.
-// Linear in the map's records; changes nothing.
+// and thing type, the teleport chain from the first hazard to the end room in dealing order, and
+// the exit gate: a sector next to every field square's door sector, closed, that a line lowers to
+// its highest neighbour, so that it opens once every safe square's door sector is down. Linear
+// in the map's records; changes nothing.
 DealCheck CheckDeal();
 
 // ---- Dealing --------------------------------------------------------------------------------

@@ -285,6 +285,15 @@ void GrimloftLine(const Words &words) {
             want.verbose = true;
         } else if (name == "check") {
             want.check = true;
+        } else if (name == "play") {
+            want.play = true;
+        } else if (name == "engine") {
+            want.engine = i + 1 < words.size() ? words[++i] : "";
+            wantStatus = want.engine.empty() ? 1 : 0;
+        } else if (name == "skill") {
+            const std::string n = i + 1 < words.size() ? words[++i] : "";
+            want.skill = n.size() == 1 && n[0] >= '1' && n[0] <= '5' ? n[0] - '0' : -1;
+            wantStatus = want.skill < 0 ? 1 : 0;
         } else if (name == "seed") {
             const std::string n = i + 1 < words.size() ? words[++i] : "";
             const bool digits = !n.empty() && n.size() <= 5 &&
@@ -294,6 +303,11 @@ void GrimloftLine(const Words &words) {
         } else {
             wantStatus = 1;
         }
+    }
+    // -check plays nothing, and -engine and -skill need -play.
+    if (wantStatus == 0 && !want.help && !want.version &&
+        ((want.play && want.check) || (!want.play && (!want.engine.empty() || want.skill > 0)))) {
+        wantStatus = 1;
     }
     std::string wad = "GRIMLOFT.WAD", map = "MAP01";
     int count = 12;
@@ -321,7 +335,8 @@ void GrimloftLine(const Words &words) {
     if (status != 0 || want.help || want.version) {
         return;
     }
-    FUZZ_CHECK(got.verbose == want.verbose && got.check == want.check && got.seed == want.seed,
+    FUZZ_CHECK(got.verbose == want.verbose && got.check == want.check && got.seed == want.seed &&
+                   got.play == want.play && got.engine == want.engine && got.skill == want.skill,
                "grimloft's options");
     FUZZ_CHECK(randomizer::NCybers == count, "grimloft's count %d, not %d", randomizer::NCybers,
                count);

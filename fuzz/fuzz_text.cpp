@@ -304,6 +304,15 @@ void GrimloftLine(const Words &words) {
             want.verbose = true;
         } else if (name == "check") {
             want.check = true;
+        } else if (name == "play") {
+            want.play = true;
+        } else if (name == "engine") {
+            want.engine = i + 1 < words.size() ? words[++i] : "";
+            wantStatus = want.engine.empty() ? 1 : 0;
+        } else if (name == "skill") {
+            const std::string n = i + 1 < words.size() ? words[++i] : "";
+            want.skill = n.size() == 1 && n[0] >= '1' && n[0] <= '5' ? n[0] - '0' : -1;
+            wantStatus = want.skill < 0 ? 1 : 0;
         } else if (name == "seed") {
             wantStatus = i + 1 < words.size() ? 0 : 1;
             const std::string n = wantStatus == 0 ? words[++i] : "";
@@ -315,6 +324,11 @@ void GrimloftLine(const Words &words) {
             wantStatus = 1;
         }
     }
+    // -check plays nothing, and -engine and -skill need -play.
+    if (wantStatus == 0 && !want.help && !want.version &&
+        ((want.play && want.check) || (!want.play && (!want.engine.empty() || want.skill > 0)))) {
+        wantStatus = 1;
+    }
     std::string wad = "GRIMLOFT.WAD", map = "MAP01";
     long long count = 12;
     const auto looksLikeFile = [](const std::string &w) {
@@ -322,8 +336,10 @@ void GrimloftLine(const Words &words) {
                access(w.c_str(), F_OK) == 0;
     };
     if (wantStatus == 0 && !want.help && !want.version) {
-        // A check's one word may be the file.
-        if (want.check && positional.size() == 1 && looksLikeFile(positional[0])) {
+        // A check's one word is the file when it is no count.
+        long long ignored = 0;
+        if (want.check && positional.size() == 1 &&
+            (looksLikeFile(positional[0]) || !CountModel(positional[0], ignored))) {
             positional.insert(positional.begin(), "12");
         }
         if (!positional.empty() &&
@@ -349,7 +365,8 @@ void GrimloftLine(const Words &words) {
     if (status != 0 || want.help || want.version) {
         return;
     }
-    FUZZ_CHECK(got.verbose == want.verbose && got.check == want.check && got.seed == want.seed,
+    FUZZ_CHECK(got.verbose == want.verbose && got.check == want.check && got.seed == want.seed &&
+                   got.play == want.play && got.engine == want.engine && got.skill == want.skill,
                "grimloft's options");
     const int clamped = static_cast<int>(std::clamp<long long>(count, 1, 35));
     FUZZ_CHECK(randomizer::NCybers == clamped, "grimloft's count %d, not %d", randomizer::NCybers,

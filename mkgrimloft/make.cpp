@@ -1,10 +1,4 @@
 // The mkgrimloft run: arguments, finding the IWAD and the node builder, writing the board.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -20,86 +14,12 @@
 #include "wdir/wadfile.hpp"
 #include "wdir/wdir.hpp"
 
-extern char **environ;
-
 namespace mkgrimloft {
 
 using subs::kExitFileError;
 using subs::kExitOk;
 
 namespace {
-
-// Runs argv without a shell, its output captured into log; gives the exit status, or -1 when it
-// could not be started or was killed.
-int RunCaptured(const std::vector<std::string> &argv, std::string &log) {
-    int pipefd[2];
-    if (pipe(pipefd) != 0) {
-        log = std::strerror(errno);
-        return -1;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, pipefd[1], 2);
-    posix_spawn_file_actions_addclose(&actions, pipefd[0]);
-    std::vector<char *> args;
-    for (const std::string &a : argv) {
-        args.push_back(const_cast<char *>(a.c_str()));
-    }
-    args.push_back(nullptr);
-    // The stopping signals are held back until the child is known to the handler that kills
-    // it, so no signal leaves it running on; the child itself starts with the mask of before.
-    sigset_t stop, before;
-    sigemptyset(&stop);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        sigaddset(&stop, sig);
-    }
-    pthread_sigmask(SIG_BLOCK, &stop, &before);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    posix_spawnattr_setsigmask(&attr, &before);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, args[0], &actions, &attr, args.data(), environ);
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned == 0) {
-        subs::StopChildOnSignal(pid);
-    }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    close(pipefd[1]);
-    if (spawned != 0) {
-        close(pipefd[0]);
-        log = std::strerror(spawned);
-        return -1;
-    }
-    char buf[4096];
-    for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) != 0;) {
-        if (n > 0) {
-            log.append(buf, static_cast<std::size_t>(n));
-        } else if (errno != EINTR) {
-            break;
-        }
-    }
-    close(pipefd[0]);
-    // Waited for without reaping first, so its number cannot pass to another process while the
-    // handler may still kill it.
-    siginfo_t info{};
-    while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
-    }
-    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-    subs::StopChildOnSignal(0);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    if (WIFEXITED(status)) {
-        return WEXITSTATUS(status);
-    }
-    log.append("killed by signal ").append(std::to_string(WTERMSIG(status)));
-    return -1;
-}
 
 // The last line of a node builder's output that says something, for the one-line message.
 std::string LastLine(const std::string &log) {
@@ -232,7 +152,7 @@ std::string BuildNodes(const std::string &builder, const std::string &board,
     std::string log;
     // -q keeps every sidedef and sector where the board put it; -R writes a REJECT of the
     // map's size that rejects nothing, which engines that read it as a table need.
-    const int status = RunCaptured({builder, "-q", "-R", "-o", built.Path(), board}, log);
+    const int status = subs::RunCaptured({builder, "-q", "-R", "-o", built.Path(), board}, log);
     // The output file exists from the start, so an empty one means the builder wrote nothing.
     const bool wrote =
         subs::FileSizeAt(built.Path().c_str()) >= static_cast<std::int64_t>(wdir::kHeaderSize);

@@ -199,10 +199,10 @@ using subs::IwadFolders;
 // used lacks a texture or flat the board uses (nothing is written), 4 the node builder failed
 // (the board is written, without nodes).
 int MakeBoardFile(const MakeOptions &options, std::FILE *out, std::FILE *err);
-// What is wrong with the board WAD at path, read back as a board: "" when it is whole, else one
-// phrase ("its directory (...) runs past the end of the file of N bytes"). Whole means: a PWAD
-// whose directory and lumps lie inside the file; the map of written's first lump first, with its
-// ten lumps in order and of whole records (the five of the board's records not empty, and but
+// What is wrong with the board WAD at path, read back as a board through wdir::WadFile: "" when
+// it is whole, else one phrase ("directory runs past the end of the file: ..."). Whole means: a
+// PWAD whose directory and lumps lie inside the file; the map of written's first lump first, with
+// its ten lumps in order and of whole records (the five of the board's records not empty, and but
 // for VERTEXES of the sizes written); with nodes, SEGS, SSECTORS, NODES and BLOCKMAP not empty
 // and a REJECT of the map's sectors; every later lump the one written, byte for byte; and a map
 // grimloft's own loading and analysis take as a board. Uses and then forgets the randomizer's

@@ -361,6 +361,17 @@ int WriteDurably(int fd, mode_t mode, std::span<const std::uint8_t> bytes);
 int SyncFileAt(const char *path, mode_t mode);
 // Closes a descriptor CreateFileBeside gave; 0 or -1.
 int CloseFile(int fd);
+// The status of the file at path, links followed, into status; 0, or -1 with errno set.
+int StatusAt(const char *path, struct stat *status);
+// The canonical absolute form of an existing path, every link resolved, into out; 0, or -1
+// with errno set and out unchanged.
+int RealPath(const char *path, std::string *out);
+// Gives the file at path the access and modification times of the status from; 0 or -1.
+int CopyFileTimes(const struct stat &from, const char *path);
+// Runs argv (argv[0] a path, no shell) with standard input from /dev/null and its standard
+// output and error captured into log; gives its exit status, or -1 when it could not be started
+// or was killed, log then saying why. A stopping signal meanwhile kills it (StopChildOnSignal).
+int RunCaptured(const std::vector<std::string> &argv, std::string &log);
 // The first regular, executable file called program in the ':'-separated search list, as the
 // shell finds commands, as an absolute path (a relative entry is taken from the current folder);
 // "" if none. An unset or empty list means "/usr/bin:/bin", and an empty entry or "." is

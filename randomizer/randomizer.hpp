@@ -145,9 +145,16 @@ using subs::StoreThing;
 
 // ---- Loading and write-back -----------------------------------------------------------------
 
-// The five loaded lumps, each exactly as read, and their whole-record counts.
-extern std::vector<std::uint8_t> Vertices, Linedefs, Sidedefs, Sectors, Things;
-extern unsigned NumVertices, NumLinedefs, NumSidedefs, NumSectors, NumThings;
+// The five lumps of a map, each exactly as read, and their whole-record counts.
+struct MapLumps {
+    std::vector<std::uint8_t> Vertices, Linedefs, Sidedefs, Sectors, Things;
+    unsigned NumVertices = 0, NumLinedefs = 0, NumSidedefs = 0, NumSectors = 0, NumThings = 0;
+};
+// The map the run loaded, analyses, deals and writes back; the names below are views of its
+// members, so every step and client that uses them works on this one value.
+extern MapLumps CurrentMap;
+extern std::vector<std::uint8_t> &Vertices, &Linedefs, &Sidedefs, &Sectors, &Things;
+extern unsigned &NumVertices, &NumLinedefs, &NumSidedefs, &NumSectors, &NumThings;
 
 // Opens wadname for update, locks it against other runs (waiting up to LockWaitSeconds),
 // reads header and directory into the patch-WAD set and loads the five lumps of the map
@@ -202,23 +209,44 @@ extern SyncFn SyncFile;
 
 // ---- Board analysis -------------------------------------------------------------------------
 
-extern int InnerLines[kBoardSize][kBoardSize][kMaxSquareLines];
-extern int NInnerLines[kBoardSize][kBoardSize]; // may exceed 4 on a broken level; only 4 are kept
-extern int MiddleLines[kBoardSize][kBoardSize][kMaxSquareLines];
-extern int NMiddleLines[kBoardSize][kBoardSize];
-extern int TeleportLine[kBoardSize][kBoardSize];
-extern int NTeleportLines[kBoardSize][kBoardSize]; // how many teleport lines the square has
-extern int InnerSector[kBoardSize][kBoardSize];
-extern int DoorSector[kBoardSize][kBoardSize];
-extern int TheThing[kBoardSize][kBoardSize];
+// The per-square tables of a map, indexed [row][column]. All zero is the state a run starts
+// from (the slots that are never reset then hold linedef 0).
+struct BoardTables {
+    using Lines = int[kBoardSize][kBoardSize][kMaxSquareLines];
+    using Squares = int[kBoardSize][kBoardSize];
+    Lines InnerLines;
+    Squares NInnerLines; // may exceed 4 on a broken level; only 4 are kept
+    Lines MiddleLines;
+    Squares NMiddleLines;
+    Squares TeleportLine;
+    Squares NTeleportLines; // how many teleport lines the square has
+    Squares InnerSector;
+    Squares DoorSector;
+    Squares TheThing;
+};
+// The tables of CurrentMap; the names below are views of its members.
+extern BoardTables CurrentBoard;
+extern BoardTables::Lines &InnerLines;
+extern BoardTables::Squares &NInnerLines;
+extern BoardTables::Lines &MiddleLines;
+extern BoardTables::Squares &NMiddleLines;
+extern BoardTables::Squares &TeleportLine;
+extern BoardTables::Squares &NTeleportLines;
+extern BoardTables::Squares &InnerSector;
+extern BoardTables::Squares &DoorSector;
+extern BoardTables::Squares &TheThing;
 
 int PosInSquare(int x, int y, int column, int row);
 int ReferredTo(int vertex);
 int VertInSquare(int vertex, int column, int row);
 int ThingInSquare(int thing, int column, int row);
+// Fill CurrentBoard from CurrentMap, in this order: SortSectors reads MiddleLines.
 void SortLinedefs();
-void SortSectors(); // after SortLinedefs: it reads MiddleLines
+void SortSectors();
 void SortThings();
+// The tables the three sorts fill for map, starting from all zero, as a value; reads and changes
+// no state of the run, and checks nothing (CheckBoard does).
+BoardTables SortBoard(const MapLumps &map);
 
 // ---- Checking a dealt board ----------------------------------------------------------------
 

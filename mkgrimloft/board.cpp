@@ -40,17 +40,17 @@ namespace {
 // Values of the Doom map format that the board uses.
 using subs::kAllSkills;
 using subs::kAmbush;
+using subs::kBlazingDoorRaiseDR;
 using subs::kBlockMonsters;
 using subs::kBurningFloor;
-using subs::kBlazingDoorRaiseDR;
 using subs::kExitW1;
 using subs::kHealthBonus;
 using subs::kImpassable;
-using subs::kRaiseCeilingW1;
-using subs::kTurboLowerWR;
 using subs::kLowerUnpegged;
 using subs::kPlayer1Start;
+using subs::kRaiseCeilingW1;
 using subs::kTeleportDestination;
+using subs::kTurboLowerWR;
 using subs::kTwoSided;
 // The line roles, tags and floors that grimloft reads and deals.
 using randomizer::CountTextName;
@@ -322,8 +322,9 @@ void BuildVault(Builder &b, int street, int c, int r) {
                   {kRoomEastX, kRoomFrontY},
                   {kPadX1, kRoomFrontY},
                   {kPadX1, kPadY1}});
-    v.Loop(recess, {{W, kPanelY0}, {W, kPanelY1}, {W + kPanelRecess, kPanelY1},
-                    {W + kPanelRecess, kPanelY0}});
+    v.Loop(
+        recess,
+        {{W, kPanelY0}, {W, kPanelY1}, {W + kPanelRecess, kPanelY1}, {W + kPanelRecess, kPanelY0}});
 
     // The plate: the lintel's face to the lane, an inner line of the square, whose number the
     // lintel's low ceiling holds under the floor until the plate line raises it.
@@ -466,8 +467,7 @@ void BuildBase(Builder &b) {
     // As high as the rules sign.
     const int hall = b.AddSector(0, 128, "FLOOR0_1", "CEIL3_5", 192, kSafeTag, "STONE2");
     const int corridor = b.AddSector(0, 128, "FLOOR0_1", "CEIL3_5", 176, 0, "STONE2");
-    const int gate =
-        b.AddSector(kGateFloor, 128, "FLAT20", "CEIL3_5", 176, kGateTag, "SUPPORT3");
+    const int gate = b.AddSector(kGateFloor, 128, "FLAT20", "CEIL3_5", 176, kGateTag, "SUPPORT3");
     const int end = b.AddSector(0, 128, "NUKAGE1", "CEIL5_1", 208, kEndTag, "TEKWALL4");
     b.level.sectors[static_cast<std::size_t>(end)].special = kBurningFloor;
 

@@ -320,9 +320,6 @@ void RunThroughHazards(Walker &w, const KnownDeal &deal, int from) {
     for (int k = from; k <= deal.count; ++k) {
         const mkgrimloft::Point sq = deal.HazardSquare(k);
         const mkgrimloft::VaultPlaces v = mkgrimloft::Vault(sq.x, sq.y);
-        if (w.at() == v.pad) {
-            w.GoTo(v.passage);
-        }
         if (w.angle() != v.inward) {
             w.Face(v.inward);
         }
@@ -360,9 +357,7 @@ void RunOut(Walker &w) {
 
 int DoorstepEnd(const mkgrimloft::VaultPlaces &v) { return v.doorstep.y; }
 
-int PastNoReturn(const mkgrimloft::VaultPlaces &v) {
-    return v.entryY + (v.inward == 90 ? 4 : -4);
-}
+int PastNoReturn(const mkgrimloft::VaultPlaces &v) { return v.entryY + (v.inward == 90 ? 4 : -4); }
 
 int LaneY(int column, int row) { return mkgrimloft::Vault(column, row).route.back().y; }
 

@@ -7,13 +7,14 @@
 #include "subs/subs.hpp"
 
 int main(int argc, char **argv) {
+    subs::GuardTerminalOutput();
     mkgrimloft::MakeOptions options;
     if (const subs::Problem p = mkgrimloft::ParseArguments(argc, argv, options);
         p.status != subs::kExitOk) {
         return subs::ArgumentError("mkgrimloft", p.text.c_str());
     }
     if (options.help) {
-        std::fputs(mkgrimloft::kUsage, stdout);
+        std::fputs(mkgrimloft::Usage().c_str(), stdout);
         return mkgrimloft::FinishOutput(stdout, stderr, subs::kExitOk);
     }
     if (options.version) {

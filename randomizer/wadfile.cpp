@@ -14,8 +14,17 @@
 
 namespace randomizer {
 
-std::vector<std::uint8_t> Vertices, Linedefs, Sidedefs, Sectors, Things;
-unsigned NumVertices, NumLinedefs, NumSidedefs, NumSectors, NumThings;
+MapLumps CurrentMap;
+std::vector<std::uint8_t> &Vertices = CurrentMap.Vertices;
+std::vector<std::uint8_t> &Linedefs = CurrentMap.Linedefs;
+std::vector<std::uint8_t> &Sidedefs = CurrentMap.Sidedefs;
+std::vector<std::uint8_t> &Sectors = CurrentMap.Sectors;
+std::vector<std::uint8_t> &Things = CurrentMap.Things;
+unsigned &NumVertices = CurrentMap.NumVertices;
+unsigned &NumLinedefs = CurrentMap.NumLinedefs;
+unsigned &NumSidedefs = CurrentMap.NumSidedefs;
+unsigned &NumSectors = CurrentMap.NumSectors;
+unsigned &NumThings = CurrentMap.NumThings;
 
 double LockWaitSeconds = 10;
 
@@ -104,7 +113,11 @@ void ReadGrimloft() {
     if (opened.status != kOk) {
         std::string why = file.Why();
         if (file.Failure() == wdir::OpenFailure::kOpen && file.Error() == ENOENT) {
-            why += Format(" (make one with: mkgrimloft %s)", wadname);
+            // A board under a name close to the one typed is what the user meant to open;
+            // making a second one beside it is not.
+            const std::string nearby = subs::NameNearby(wadname);
+            why = nearby.empty() ? why + Format(" (make one with: mkgrimloft %s)", wadname)
+                                 : "no such file; " + nearby + " is here";
         }
         FailFile(opened.status, why);
         return;

@@ -99,10 +99,15 @@ void ConvertMarker(char *name);
 // components). The buffer must have room for ext.
 void AddExt(char *name, const char *ext);
 
-// The name a tool opens for a WAD the user typed: as typed when the last component's extension
-// is ".wad" in any case (case-sensitive file systems hold "doom2.wad"), else with ".WAD" put on
-// the last component as AddExt does ("board" and "board.bak" give "board.WAD").
+// The name a tool opens for a WAD the user typed: as typed when the last component (after the
+// last '/') has an extension, a '.' and letters or digits ("map.v2", "doom2.wad"), or when it is
+// empty ("", "sub/"); else with ".WAD" appended ("board" gives "board.WAD", "x." "x.WAD").
 std::string WadFileName(std::string_view name);
+// For a file name that is missing: a regular file in its folder whose name is the missing one
+// in another case, or the missing one plus ".wad" in any case ("board.wad" for "board.WAD",
+// "map.v2.wad" for "map.v2"), with the missing name's folder; "" when there is none. The
+// smallest such name when there are several, so the message is the same on every run.
+std::string NameNearby(const std::string &missing);
 
 // ---- Level names ---------------------------------------------------------------------------
 
@@ -198,6 +203,23 @@ struct Problem {
 // Prints "TOOL: TEXT" on to (standard error unless given) for a problem and gives its status;
 // no problem prints nothing and gives kExitOk.
 int ReportProblem(const char *tool, const Problem &problem, std::FILE *to = stderr);
+// Text on its way to a terminal, with every control byte shown as '?' (as ls shows names):
+// C0 controls but the newline, DEL, the C1 controls U+0080..U+009F, and every byte of
+// malformed UTF-8. Well-formed UTF-8 passes, also when a character is split between calls.
+class TerminalText {
+public:
+    std::string Add(std::string_view bytes); // what to write for bytes, after those before
+    std::string Finish();                    // a character cut off at the end, as '?'s
+private:
+    void Take(unsigned char c, std::string &out);
+    std::string held_;                       // the bytes so far of a character not yet whole
+    int need_ = 0;                           // how many more it needs
+    unsigned char low_ = 0x80, high_ = 0xBF; // the range of the next one
+};
+// When standard output or standard error is a terminal, replaces that stream with one that
+// writes through TerminalText; a pipe or a file keeps the bytes as they are. Call first in main.
+void GuardTerminalOutput();
+
 // Flushes standard output at the end of a run: when anything written there failed (a full disk,
 // a closed pipe), prints "TOOL: standard output: REASON" on standard error and gives 2 (a file
 // could not be written), else status.
@@ -287,6 +309,8 @@ int GetFileData(const char *path, FileData *fd);
 // notice when the file or the lump is missing. name is rewritten to the file it opens,
 // WadFileName's, and needs room for four more characters.
 int GetDEMO1Version(char *name);
+// GetDEMO1Version of the file at path exactly as given, with the same notices.
+int GetDEMO1VersionOfFile(const char *path);
 // 1 when path can be opened for reading, else 0.
 int Exists(const char *path);
 // Writes count elements of size bytes; the count when all were written, 0 after a short write.
@@ -337,6 +361,17 @@ int WriteDurably(int fd, mode_t mode, std::span<const std::uint8_t> bytes);
 int SyncFileAt(const char *path, mode_t mode);
 // Closes a descriptor CreateFileBeside gave; 0 or -1.
 int CloseFile(int fd);
+// The status of the file at path, links followed, into status; 0, or -1 with errno set.
+int StatusAt(const char *path, struct stat *status);
+// The canonical absolute form of an existing path, every link resolved, into out; 0, or -1
+// with errno set and out unchanged.
+int RealPath(const char *path, std::string *out);
+// Gives the file at path the access and modification times of the status from; 0 or -1.
+int CopyFileTimes(const struct stat &from, const char *path);
+// Runs argv (argv[0] a path, no shell) with standard input from /dev/null and its standard
+// output and error captured into log; gives its exit status, or -1 when it could not be started
+// or was killed, log then saying why. A stopping signal meanwhile kills it (StopChildOnSignal).
+int RunCaptured(const std::vector<std::string> &argv, std::string &log);
 // The first regular, executable file called program in the ':'-separated search list, as the
 // shell finds commands, as an absolute path (a relative entry is taken from the current folder);
 // "" if none. An unset or empty list means "/usr/bin:/bin", and an empty entry or "." is

@@ -22,8 +22,8 @@ constexpr int kPlayerStep = 24;
 
 bool LowersToHighestNeighbour(int special) {
     for (int s : {subs::kLowerToHighestW1, subs::kLowerToHighestSR, subs::kLowerToHighestWR,
-                  subs::kLowerToHighestS1, subs::kFastLowerToHighestW1, subs::kFastLowerToHighestSR,
-                  subs::kFastLowerToHighestS1, subs::kFastLowerToHighestWR}) {
+                  subs::kLowerToHighestS1, subs::kTurboLowerW1, subs::kTurboLowerSR,
+                  subs::kTurboLowerS1, subs::kTurboLowerWR}) {
         if (special == s) {
             return true;
         }

@@ -80,7 +80,8 @@ bool PrintBoard(const char *map, const randomizer::MapLumps &lumps,
         std::printf("%s: a whole board with no hazard dealt\n", map);
     } else {
         std::printf("%s: a whole deal: every vault's sectors, teleport line and thing agree with "
-                    "the %d %s, and the chain leads from the first to the end room\n",
+                    "the %d %s, the chain leads from the first through each to the end room, "
+                    "and the exit gate stands closed\n",
                     map, hazards, hazardWord);
     }
     return true;

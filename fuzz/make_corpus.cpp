@@ -118,6 +118,17 @@ void TextSeeds() {
         "mine.WAD\0"
         "12.5\0-seed\0"
         "32768\0+double/single"s,
+        // Count words and the end of the options.
+        "Med\0map.v2\0-v\0--\0-x.wad"s,
+        "-v\0--\0"
+        "36\0dir/\0--\0-check"s,
+        "HARD\0x.\0-dir+single\0--\0+single"s,
+        "12abc\0./a.b/x\0"
+        "99999999999\0e\0-?\0"s,
+        "-check\0board.wad"s,
+        "-play\0-engine\0woof\0--skill\0"
+        "4\0e\0-skill\0"
+        "0\0-check"s,
     };
     int k = 0;
     for (const std::string &t : texts) {
@@ -153,6 +164,11 @@ bool TextureSeeds() {
     variant("first-is-n5",
             {{"TEXTURE1", MakeTexture1({{"N5", 64, 64, {{0, 0}}}, {"PLAIN", 64, 128, {{0, 1}}}})}});
     variant("pwad", {}, "PWAD");
+    // One texture listed three times: offsets that a merge copying once per listing trusts.
+    Bytes listed = MakeTexture1(kIwadTextures);
+    testsupport::PutLE32(listed, 8, testsupport::GetLE32(listed, 4));
+    testsupport::PutLE32(listed, 12, testsupport::GetLE32(listed, 4));
+    variant("listed-thrice", {{"TEXTURE1", listed}});
     // Lower-case names, and a second pair of texture lumps before the last, which counts.
     const Bytes pnames = MakePnames(kIwadPatches), texture1 = MakeTexture1(kIwadTextures);
     Seed("textures", "lower-case", wdir::BuildWad({{"pnames", pnames}, {"texture1", texture1}}));

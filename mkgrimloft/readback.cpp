@@ -2,11 +2,8 @@
 // sound, the nodes there when built, and the level one grimloft deals onto.
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "mkgrimloft/mkgrimloft.hpp"
@@ -68,47 +65,26 @@ struct ForgetMapAfter {
 } // namespace
 
 std::string DamageInBoard(const std::string &path, const std::vector<Lump> &written, bool nodes) {
+    // The toolkit's opener checks the header and that the whole directory lies in the file
+    // before it reads a claimed count.
     wdir::WadFile file;
-    file.Open(path, wdir::OpenMode::kRead);
-    switch (file.Failure()) {
-    case wdir::OpenFailure::kOpen:
-    case wdir::OpenFailure::kLock:
-    case wdir::OpenFailure::kRead:
-        return std::string("it cannot be read back: ")
-            .append(file.Error() != 0 ? std::strerror(file.Error()) : file.Why());
-    case wdir::OpenFailure::kNotRegular:
-        return "it cannot be read back: it " + file.Why();
-    default:
-        break;
+    if (file.Open(path, wdir::OpenMode::kRead).status != subs::kExitOk) {
+        return file.Why();
     }
     std::FILE *const f = file.Stream();
-    const std::int64_t size = file.Size();
-    if (size < static_cast<std::int64_t>(wdir::kHeaderSize)) {
-        return "it is " + Num(size < 0 ? 0 : static_cast<std::uint64_t>(size)) +
-               " bytes long, too short for a WAD header";
-    }
     const wdir::WadHeader &header = file.Header();
+    const wdir::WadDir &dir = file.Dir();
+    const auto size = static_cast<std::uint64_t>(file.Size());
     if (std::memcmp(header.magic, "PWAD", 4) != 0) {
         return "its header is not a PWAD header";
     }
-    // The opener believes the claim only as far as the file's bytes reach.
-    const std::uint64_t count = header.numentries;
-    const std::uint64_t dirAt = static_cast<std::uint32_t>(header.diroffset);
-    if (dirAt < wdir::kHeaderSize ||
-        dirAt + count * wdir::kDirEntrySize > static_cast<std::uint64_t>(size)) {
-        return "its directory (" + Num(count) + " entries at offset " + Num(dirAt) +
-               ") runs past the end of the file of " + Num(static_cast<std::uint64_t>(size)) +
-               " bytes";
-    }
-    const wdir::WadDir &dir = file.Dir();
-    if (static_cast<std::uint64_t>(dir.nentries) != count) {
-        return "only " + Num(static_cast<std::uint64_t>(dir.nentries)) + " of the " + Num(count) +
-               " directory entries can be read";
+    if (static_cast<std::uint32_t>(header.diroffset) < wdir::kHeaderSize && dir.nentries > 0) {
+        return "its directory begins inside its header";
     }
     for (int i = 0; i < dir.nentries; ++i) {
         const std::uint64_t at = static_cast<std::uint32_t>(dir.dirp[i].offset);
         const std::uint64_t length = static_cast<std::uint32_t>(dir.dirp[i].length);
-        if (at + length > static_cast<std::uint64_t>(size)) {
+        if (at + length > size) {
             return "lump " + EntryName(dir.dirp[i]) + " (entry " + Num(static_cast<unsigned>(i)) +
                    ") lies outside the file";
         }

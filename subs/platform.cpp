@@ -371,7 +371,9 @@ int RunCaptured(const std::vector<std::string> &argv, std::string &log) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
     posix_spawn_file_actions_adddup2(&actions, pipefd[1], 2);
+    // The child keeps the pipe as its output only.
     posix_spawn_file_actions_addclose(&actions, pipefd[0]);
+    posix_spawn_file_actions_addclose(&actions, pipefd[1]);
     std::vector<char *> args;
     for (const std::string &a : argv) {
         args.push_back(const_cast<char *>(a.c_str()));
@@ -379,15 +381,10 @@ int RunCaptured(const std::vector<std::string> &argv, std::string &log) {
     args.push_back(nullptr);
     // The stopping signals are held back until the child is known to the handler that kills
     // it, so no signal leaves it running on; the child itself starts with the mask of before.
-    sigset_t stop, before;
-    sigemptyset(&stop);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        sigaddset(&stop, sig);
-    }
-    pthread_sigmask(SIG_BLOCK, &stop, &before);
+    const HeldSignals held = HoldStopSignals();
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
-    posix_spawnattr_setsigmask(&attr, &before);
+    posix_spawnattr_setsigmask(&attr, &held.before);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, args[0], &actions, &attr, args.data(), environ);
@@ -396,7 +393,7 @@ int RunCaptured(const std::vector<std::string> &argv, std::string &log) {
     if (spawned == 0) {
         subs::StopChildOnSignal(pid);
     }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    ReleaseStopSignals(held);
     close(pipefd[1]);
     if (spawned != 0) {
         close(pipefd[0]);
@@ -417,12 +414,12 @@ int RunCaptured(const std::vector<std::string> &argv, std::string &log) {
     siginfo_t info{};
     while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
     }
-    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    const HeldSignals reaping = HoldStopSignals();
     subs::StopChildOnSignal(0);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    ReleaseStopSignals(reaping);
     if (WIFEXITED(status)) {
         return WEXITSTATUS(status);
     }

@@ -50,11 +50,56 @@ int SectorTagged(int tag) {
     return -1;
 }
 
+// The exit gate: the sector a line lowers to its highest neighbour, slowly or fast.
+int GateSector() {
+    for (unsigned i = 0; i < NumLinedefs; ++i) {
+        const MapLinedef l = LoadLinedef(Linedefs, i);
+        if (l.special == subs::kLowerToHighestWR || l.special == subs::kTurboLowerWR) {
+            return SectorTagged(l.tag);
+        }
+    }
+    ADD_FAILURE() << "the board has no exit gate";
+    return static_cast<int>(NumSectors) - 1;
+}
+
+// Makes every teleport destination in square (c, r) a deathmatch start, which no teleport
+// lands on.
+void RemoveDestinationsIn(int c, int r) {
+    for (unsigned i = 0; i < NumThings; ++i) {
+        MapThing t = LoadThing(Things, i);
+        if (t.type == kTeleportDestination && ThingInSquare(static_cast<int>(i), c, r) != 0) {
+            t.type = kDeathmatchStart;
+            StoreThing(Things, i, t);
+        }
+    }
+}
+// Makes the teleport destination at (x, y) a deathmatch start.
+void RemoveDestinationAt(int x, int y) {
+    for (unsigned i = 0; i < NumThings; ++i) {
+        MapThing t = LoadThing(Things, i);
+        if (t.type == kTeleportDestination && t.x == x && t.y == y) {
+            t.type = kDeathmatchStart;
+            StoreThing(Things, i, t);
+        }
+    }
+}
+
 TEST(DealCheck, AWholeDealHasNoFault) {
     LoadDealtBoard();
     const DealCheck check = CheckDeal();
     EXPECT_EQ(check.hazards, 3);
     EXPECT_TRUE(check.faults.empty()) << check.faults.front().text;
+}
+
+TEST(DealCheck, ChecksTheMapItIsGivenNotTheLoadedOne) {
+    LoadDealtBoard();
+    const MapLumps dealt = CurrentMap;
+    testsupport::LoadIntoTool(mkgrimloft::BuildBoard());
+    ASSERT_EQ(AnalyseBoard(), kOk) << FirstProblem.text;
+    const DealCheck given = CheckDeal(dealt, SortBoard(dealt));
+    EXPECT_EQ(given.hazards, 3);
+    EXPECT_TRUE(given.faults.empty());
+    EXPECT_EQ(CheckDeal().hazards, 0);
 }
 
 TEST(DealCheck, NamesEachWayADealIsBroken) {
@@ -141,6 +186,44 @@ TEST(DealCheck, NamesEachWayADealIsBroken) {
         {"a chain without its first hazard",
          [] { SetSector(InnerSector[5][2], [](MapSector &s) { s.tag = 0; }); },
          "no Cyberdemon's inner sector has tag 100"},
+        {"no landing in the second hazard's vault", [] { RemoveDestinationsIn(4, 1); },
+         "square (4, 1) holds hazard 2, but no teleport destination stands in its inner sector"},
+        {"no landing in the end room",
+         [] {
+             const mkgrimloft::Point p = mkgrimloft::EndRoomLanding();
+             RemoveDestinationAt(p.x, p.y);
+         },
+         "no teleport destination stands in a sector tagged 200"},
+        {"no landing in the hall",
+         [] {
+             const mkgrimloft::Point p = mkgrimloft::HallLanding();
+             RemoveDestinationAt(p.x, p.y);
+         },
+         "no teleport destination stands in a sector tagged 75"},
+        {"no line lowers the gate",
+         [] { SetSector(GateSector(), [](MapSector &s) { s.tag = 999; }); }, "has no exit gate"},
+        {"a door sector cut off from the gate",
+         [] {
+             const int gate = GateSector(), door = DoorSector[3][3];
+             for (unsigned i = 0; i < NumLinedefs; ++i) {
+                 const MapLinedef l = LoadLinedef(Linedefs, i);
+                 if (l.rightside < 0 || l.leftside < 0) {
+                     continue;
+                 }
+                 MapSidedef right = LoadSidedef(Sidedefs, static_cast<std::size_t>(l.rightside));
+                 const MapSidedef left =
+                     LoadSidedef(Sidedefs, static_cast<std::size_t>(l.leftside));
+                 if ((right.sector == gate && left.sector == door) ||
+                     (right.sector == door && left.sector == gate)) {
+                     right.sector = left.sector; // the line now lies inside one sector
+                     StoreSidedef(Sidedefs, static_cast<std::size_t>(l.rightside), right);
+                 }
+             }
+         },
+         "has no exit gate"},
+        {"a gate that stands open",
+         [] { SetSector(GateSector(), [](MapSector &s) { s.floorheight = 16; }); },
+         "the exit gate, sector " + std::to_string(GateSector()) + ", stands open"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

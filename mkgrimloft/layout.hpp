@@ -125,10 +125,10 @@ inline constexpr int kEndSouth = 1328, kEndNorth = 1488, kEndLandingY = 1408;
 struct VaultFrame {
     int centreX = 0;
     int laneY = 0;
-    int s = 1; // +1: the vault lies north of its lane; -1: south, turned half round
-    int X(int xl) const { return centreX + s * (xl - kVaultShift); }
-    int Y(int yl) const { return laneY + s * (kLaneHalf + yl); }
-    int Angle(int angle) const { return (angle + (s > 0 ? 0 : 180)) % 360; }
+    int side = 1; // +1: the vault lies north of its lane; -1: south, turned half round
+    int X(int xl) const { return centreX + side * (xl - kVaultShift); }
+    int Y(int yl) const { return laneY + side * (kLaneHalf + yl); }
+    int Angle(int angle) const { return (angle + (side > 0 ? 0 : 180)) % 360; }
 };
 VaultFrame Frame(int column, int row);
 

@@ -53,6 +53,14 @@ inline constexpr int kEntryY = 20;
 inline constexpr int kPlateRowOffset = -kLintelCeiling;
 inline constexpr int kHiddenRowOffset = -256;
 
+// Flags: two switches on the lane's wall beside each doorway, x' kFlagSwitchX0 to +32 and
+// kClearSwitchX0 to +32 (past the door, before the next vault's). The first darkens the
+// lintel's sector (its doorway, a black gap seen from afar down the lane) to 35, the second
+// lights it again, to 255: the game's only switch light specials, so a cleared doorway is a
+// little brighter than one never flagged (kLintelLight, the lane's light).
+inline constexpr int kFlagSwitchX0 = 84, kClearSwitchX0 = 124, kSwitchWidth = 32;
+inline constexpr int kLintelLight = 160;
+
 // The room, where the entry teleport lands the player. Its west part (x' 0 to kRoomEastX) lies
 // behind the portal, from y' kRoomFrontY; its east part, the Cyberdemon's pen, reaches forward
 // to y' kRoomEastFrontY. The back wall is at y' kRoomBackY, inside the square.

@@ -46,6 +46,8 @@ using subs::kBurningFloor;
 using subs::kExitW1;
 using subs::kHealthBonus;
 using subs::kImpassable;
+using subs::kLightOffSR;
+using subs::kLightOnSR;
 using subs::kLowerUnpegged;
 using subs::kPlayer1Start;
 using subs::kRaiseCeilingW1;
@@ -65,9 +67,22 @@ constexpr int kIndexLimit = 32767; // map records index each other with int16 fi
 
 struct LineAttr {
     std::int16_t special = 0, tag = 0, flags = 0;
-    int front = -1;                // sector that must be on the right side, -1 for any
-    std::string upper, lower, mid; // texture overrides for both sides
-    std::int16_t yoffset = 0;      // both sides' texture row offset
+    int front = -1;                        // sector that must be on the right side, -1 for any
+    std::string upper, lower, mid;         // texture overrides for both sides
+    std::int16_t xoffset = 0, yoffset = 0; // both sides' texture offsets
+};
+
+using Corner = std::pair<int, int>;
+
+// A two-sided line standing inside one sector rather than between two: a trigger, a sign, a
+// pillar's face. Its front faces the right of from -> to; both sides show mid.
+struct FreeLine {
+    Corner from, to;
+    int sector = 0;
+    std::int16_t special = 0;
+    std::int16_t tag = 0;
+    std::int16_t flags = 0;
+    std::string mid = "-";
 };
 
 // Builds sectors from boundary loops: a loop lists a sector's corners with the sector on the
@@ -78,7 +93,8 @@ class Builder {
 public:
     Level level;
 
-    std::int16_t V(int x, int y) {
+    // The index of the vertex at (x, y), added the first time a line or loop needs it.
+    std::int16_t VertexAt(int x, int y) {
         const auto key = std::make_pair(x, y);
         const auto it = vertexAt_.find(key);
         if (it != vertexAt_.end()) {
@@ -122,22 +138,22 @@ public:
         for (std::size_t i = 0; i < corners.size(); ++i) {
             const auto &a = corners[i];
             const auto &b = corners[(i + 1) % corners.size()];
-            edges_.push_back({V(a.first, a.second), V(b.first, b.second), sector});
+            edges_.push_back({VertexAt(a.first, a.second), VertexAt(b.first, b.second), sector});
         }
     }
 
     void Attr(int x1, int y1, int x2, int y2, const LineAttr &attr) {
-        attrs_[Key(V(x1, y1), V(x2, y2))] = attr;
+        attrs_[Key(VertexAt(x1, y1), VertexAt(x2, y2))] = attr;
     }
 
-    // A two-sided line inside one sector (a trigger, a sign), drawn from (x1, y1) to (x2, y2).
-    void Free(int x1, int y1, int x2, int y2, int sector, std::int16_t special, std::int16_t tag,
-              std::int16_t flags, const std::string &mid) {
-        const std::int16_t right = AddSide(sector, "-", "-", mid);
-        const std::int16_t left = AddSide(sector, "-", "-", mid);
-        level.linedefs.push_back({V(x1, y1), V(x2, y2),
-                                  static_cast<std::int16_t>(kTwoSided | flags), special, tag, right,
-                                  left});
+    // A two-sided line inside one sector (a trigger, a sign).
+    void AddFreeLine(const FreeLine &line) {
+        const std::int16_t right = AddSide(line.sector, "-", "-", line.mid);
+        const std::int16_t left = AddSide(line.sector, "-", "-", line.mid);
+        level.linedefs.push_back({VertexAt(line.from.first, line.from.second),
+                                  VertexAt(line.to.first, line.to.second),
+                                  static_cast<std::int16_t>(kTwoSided | line.flags), line.special,
+                                  line.tag, right, left});
     }
 
     // Turns the loops given so far into lines, in the order their edges were given.
@@ -189,6 +205,7 @@ private:
 
     void OneSided(const Edge &e, const LineAttr &attr) {
         const std::int16_t side = AddSide(e.sector, "-", "-", Or(attr.mid, walls_[e.sector]));
+        level.sidedefs[static_cast<std::size_t>(side)].xoffset = attr.xoffset;
         level.sidedefs[static_cast<std::size_t>(side)].yoffset = attr.yoffset;
         level.linedefs.push_back({e.a, e.b, static_cast<std::int16_t>(kImpassable | attr.flags),
                                   attr.special, attr.tag, side, -1});
@@ -222,13 +239,12 @@ bool IsOuter(int c, int r) {
     return c < kFieldFirst || c > kFieldLast || r < kFieldFirst || r > kFieldLast;
 }
 
-using Corner = std::pair<int, int>;
-
 // Half the side of an outer ring number pillar: its faces are one number texture wide.
 constexpr int kPillarHalf = 32;
 // A pillar's centre on the street: outer squares next to the board keep it clear of the rooms.
 int PillarCentre(int i) {
-    return i == 0 ? -40 : i == kBoardSize - 1 ? kSquareSpacing * i + 40 : kSquareSpacing * i;
+    constexpr int kOut = kSquareHalf / 2; // halfway from the square's centre to the board's edge
+    return i == 0 ? -kOut : i == kBoardSize - 1 ? kSquareSpacing * i + kOut : kSquareSpacing * i;
 }
 
 // Draws one vault from its own frame: x' along the lane from the reference wall, y' from the
@@ -251,10 +267,11 @@ public:
         b_.Attr(f_.X(x1), f_.Y(y1), f_.X(x2), f_.Y(y2), attr);
     }
 
-    // A line inside one sector, drawn from (x1, y1) to (x2, y2): its front faces the right.
-    void Free(int x1, int y1, int x2, int y2, int sector, std::int16_t special, std::int16_t tag,
-              std::int16_t flags, const std::string &mid) {
-        b_.Free(f_.X(x1), f_.Y(y1), f_.X(x2), f_.Y(y2), sector, special, tag, flags, mid);
+    // A line inside one sector, its ends in the vault's frame: its front faces the right.
+    void AddFreeLine(FreeLine line) {
+        line.from = P(line.from.first, line.from.second);
+        line.to = P(line.to.first, line.to.second);
+        b_.AddFreeLine(line);
     }
 
     void Thing(int xl, int yl, int angle, std::int16_t type, std::int16_t flags) {
@@ -279,8 +296,8 @@ void BuildVault(Builder &b, int street, int c, int r) {
     const int W = kRoomWidth, B = kRoomBackY;
     const int bar = BarTag(c, r);
 
-    const int lintel =
-        b.AddSector(0, kLintelCeiling, "FLOOR4_8", "CEIL3_5", 160, PlateTag(c, r), "BROWN1");
+    const int lintel = b.AddSector(0, kLintelCeiling, "FLOOR4_8", "CEIL3_5", kLintelLight,
+                                   PlateTag(c, r), "BROWN1");
     const int door = b.AddSector(0, 0, "FLAT14", "CEIL3_5", 160, 0, "DOORTRAK");
     const int portal = b.AddSector(0, kPortalCeiling, "GATE3", "CEIL3_5", 160, 0, "STARTAN3");
     const int room = b.AddSector(0, 128, "FLAT14", "CEIL3_5", 160, 0, "STARTAN3");
@@ -368,18 +385,36 @@ void BuildVault(Builder &b, int street, int c, int r) {
 
     // The point of no return: the portal's teleport line, from the reference wall across, so
     // that it belongs to no square; its front faces the door.
-    v.Free(0, kEntryY, kPortalX1, kEntryY, portal, kTeleportSpecial,
-           static_cast<std::int16_t>(EntryTag(c, r)), 0, "-");
+    v.AddFreeLine({.from = {0, kEntryY},
+                   .to = {kPortalX1, kEntryY},
+                   .sector = portal,
+                   .special = kTeleportSpecial,
+                   .tag = static_cast<std::int16_t>(EntryTag(c, r))});
     // The pen, open to the player only: the outer-line special keeps it out of the number lines.
-    v.Free(kPenX, kRoomEastFrontY, kPenX, kPassageY, room, kOuterSpecial, kNoSectorTag,
-           kBlockMonsters, "-");
+    v.AddFreeLine({.from = {kPenX, kRoomEastFrontY},
+                   .to = {kPenX, kPassageY},
+                   .sector = room,
+                   .special = kOuterSpecial,
+                   .tag = kNoSectorTag,
+                   .flags = kBlockMonsters});
     // The passage's lines, each from the reference wall to the slot: no square's.
-    v.Free(0, kPassageY, kSlotX0, kPassageY, room, kTurboLowerWR, kGateTag, 0, "-");
-    v.Free(0, kPlateLineY, kSlotX0, kPlateLineY, room, kRaiseCeilingW1,
-           static_cast<std::int16_t>(PlateTag(c, r)), 0, "-");
+    v.AddFreeLine({.from = {0, kPassageY},
+                   .to = {kSlotX0, kPassageY},
+                   .sector = room,
+                   .special = kTurboLowerWR,
+                   .tag = kGateTag});
+    v.AddFreeLine({.from = {0, kPlateLineY},
+                   .to = {kSlotX0, kPlateLineY},
+                   .sector = room,
+                   .special = kRaiseCeilingW1,
+                   .tag = static_cast<std::int16_t>(PlateTag(c, r))});
     // The square's teleport line, its front toward the pad; monsters cannot cross it.
-    v.Free(kNotchX, kTeleportY, kSlotX0, kTeleportY, room, kTeleportSpecial, kSafeTag,
-           kBlockMonsters, "-");
+    v.AddFreeLine({.from = {kNotchX, kTeleportY},
+                   .to = {kSlotX0, kTeleportY},
+                   .sector = room,
+                   .special = kTeleportSpecial,
+                   .tag = kSafeTag,
+                   .flags = kBlockMonsters});
 
     v.Thing(kPadLandingX, kPadLandingY, 0, kTeleportDestination, kAllSkills);
     v.Thing(kPathX, kChainLandingY, 90, kTeleportDestination, kAllSkills);
@@ -396,21 +431,39 @@ void StreetHoles(Builder &b, int street) {
         int southRow, northRow; // rows whose doors open on the band's south and north sides
     };
     const Band bands[] = {
-        {80, kFirstLaneY - kLaneHalf, 0, 1},
+        {kSquareSpacing * kFieldFirst - kSquareHalf, kFirstLaneY - kLaneHalf, 0, 1},
         {kFirstLaneY + kLaneHalf, kFirstLaneY + kLanePitch - kLaneHalf, 2, 3},
         {kFirstLaneY + kLanePitch + kLaneHalf, kFirstLaneY + 2 * kLanePitch - kLaneHalf, 4, 5},
-        {kFirstLaneY + 2 * kLanePitch + kLaneHalf, 1040, 6, 0}};
+        {kFirstLaneY + 2 * kLanePitch + kLaneHalf, kSquareSpacing * kFieldLast + kSquareHalf, 6,
+         0}};
     // From the west wall of the westmost north-of-lane room to the east wall of the eastmost
     // south-of-lane one, a unit clear of both.
     const int x0 = kSquareSpacing * kFieldFirst - kVaultShift - 1,
               x1 = kSquareSpacing * kFieldLast + kVaultShift + 1;
-    // Along a band's side in the direction of travel: each vault's lintel juts into the lane.
-    const auto doorways = [](std::vector<Corner> &hole, int c, int row) {
+    // Along a band's side in the direction of travel: each vault's lintel juts into the lane,
+    // and its two flag switches follow it on the wall.
+    const auto doorways = [&b](std::vector<Corner> &hole, int c, int row) {
         const VaultFrame f = Frame(c, row);
-        for (const auto &[xl, yl] : std::vector<Corner>{
-                 {kDoorX0, 0}, {kDoorX0, -kLintelDepth}, {kDoorX1, -kLintelDepth}, {kDoorX1, 0}}) {
+        const int k = kSwitchWidth;
+        for (const auto &[xl, yl] : std::vector<Corner>{{kDoorX0, 0},
+                                                        {kDoorX0, -kLintelDepth},
+                                                        {kDoorX1, -kLintelDepth},
+                                                        {kDoorX1, 0},
+                                                        {kFlagSwitchX0, 0},
+                                                        {kFlagSwitchX0 + k, 0},
+                                                        {kClearSwitchX0, 0},
+                                                        {kClearSwitchX0 + k, 0}}) {
             hole.emplace_back(f.X(xl), f.Y(yl));
         }
+        LineAttr flag;
+        flag.tag = static_cast<std::int16_t>(PlateTag(c, row));
+        flag.mid = "SW1BRN2";
+        flag.xoffset = 16; // the switch plate, in the middle of the texture, at hand's height
+        flag.flags = kLowerUnpegged;
+        flag.special = kLightOffSR;
+        b.Attr(f.X(kFlagSwitchX0), f.Y(0), f.X(kFlagSwitchX0 + k), f.Y(0), flag);
+        flag.special = kLightOnSR;
+        b.Attr(f.X(kClearSwitchX0), f.Y(0), f.X(kClearSwitchX0 + k), f.Y(0), flag);
     };
     for (const Band &band : bands) {
         // Counter-clockwise round the hole: west to east along the south side, back along the
@@ -524,7 +577,8 @@ void BuildBase(Builder &b) {
     }
     b.Close();
 
-    b.Free(xx, cy - ch, xx, cy + ch, corridor, kExitW1, 0, 0, "-");
+    b.AddFreeLine(
+        {.from = {xx, cy - ch}, .to = {xx, cy + ch}, .sector = corridor, .special = kExitW1});
 
     // Number pillars on the outer ring: the counts of the border squares' inner neighbours.
     for (int r = 0; r < kBoardSize; ++r) {
@@ -537,10 +591,26 @@ void BuildBase(Builder &b) {
             const int x = PillarCentre(c), y = PillarCentre(r), h = kPillarHalf;
             constexpr std::int16_t kFlags = kImpassable | kLowerUnpegged;
             const char *const undealt = CountTextName[0];
-            b.Free(x - h, y - h, x - h, y + h, street, 0, 0, kFlags, undealt);
-            b.Free(x - h, y + h, x + h, y + h, street, 0, 0, kFlags, undealt);
-            b.Free(x + h, y + h, x + h, y - h, street, 0, 0, kFlags, undealt);
-            b.Free(x + h, y - h, x - h, y - h, street, 0, 0, kFlags, undealt);
+            b.AddFreeLine({.from = {x - h, y - h},
+                           .to = {x - h, y + h},
+                           .sector = street,
+                           .flags = kFlags,
+                           .mid = undealt});
+            b.AddFreeLine({.from = {x - h, y + h},
+                           .to = {x + h, y + h},
+                           .sector = street,
+                           .flags = kFlags,
+                           .mid = undealt});
+            b.AddFreeLine({.from = {x + h, y + h},
+                           .to = {x + h, y - h},
+                           .sector = street,
+                           .flags = kFlags,
+                           .mid = undealt});
+            b.AddFreeLine({.from = {x + h, y - h},
+                           .to = {x - h, y - h},
+                           .sector = street,
+                           .flags = kFlags,
+                           .mid = undealt});
         }
     }
 
@@ -557,7 +627,11 @@ constexpr std::int16_t kOptionSpecials[] = {0, kMiddleSpecial, kTeleportSpecial,
 
 void StreetLine(Builder &b, int x1, int y1, int x2, int y2, int n) {
     const std::int16_t special = kOptionSpecials[n % 5];
-    b.Free(x1, y1, x2, y2, 0, special, special == 0 ? 0 : kNoSectorTag, 0, "-");
+    b.AddFreeLine({.from = {x1, y1},
+                   .to = {x2, y2},
+                   .sector = 0,
+                   .special = special,
+                   .tag = static_cast<std::int16_t>(special == 0 ? 0 : kNoSectorTag)});
 }
 
 // Two-sided street lines, each from one square into the next, in the open rows and columns.
@@ -634,7 +708,8 @@ void AddExtraLines(Builder &b, int count) {
     int made = 0;
     auto add = [&](int x1, int y1, int x2, int y2) {
         if (made++ < count) {
-            b.level.linedefs.push_back({b.V(x1, y1), b.V(x2, y2), kTwoSided, 0, 0, right, left});
+            b.level.linedefs.push_back(
+                {b.VertexAt(x1, y1), b.VertexAt(x2, y2), kTwoSided, 0, 0, right, left});
         }
     };
     for (int j = 0; j < k && made < count; ++j) {

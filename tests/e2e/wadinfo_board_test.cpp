@@ -146,6 +146,13 @@ TEST_F(WadinfoBoard, RefusesEveryHalfWrittenDeal) {
                     EXPECT_NE(r.out.find("\nMAP01: not a whole deal: "), std::string::npos)
                         << r.out;
                     EXPECT_EQ(r.out.find("MAP01: a whole deal"), std::string::npos) << r.out;
+                    EXPECT_NE(r.err.find("wadinfo: " + wad + ": MAP01: not a whole deal ("),
+                              std::string::npos)
+                        << r.err;
+                    EXPECT_NE(
+                        r.err.find("a new deal with grimloft writes every dealt field again\n"),
+                        std::string::npos)
+                        << r.err;
                 }
             }
         }

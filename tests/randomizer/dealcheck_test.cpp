@@ -91,6 +91,17 @@ TEST(DealCheck, AWholeDealHasNoFault) {
     EXPECT_TRUE(check.faults.empty()) << check.faults.front().text;
 }
 
+TEST(DealCheck, ChecksTheMapItIsGivenNotTheLoadedOne) {
+    LoadDealtBoard();
+    const MapLumps dealt = CurrentMap;
+    testsupport::LoadIntoTool(mkgrimloft::BuildBoard());
+    ASSERT_EQ(AnalyseBoard(), kOk) << FirstProblem.text;
+    const DealCheck given = CheckDeal(dealt, SortBoard(dealt));
+    EXPECT_EQ(given.hazards, 3);
+    EXPECT_TRUE(given.faults.empty());
+    EXPECT_EQ(CheckDeal().hazards, 0);
+}
+
 TEST(DealCheck, NamesEachWayADealIsBroken) {
     // The texts name records of the board, which each reload of it puts at the same indices.
     LoadDealtBoard();

@@ -193,6 +193,39 @@ int CatchBusErrors(void (*work)(void *), void *arg) {
     return result;
 }
 
+namespace {
+
+// The whole line the bus-error exit writes, made beforehand: a handler may only write and exit.
+char busLine[1024];
+std::size_t busLineLength = 0;
+int busExitDepth = 0;
+struct sigaction beforeBusExit {};
+
+void ExitOnBus(int) {
+    ssize_t ignored = write(2, busLine, busLineLength);
+    (void)ignored;
+    _exit(kExitFileError);
+}
+
+} // namespace
+
+void ExitOnBusError(const std::string &text) {
+    const std::string line = std::string(program_invocation_short_name) + ": " + text + "\n";
+    busLineLength = line.copy(busLine, sizeof busLine - 1);
+    if (busExitDepth++ == 0) {
+        struct sigaction exiting {};
+        exiting.sa_handler = ExitOnBus;
+        sigemptyset(&exiting.sa_mask);
+        sigaction(SIGBUS, &exiting, &beforeBusExit);
+    }
+}
+
+void EndExitOnBusError() {
+    if (busExitDepth > 0 && --busExitDepth == 0) {
+        sigaction(SIGBUS, &beforeBusExit, nullptr);
+    }
+}
+
 int SyncToStorage(std::FILE *st) { return fsync(fileno(st)); }
 
 // Where the system can back a block with huge pages, filling it costs one page fault per 2 MiB

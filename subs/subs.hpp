@@ -83,6 +83,11 @@ void UnmapFile(FileMapping *map);
 // Runs work(arg) and gives 0; or, when a mapped page could not be read while it ran (SIGBUS),
 // abandons it at once and gives -1. Not reentrant; one thread at a time.
 int CatchBusErrors(void (*work)(void *), void *arg);
+// From now until EndExitOnBusError, a mapped page that cannot be read (another program cut the
+// file short, even below pages this process wrote, or the device failed) ends the run with
+// "PROGRAM: TEXT" on standard error and status 2, not a crash. Calls nest; the last text holds.
+void ExitOnBusError(const std::string &text);
+void EndExitOnBusError();
 // Makes the system write the bytes st's file holds to the storage device: 0, or -1 with errno
 // set. The stream's own buffer is not flushed; flush it first.
 int SyncToStorage(std::FILE *st);

@@ -243,7 +243,8 @@ bool IsOuter(int c, int r) {
 constexpr int kPillarHalf = 32;
 // A pillar's centre on the street: outer squares next to the board keep it clear of the rooms.
 int PillarCentre(int i) {
-    return i == 0 ? -40 : i == kBoardSize - 1 ? kSquareSpacing * i + 40 : kSquareSpacing * i;
+    constexpr int kOut = kSquareHalf / 2; // halfway from the square's centre to the board's edge
+    return i == 0 ? -kOut : i == kBoardSize - 1 ? kSquareSpacing * i + kOut : kSquareSpacing * i;
 }
 
 // Draws one vault from its own frame: x' along the lane from the reference wall, y' from the
@@ -430,10 +431,11 @@ void StreetHoles(Builder &b, int street) {
         int southRow, northRow; // rows whose doors open on the band's south and north sides
     };
     const Band bands[] = {
-        {80, kFirstLaneY - kLaneHalf, 0, 1},
+        {kSquareSpacing * kFieldFirst - kSquareHalf, kFirstLaneY - kLaneHalf, 0, 1},
         {kFirstLaneY + kLaneHalf, kFirstLaneY + kLanePitch - kLaneHalf, 2, 3},
         {kFirstLaneY + kLanePitch + kLaneHalf, kFirstLaneY + 2 * kLanePitch - kLaneHalf, 4, 5},
-        {kFirstLaneY + 2 * kLanePitch + kLaneHalf, 1040, 6, 0}};
+        {kFirstLaneY + 2 * kLanePitch + kLaneHalf, kSquareSpacing * kFieldLast + kSquareHalf, 6,
+         0}};
     // From the west wall of the westmost north-of-lane room to the east wall of the eastmost
     // south-of-lane one, a unit clear of both.
     const int x0 = kSquareSpacing * kFieldFirst - kVaultShift - 1,

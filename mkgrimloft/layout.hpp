@@ -18,10 +18,12 @@ using randomizer::kFieldSquares;
 using randomizer::kSquareHalf;
 using randomizer::kSquareSpacing;
 
-// Three lanes run east to west, centred on the square edges y = 240, 560 and 880; rows 1 and 2
-// open onto the first, 3 and 4 onto the second, 5 and 6 onto the third. The street and lanes
-// are one sector, high enough for a number plate above a door's lintel.
-inline constexpr int kFirstLaneY = 240, kLanePitch = 320, kLaneHalf = 32;
+// Three lanes run east to west, centred on the square edges between rows 1 and 2 (y = 240), 3
+// and 4, 5 and 6; rows 1 and 2 open onto the first, 3 and 4 onto the second, 5 and 6 onto the
+// third. The street and lanes are one sector, high enough for a number plate above a door's
+// lintel.
+inline constexpr int kFirstLaneY = kSquareSpacing * kFieldFirst + kSquareHalf;
+inline constexpr int kLanePitch = 2 * kSquareSpacing, kLaneHalf = 32;
 inline constexpr int kStreetCeiling = 176;
 
 // ---- One vault, in its own frame ------------------------------------------------------------
@@ -110,8 +112,11 @@ constexpr int EntryTag(int column, int row) { return 400 + BarTag(column, row); 
 inline constexpr int kClosetX = 0, kClosetY = -2400, kBarWidth = 16, kBarDepth = 16;
 inline constexpr int kBarCeiling = 0;
 
-// The street runs round the board outside its squares' rooms; walkers keep to these lines.
-inline constexpr int kStreetLow = -144, kStreetHigh = 1264;
+// The street runs round the board outside its squares' rooms, its outer wall kStreetMargin
+// beyond the board's edge; walkers keep to these lines.
+inline constexpr int kStreetMargin = 64;
+inline constexpr int kStreetLow = -kSquareHalf - kStreetMargin;
+inline constexpr int kStreetHigh = kSquareSpacing * (kBoardSize - 1) + kSquareHalf + kStreetMargin;
 inline constexpr int kSouthStreetY = 32, kWestStreetX = 32;
 // The hall south of the street, its landing, the exit corridor east of it.
 inline constexpr int kHallWest = 400, kHallEast = 720, kHallSouth = -464;

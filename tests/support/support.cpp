@@ -114,12 +114,26 @@ ProcessResult InChild(const std::function<int()> &body, const std::string &input
     pollfd fds[2] = {{outp[0], POLLIN, 0}, {errp[0], POLLIN, 0}};
     std::string *sinks[2] = {&r.out, &r.err};
     int open_fds = 2;
+    int status = 0;
+    bool exited = false;
+    // A descendant the child left behind (an X server a wrapper failed to stop) may hold the
+    // pipes open for ever: once the child itself has ended, take what is there and stop.
     while (open_fds > 0) {
-        if (poll(fds, 2, -1) < 0) {
+        if (!exited && waitpid(pid, &status, WNOHANG) == pid) {
+            exited = true;
+        }
+        const int ready = poll(fds, 2, exited ? 0 : 100);
+        if (ready < 0) {
             if (errno == EINTR) {
                 continue;
             }
             break;
+        }
+        if (ready == 0) {
+            if (exited) {
+                break;
+            }
+            continue;
         }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP)) != 0) {
@@ -135,8 +149,14 @@ ProcessResult InChild(const std::function<int()> &body, const std::string &input
             }
         }
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    for (pollfd &f : fds) {
+        if (f.fd >= 0) {
+            close(f.fd);
+        }
+    }
+    if (!exited) {
+        waitpid(pid, &status, 0);
+    }
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return r;
 }

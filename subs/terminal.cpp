@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
-#include "subs/subs.hpp"
+#include "subs/terminal.hpp"
 
 namespace subs {
 

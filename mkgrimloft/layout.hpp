@@ -46,11 +46,12 @@ inline constexpr int kLintelDepth = 8, kLintelCeiling = 64;
 inline constexpr int kDoorDepth = 8;
 inline constexpr int kPortalX1 = 72, kPortalY1 = 40, kPortalCeiling = 72;
 inline constexpr int kEntryY = 20;
-// The number plate is the lintel's face to the lane. Its number hangs kLintelCeiling below the
-// lintel's ceiling, wholly under the floor while the lintel is low; past the point of no return
-// the lintel's ceiling rises to the street's (a unit a tic), which brings the number up to eye
-// level in the doorway for the rest of the game. The door's faces keep theirs hidden for good.
-inline constexpr int kPlateRowOffset = -kLintelCeiling;
+// The number plate is the lintel's face to the lane. Its number hangs from 4 units below the
+// lintel's ceiling less kLintelCeiling, wholly under the floor while the lintel is low; past the
+// point of no return the lintel's ceiling rises to the street's (a unit a tic), which brings the
+// number up to eye level in the doorway for the rest of the game. The door's faces keep theirs
+// hidden for good.
+inline constexpr int kPlateRowOffset = -kLintelCeiling - 4;
 inline constexpr int kHiddenRowOffset = -256;
 
 // Flags: two switches on the lane's wall beside each doorway, x' kFlagSwitchX0 to +32 and

@@ -17,8 +17,9 @@ void ConvertMarker(char *name);
 void AddExt(char *name, const char *ext);
 
 // The name a tool opens for a WAD the user typed: as typed when the last component (after the
-// last '/') has an extension, a '.' and letters or digits ("map.v2", "doom2.wad"), or when it is
-// empty ("", "sub/"); else with ".WAD" appended ("board" gives "board.WAD", "x." "x.WAD").
+// last '/') has an extension, a '.' and letters or digits ("map.v2", "doom2.wad"), or when it
+// is empty or a folder's ("", "sub/", ".", ".."); else with ".WAD" appended ("board" gives
+// "board.WAD", "x." gives "x.WAD").
 std::string WadFileName(std::string_view name);
 // For a file name that is missing: a regular file in its folder whose name is the missing one
 // in another case, or the missing one plus ".wad" in any case ("board.wad" for "board.WAD",

@@ -1,6 +1,6 @@
 // The toolkit's platform layer: what the system says of files and paths, advisory locks,
-// syncing to storage, advice on large blocks, the calls that replace a file safely, and running
-// a program with its output captured.
+// syncing to storage, advice on large blocks, the calls that replace a file safely, running a
+// program with its output captured, and finding a program or handing the process over to one.
 #include <fcntl.h>
 #include <setjmp.h>
 #include <signal.h>
@@ -446,6 +446,26 @@ int RenameIntoPlace(const char *from, const char *to) {
     return 0;
 }
 
+int IsProgramAt(const char *path) {
+    return KindAt(path) == kRegularFileAt && access(path, X_OK) == 0 ? 1 : 0;
+}
+
+int ReplaceProcess(const std::vector<std::string> &argv) {
+    std::vector<char *> args;
+    for (const std::string &a : argv) {
+        args.push_back(const_cast<char *>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    // What the run printed must be out before the new program takes the process over.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (args.size() > 1) {
+        execv(args[0], args.data());
+        return errno;
+    }
+    return EINVAL;
+}
+
 std::string FindOnPath(const char *pathList, const char *program) {
     // The shell's default search list when PATH is unset or empty.
     const std::string list = pathList == nullptr || *pathList == '\0' ? "/usr/bin:/bin" : pathList;
@@ -469,7 +489,7 @@ std::string FindOnPath(const char *pathList, const char *program) {
                 std::free(here);
             }
             const std::string path = dir + "/" + program;
-            if (KindAt(path.c_str()) == kRegularFileAt && access(path.c_str(), X_OK) == 0) {
+            if (IsProgramAt(path.c_str()) != 0) {
                 return path;
             }
         }

@@ -123,6 +123,11 @@ int CopyFileTimes(const struct stat &from, const char *path);
 // output and error captured into log; gives its exit status, or -1 when it could not be started
 // or was killed, log then saying why. A stopping signal meanwhile kills it (StopChildOnSignal).
 int RunCaptured(const std::vector<std::string> &argv, std::string &log);
+// 1 when path is a regular file this process may run, else 0.
+int IsProgramAt(const char *path);
+// Replaces the process with argv[0] (a path, no shell) run on argv, standard output and error
+// flushed first; returns only when that fails, with the system's error number.
+int ReplaceProcess(const std::vector<std::string> &argv);
 // The first regular, executable file called program in the ':'-separated search list, as the
 // shell finds commands, as an absolute path (a relative entry is taken from the current folder);
 // "" if none. An unset or empty list means "/usr/bin:/bin", and an empty entry or "." is

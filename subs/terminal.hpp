@@ -2,6 +2,7 @@
 // clear the screen or retitle the terminal of whoever lists it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,10 @@ public:
     std::string Finish();                    // a character cut off at the end, as '?'s
 private:
     void Take(unsigned char c, std::string &out);
-    std::string held_;                       // the bytes so far of a character not yet whole
+    // The bytes so far of a character not yet whole. Fixed storage: a stream that outlives
+    // static destructors may still write through it.
+    char bytes_[4] = {};
+    std::size_t held_ = 0;
     int need_ = 0;                           // how many more it needs
     unsigned char low_ = 0x80, high_ = 0xBF; // the range of the next one
 };

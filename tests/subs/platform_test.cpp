@@ -225,6 +225,26 @@ TEST(FindOnPath, FindsOnlyExecutableFilesAndNeverTheCurrentFolder) {
     fs::current_path(here);
 }
 
+TEST(ReplaceProcess, RunsTheProgramInThisProcessOrSaysWhyNot) {
+    TempDir dir;
+    WriteFile(dir.file("plain"), {});
+    EXPECT_EQ(subs::IsProgramAt("/bin/sh"), 1);
+    EXPECT_EQ(subs::IsProgramAt(dir.file("plain").c_str()), 0);
+    EXPECT_EQ(subs::IsProgramAt(dir.path().c_str()), 0);
+    // The program's status is the process's: nothing of the caller runs after it.
+    const ProcessResult r = InChild([] {
+        std::printf("before ");
+        subs::ReplaceProcess({"/bin/sh", "-c", "echo in $0; exit 5", "sh"});
+        std::printf("after\n");
+        return 0;
+    });
+    EXPECT_EQ(r.status, 5);
+    EXPECT_EQ(r.out, "before in sh\n");
+    EXPECT_EQ(subs::ReplaceProcess({dir.file("plain")}), EACCES);
+    EXPECT_EQ(subs::ReplaceProcess({dir.file("missing")}), ENOENT);
+    EXPECT_EQ(subs::ReplaceProcess({}), EINVAL);
+}
+
 // Where the bytes read from a mapping go, so the reads are not left out.
 volatile std::uint8_t seen = 0;
 

@@ -1,0 +1,350 @@
+// The board's rules held to in real engines, with demos routed from the layout and the known
+// deal: touching doorsteps wins nothing, a hazard entered is a lost game, an entered safe vault
+// keeps its number in view, the exit lets a running player through, and a player sliding along
+// a lane's wall opens nothing. Played in dsda-doom (the player's path, level statistics,
+// frames) and Chocolate Doom (intermission statistics), on Doom II and Doom 1 boards.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/play_fixture.hpp"
+#include "mkgrimloft/layout.hpp"
+#include "support/board_check.hpp"
+
+using namespace testsupport;
+using namespace enginetest;
+
+namespace {
+
+// Tics a second.
+constexpr int kSecond = 35;
+
+// The first row of the lane the point lies in, between its walls and ends; 0 for none.
+int LaneOf(Point p, int beyond = 0) {
+    for (int row = randomizer::kFieldFirst; row <= randomizer::kFieldLast; row += 2) {
+        if (std::abs(p.y - LaneY(1, row)) <= LaneHalf(1, row) + beyond && p.x >= LaneWestX() &&
+            p.x <= LaneEastX()) {
+            return row;
+        }
+    }
+    return 0;
+}
+
+// The first tic at which the player is deeper into vault v's doorway than coord along the way
+// in, -1 when never.
+int FirstTicPast(const std::vector<GhostTic> &ghost, const mkgrimloft::VaultPlaces &v, int coord) {
+    const int s = v.inward == 90 ? 1 : -1;
+    for (std::size_t t = 0; t < ghost.size(); ++t) {
+        if (std::abs(ghost[t].at.x - v.route.back().x) < 80 && (ghost[t].at.y - coord) * s > 0) {
+            return static_cast<int>(t);
+        }
+    }
+    return -1;
+}
+
+// Into every safe vault and out by its teleport, from the hall landing and back to it.
+void EnterEverySafeVault(Walker &w, const KnownDeal &deal) {
+    for (int r = randomizer::kFieldFirst; r <= randomizer::kFieldLast; ++r) {
+        for (int c = randomizer::kFieldFirst; c <= randomizer::kFieldLast; ++c) {
+            if (deal.hazard[r][c] == 0) {
+                EnterVault(w, c, r);
+                TakeBonusAndLeave(w, c, r);
+            }
+        }
+    }
+}
+
+// Chocolate Doom's statistics line of a level won with every safe vault's bonus.
+std::string ItemsLine(const KnownDeal &deal) {
+    const int safe = randomizer::kFieldSquares - deal.count;
+    return "Items: " + std::to_string(safe) + " / " + std::to_string(safe);
+}
+
+// Each test on a Doom II board (MAP01) and a Doom 1 board (E1M1), side by side.
+class Rules : public Play, public ::testing::WithParamInterface<bool> {
+protected:
+    const Game &ThisGame() const { return GetParam() ? doom1_ : doom2_; }
+};
+
+TEST_P(Rules, TouchingEveryDoorstepNeverOpensTheExit) {
+    const char *const levels[] = {"e", "m", "h"};
+    const Game *game = &ThisGame();
+    for (const char *level : levels) {
+        SCOPED_TRACE(game->map + " at level " + level);
+        const std::string board = Deal(*game, level, 40);
+        Walker w = FromTheStart();
+        TouchEveryDoorstep(w);
+        WalkOut(w);
+        w.Wait(5 * kSecond);
+
+        const DsdaResult r = PlayDsda(*game, board, w.tics());
+        EXPECT_FALSE(r.stat.finished) << "the doorsteps alone opened the exit";
+        EXPECT_TRUE(Teleports(r.ghost).empty()) << "a doorstep let the player into a vault";
+        EXPECT_EQ(r.analysis.at("reality"), "1") << "a doorstep hurt the player";
+        ASSERT_FALSE(r.ghost.empty());
+        // Every doorway was reached: the walk went as deep as its doorstep goes.
+        for (int row = randomizer::kFieldFirst; row <= randomizer::kFieldLast; ++row) {
+            for (int c = randomizer::kFieldFirst; c <= randomizer::kFieldLast; ++c) {
+                const mkgrimloft::VaultPlaces v = mkgrimloft::Vault(c, row);
+                const int s = v.inward == 90 ? 1 : -1;
+                EXPECT_GE(FirstTicPast(r.ghost, v, DoorstepEnd(v) - s * 2), 0)
+                    << "never at the doorstep of (" << c << ", " << row << ")";
+            }
+        }
+        // It ends pressed against the shut gate.
+        EXPECT_LE(std::abs(r.ghost.back().at.y - mkgrimloft::Exit().y), 2);
+        EXPECT_LE(r.ghost.back().at.x, mkgrimloft::Exit().gateWestX - 16);
+        std::printf("[ figures  ] %s level %s: 36 doorsteps touched, then the gate, in %zu "
+                    "tics: %s\n",
+                    game->map.c_str(), level, w.tics().size(),
+                    r.stat.finished ? "finished" : "not finished");
+
+        EXPECT_EQ(PlayChocolate(*game, board, w.tics()), "")
+            << "Chocolate Doom reached the intermission";
+    }
+}
+
+TEST_P(Rules, PastAHazardsPointOfNoReturnThePlayerDiesAndNeverReachesTheLane) {
+    const Game *game = &ThisGame();
+    const std::string board = Deal(*game, "m", 50);
+    const KnownDeal deal = ReadDeal(ReadFile(board), game->map);
+    // The first hazard dealt, whose teleport leads on to the next, and the last, whose
+    // teleport leads to the end room.
+    for (const int k : {1, deal.count}) {
+        const Point square = deal.HazardSquare(k);
+        const mkgrimloft::VaultPlaces v = mkgrimloft::Vault(square.x, square.y);
+        // In over the point of no return, then at once back the way the player came, at a
+        // run, and no more: nothing a player does brings them back.
+        Walker w = FromTheStart();
+        w.Route(v.route);
+        w.Face(v.inward);
+        w.PushTo(DoorstepEnd(v), 12);
+        w.WalkTo(PastNoReturn(v));
+        w.Face(v.inward + 180);
+        w.Hold(50, 0, 3 * kSecond);
+        w.Hold(0, 0, 60 * kSecond);
+        for (const int skill : {1, 3, 5}) {
+            SCOPED_TRACE(game->map + ", hazard " + std::to_string(k) + " at (" +
+                         std::to_string(square.x) + ", " + std::to_string(square.y) + "), skill " +
+                         std::to_string(skill));
+            const DsdaResult r = PlayDsda(*game, board, w.tics(), skill);
+            const int past = FirstTicPast(r.ghost, v, PastNoReturn(v) - (v.inward == 90 ? 4 : -4));
+            ASSERT_GE(past, 0) << "the player never got past the point of no return";
+            const int died = DeathTic(r.ghost);
+            EXPECT_GT(died, past) << "the player survived";
+            int back = -1;
+            for (std::size_t t = static_cast<std::size_t>(past); t < r.ghost.size(); ++t) {
+                if (back < 0 && LaneOf(r.ghost[t].at) != 0) {
+                    back = static_cast<int>(t);
+                }
+            }
+            EXPECT_EQ(back, -1) << "the player was back in a lane at tic " << back;
+            EXPECT_FALSE(r.stat.finished);
+            std::printf("[ figures  ] %s skill %d, hazard %d of %d: past the point at tic "
+                        "%d, dead at tic %d (%.2f s later)\n",
+                        game->map.c_str(), skill, k, deal.count, past, died,
+                        (died - past) / static_cast<double>(kSecond));
+
+            // Chocolate Doom tells only of a finished level: a dead player's use starts the
+            // level afresh, and only from the start does the winning walk win. A living player
+            // would walk it from the wrong place.
+            Walker again = w;
+            again.Use();
+            again.Wait(10);
+            Walker fresh = FromTheStart();
+            EnterEverySafeVault(fresh, deal);
+            WalkOut(fresh);
+            fresh.Wait(kSecond);
+            std::vector<Tic> tics = again.tics();
+            tics.insert(tics.end(), fresh.tics().begin(), fresh.tics().end());
+            const std::string stats = PlayChocolate(*game, board, tics, "", skill);
+            EXPECT_NE(stats.find(ItemsLine(deal)), std::string::npos)
+                << "Chocolate Doom: the player was not dead, or the level did not start afresh\n"
+                << stats;
+        }
+    }
+}
+
+TEST_P(Rules, AnEnteredSafeVaultShowsItsNumberToTheLane) {
+    const Game *game = &ThisGame();
+    SCOPED_TRACE(game->map);
+    // Deal A: its first safe square s is the vault entered; deal B: s safe as well, with
+    // another number, and a square u of another lane that is a hazard in one deal and safe
+    // in the other, never opened.
+    const std::string boardA = Deal(*game, "e", 60);
+    const KnownDeal a = ReadDeal(ReadFile(boardA), game->map);
+    Point s{0, 0}, u{0, 0};
+    for (int i = 0; i < 36 && s.x == 0; ++i) {
+        if (a.hazard[1 + i / 6][1 + i % 6] == 0) {
+            s = {1 + i % 6, 1 + i / 6};
+        }
+    }
+    std::string boardB;
+    KnownDeal b;
+    for (std::uint32_t seed = 61; seed < 200 && boardB.empty(); ++seed) {
+        const std::string path = Deal(*game, "e", seed);
+        b = ReadDeal(ReadFile(path), game->map);
+        if (b.hazard[s.y][s.x] != 0 || Number(b, s.x, s.y) == Number(a, s.x, s.y)) {
+            continue;
+        }
+        for (int i = 0; i < 36 && u.x == 0; ++i) {
+            const int c = 1 + i % 6, r = 1 + i / 6;
+            if ((r - 1) / 2 != (s.y - 1) / 2 && (a.hazard[r][c] == 0) != (b.hazard[r][c] == 0)) {
+                u = {c, r};
+            }
+        }
+        if (u.x != 0) {
+            boardB = path;
+        }
+    }
+    ASSERT_FALSE(boardB.empty()) << "no second deal to compare with";
+
+    // A look at s's doorway from the lane, then in and out of s, a look again, and a look
+    // at u's doorway.
+    Walker w = FromTheStart();
+    GoToDoorstep(w, s.x, s.y);
+    w.Wait(10);
+    const std::size_t before = w.tics().size() - 1;
+    BackToTheHall(w);
+    EnterVault(w, s.x, s.y);
+    TakeBonusAndLeave(w, s.x, s.y);
+    GoToDoorstep(w, s.x, s.y);
+    w.Wait(10);
+    const std::size_t after = w.tics().size() - 1;
+    GoToDoorstep(w, u.x, u.y);
+    w.Wait(10);
+    const std::size_t unopened = w.tics().size() - 1;
+
+    const std::vector<Bytes> fa = FramesAt(*game, boardA, w.tics(), {before, after, unopened});
+    const std::vector<Bytes> fb = FramesAt(*game, boardB, w.tics(), {before, after, unopened});
+    ASSERT_EQ(fa.size(), 3u);
+    ASSERT_EQ(fb.size(), 3u);
+    EXPECT_TRUE(fa[0] == fb[0]) << "s's doorway showed something of the deal before s was entered";
+    EXPECT_FALSE(fa[1] == fb[1]) << "after s was entered, its doorway looks the same with "
+                                 << Number(a, s.x, s.y) << " and " << Number(b, s.x, s.y);
+    EXPECT_TRUE(fa[2] == fb[2]) << "the unopened doorway of (" << u.x << ", " << u.y
+                                << ") shows what it holds";
+    std::size_t differ = 0;
+    for (std::size_t p = 0; p < fa[1].size(); ++p) {
+        differ += fa[1][p] != fb[1][p] ? 1 : 0;
+    }
+    std::printf("[ figures  ] %s: vault (%d, %d) with %d and %d: %zu of %zu bytes differ "
+                "after it was entered, none before; unopened (%d, %d) equal\n",
+                game->map.c_str(), s.x, s.y, Number(a, s.x, s.y), Number(b, s.x, s.y), differ,
+                fa[1].size(), u.x, u.y);
+}
+
+// Every safe vault, the last left at its teleport and the run out at full speed from where it
+// lands the player.
+std::vector<Tic> RunOutDemo(const KnownDeal &deal, std::size_t &landed) {
+    Walker w = FromTheStart();
+    EnterEverySafeVault(w, deal);
+    landed = w.tics().size();
+    RunOut(w);
+    w.Wait(kSecond);
+    return w.tics();
+}
+
+TEST_P(Rules, TheFastestRunFromTheLastVaultToTheExitNeverStops) {
+    const Game *game = &ThisGame();
+    for (const char *level : {"e", "h"}) {
+        SCOPED_TRACE(game->map + " at level " + level);
+        const std::string board = Deal(*game, level, 80);
+        const KnownDeal deal = ReadDeal(ReadFile(board), game->map);
+        std::size_t landed = 0;
+        const std::vector<Tic> tics = RunOutDemo(deal, landed);
+        const int safe = randomizer::kFieldSquares - deal.count;
+
+        const DsdaResult r = PlayDsda(*game, board, tics);
+        EXPECT_TRUE(r.stat.finished) << "the running player never reached the exit";
+        EXPECT_EQ(r.stat.items, safe);
+        // From its first step the player moves east every tic until over the exit line.
+        const int exitX = mkgrimloft::Exit().exitX;
+        std::size_t t = landed;
+        while (t < r.ghost.size() && r.ghost[t].at.x == r.ghost[landed - 1].at.x) {
+            ++t;
+        }
+        const std::size_t start = t;
+        for (; t < r.ghost.size() && r.ghost[t].at.x <= exitX; ++t) {
+            ASSERT_GT(r.ghost[t].at.x, r.ghost[t - 1].at.x)
+                << "the player stopped at " << r.ghost[t].at.x << ", " << r.ghost[t].at.y
+                << " at tic " << t;
+        }
+        EXPECT_LT(t, r.ghost.size()) << "the player never got over the exit line";
+        std::printf("[ figures  ] %s level %s: from the hall landing to the exit line in %zu "
+                    "tics of running, %zu tics in all, items %d/%d\n",
+                    game->map.c_str(), level, t - start, tics.size(), r.stat.items,
+                    r.stat.totalItems);
+
+        const std::string stats = PlayChocolate(*game, board, tics);
+        EXPECT_NE(stats.find(ItemsLine(deal)), std::string::npos) << "Chocolate Doom: " << stats;
+    }
+}
+
+TEST_P(Rules, SlidingAlongTheLaneWallsOpensNoVault) {
+    struct Slide {
+        int forward, side;
+    };
+    // Walking and running, with a strafe from the lightest to the running one.
+    const Slide slides[] = {{25, 5}, {50, 5}, {25, 24}, {50, 40}};
+    const Game *game = &ThisGame();
+    const std::string board = Deal(*game, "h", 70);
+    const Bytes wad = ReadFile(board);
+    const KnownDeal deal = ReadDeal(wad, game->map);
+    for (int row = randomizer::kFieldFirst; row <= randomizer::kFieldLast; row += 2) {
+        for (const Slide &slide : slides) {
+            SCOPED_TRACE(game->map + ", the lane of rows " + std::to_string(row) + " and " +
+                         std::to_string(row + 1) + ", forward " + std::to_string(slide.forward) +
+                         ", strafe " + std::to_string(slide.side));
+            Walker w = FromTheStart();
+            SlideAlongLane(w, row, slide.forward, slide.side);
+            ResyncToTheHall(w);
+            const DsdaResult r = PlayDsda(*game, board, w.tics());
+            EXPECT_EQ(CrossedSpecialLines(wad, game->map, r.ghost), std::vector<int>{})
+                << "the slide crossed a vault's lines";
+            EXPECT_TRUE(Teleports(r.ghost).empty());
+            EXPECT_EQ(r.analysis.at("reality"), "1") << "the slide met a hazard";
+            // Never deeper than a player pressed against the wall.
+            const int lane = LaneY(1, row), reach = LaneHalf(1, row) - 16;
+            int deepest = 0;
+            for (const GhostTic &g : r.ghost) {
+                // Anywhere from the lane to halfway to the next: alcoves and doorways too.
+                if (LaneOf(g.at, mkgrimloft::kLanePitch / 2 - LaneHalf(1, row) - 1) == row) {
+                    deepest = std::max(deepest, std::abs(g.at.y - lane));
+                }
+            }
+            EXPECT_LE(deepest, reach + 1) << "pulled into an alcove";
+            // The walk did slide the whole lane, both ways along both walls.
+            int east = 0;
+            for (const GhostTic &g : r.ghost) {
+                east = LaneOf(g.at) == row ? std::max(east, g.at.x) : east;
+            }
+            EXPECT_GT(east, mkgrimloft::Vault(6, row).route.back().x + 64);
+            EXPECT_TRUE(Near(r.ghost.back().at, mkgrimloft::HallLanding()))
+                << "the walk went astray: " << r.ghost.back().at.x << ", " << r.ghost.back().at.y;
+        }
+    }
+
+    // Every lane slid, then the game won as ever: every safe vault still opens, and none
+    // was spoilt on the way.
+    Walker w = FromTheStart();
+    for (int row = randomizer::kFieldFirst; row <= randomizer::kFieldLast; row += 2) {
+        SlideAlongLane(w, row, 50, 5);
+        ResyncToTheHall(w);
+    }
+    EnterEverySafeVault(w, deal);
+    WalkOut(w);
+    w.Wait(kSecond);
+    const std::string stats = PlayChocolate(*game, board, w.tics());
+    EXPECT_NE(stats.find(ItemsLine(deal)), std::string::npos)
+        << "Chocolate Doom, after the slides: " << stats;
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, Rules, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "Doom1" : "Doom2");
+                         });
+
+} // namespace

@@ -3,12 +3,15 @@
 #include "engine/play_fixture.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "randomizer/randomizer.hpp"
 #include "support/board_check.hpp"
@@ -194,8 +197,10 @@ std::string Play::Deal(const Game &game, const std::string &level, std::uint32_t
 }
 
 ProcessResult Play::RunUnderX(const std::vector<std::string> &argv,
-                              const std::vector<std::pair<std::string, std::string>> &env) {
-    std::vector<std::string> full = {peers_.xvfb, "-a", "-s", "-screen 0 640x480x24"};
+                              const std::vector<std::pair<std::string, std::string>> &env,
+                              const std::string &serverOptions) {
+    std::vector<std::string> full = {peers_.xvfb, "-a", "-s",
+                                     "-screen 0 640x480x24" + serverOptions};
     full.insert(full.end(), argv.begin(), argv.end());
     ProcessResult r;
     for (int attempt = 0; attempt < 4; ++attempt) {
@@ -331,6 +336,92 @@ std::vector<Bytes> Play::FramesAt(const Game &game, const std::string &board,
         EXPECT_EQ(frames.back().size(), kFrame);
     }
     return frames;
+}
+
+Play::LastView Play::ChocolateLastView(const Game &game, const std::string &board,
+                                       const std::vector<Tic> &tics) {
+    // Held still long enough for the sampling below to see it many times over.
+    std::vector<Tic> held = tics;
+    held.resize(tics.size() + 350);
+    const std::string fb = dir_.file("fb"), demo = dir_.file("view.lmp");
+    std::filesystem::remove_all(fb);
+    std::filesystem::create_directory(fb);
+    WriteFile(demo, testsupport::DemoLump(held, 3, 1, 1));
+    // The virtual X server keeps its screen in a file (an X window dump: a header, then
+    // 32-bit pixels), read here while the engine draws into its 320 by 240 window in the
+    // middle of the 640 by 480 screen; the view is the window's top 200 rows, above the
+    // status bar, whose face moves on its own.
+    constexpr std::size_t kWidth = 640, kLeft = 160, kTop = 120, kViewWidth = 320, kRows = 200;
+    std::atomic<bool> done{false};
+    LastView last;
+    std::thread sampler([&] {
+        Bytes view;
+        int run = 0;
+        while (!done.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            Bytes dump;
+            try {
+                dump = ReadFile(fb + "/Xvfb_screen0");
+            } catch (const std::exception &) {
+                continue; // the server has not started yet
+            }
+            if (dump.size() < 100) {
+                continue;
+            }
+            auto field = [&](std::size_t i) {
+                return static_cast<std::size_t>(dump[4 * i]) << 24 | dump[4 * i + 1] << 16 |
+                       dump[4 * i + 2] << 8 | dump[4 * i + 3];
+            };
+            const std::size_t start = field(0) + 12 * field(19), line = field(12);
+            if (field(4) != kWidth || line != kWidth * 4 ||
+                dump.size() < start + line * (kTop + kRows)) {
+                continue;
+            }
+            Bytes now;
+            bool blank = true;
+            for (std::size_t y = kTop; y < kTop + kRows; ++y) {
+                const auto row = dump.begin() + static_cast<long>(start + y * line + kLeft * 4);
+                now.insert(now.end(), row, row + static_cast<long>(kViewWidth * 4));
+            }
+            for (std::size_t i = 0; i < now.size() && blank; i += 4) {
+                blank = now[i] == 0 && now[i + 1] == 0 && now[i + 2] == 0;
+            }
+            if (blank) {
+                continue; // no window yet, or no longer
+            }
+            run = now == view ? run + 1 : 1;
+            view = std::move(now);
+            last.pixels = view;
+            last.samples = run;
+        }
+    });
+    const ProcessResult played = RunUnderX({peers_.timeout,
+                                            "300",
+                                            peers_.chocolate,
+                                            "-iwad",
+                                            game.iwad,
+                                            "-file",
+                                            board,
+                                            "-timedemo",
+                                            demo,
+                                            "-nosound",
+                                            "-nomusic",
+                                            "-nogui",
+                                            "-config",
+                                            dir_.file("default.cfg"),
+                                            "-extraconfig",
+                                            dir_.file("extra.cfg"),
+                                            "-dehlump",
+                                            "-window",
+                                            "-geometry",
+                                            "320x240"},
+                                           {{"HOME", dir_.path().string()}}, " -fbdir " + fb);
+    done.store(true);
+    sampler.join();
+    std::string output = played.out + played.err;
+    EXPECT_NE(output.find("timed " + std::to_string(held.size()) + " gametics"), std::string::npos)
+        << output;
+    return last;
 }
 
 } // namespace enginetest

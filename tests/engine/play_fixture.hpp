@@ -89,6 +89,16 @@ protected:
     Game doom2_, doom1_;
     std::string crispy_, woof_;
 
+    // The view (status bar left out) that Chocolate Doom shows at the end of demo, which this
+    // holds still for a while: raw pixels of the virtual X server's screen, sampled as the
+    // engine draws. Also how many samples in a row showed it before the window closed.
+    struct LastView {
+        Bytes pixels;
+        int samples = 0;
+    };
+    LastView ChocolateLastView(const Game &game, const std::string &board,
+                               const std::vector<Tic> &tics);
+
 private:
     struct Peers {
         std::string zdbsp, dsda, chocolate, xvfb, timeout, env;
@@ -97,7 +107,8 @@ private:
     // number to another test starting at the same moment.
     testsupport::ProcessResult
     RunUnderX(const std::vector<std::string> &argv,
-              const std::vector<std::pair<std::string, std::string>> &env);
+              const std::vector<std::pair<std::string, std::string>> &env,
+              const std::string &serverOptions = "");
 
     static inline Peers peers_;
     static inline std::map<std::string, Bytes> boards_;

@@ -234,6 +234,23 @@ TEST_P(Rules, AnEnteredSafeVaultShowsItsNumberToTheLane) {
                 "after it was entered, none before; unopened (%d, %d) equal\n",
                 game->map.c_str(), s.x, s.y, Number(a, s.x, s.y), Number(b, s.x, s.y), differ,
                 fa[1].size(), u.x, u.y);
+
+    // The same looks in Chocolate Doom, each at the end of a demo of its own.
+    std::vector<Play::LastView> ca, cb;
+    for (const std::size_t end : {before, after, unopened}) {
+        const std::vector<Tic> upTo(w.tics().begin(),
+                                    w.tics().begin() + static_cast<long>(end) + 1);
+        ca.push_back(ChocolateLastView(*game, boardA, upTo));
+        cb.push_back(ChocolateLastView(*game, boardB, upTo));
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_GE(ca[k].samples, 3) << "Chocolate Doom's view " << k << " was not seen still";
+        EXPECT_GE(cb[k].samples, 3) << "Chocolate Doom's view " << k << " was not seen still";
+    }
+    EXPECT_TRUE(ca[0].pixels == cb[0].pixels)
+        << "Chocolate Doom: s's doorway before it was entered";
+    EXPECT_FALSE(ca[1].pixels == cb[1].pixels) << "Chocolate Doom: s's doorway after";
+    EXPECT_TRUE(ca[2].pixels == cb[2].pixels) << "Chocolate Doom: the unopened doorway";
 }
 
 // Every safe vault, the last left at its teleport and the run out at full speed from where it

@@ -63,9 +63,11 @@ std::string ItemsLine(const KnownDeal &deal) {
 }
 
 // Each test on a Doom II board (MAP01) and a Doom 1 board (E1M1), side by side.
+struct DoorwayLooks;
 class Rules : public Play, public ::testing::WithParamInterface<bool> {
 protected:
     const Game &ThisGame() const { return GetParam() ? doom1_ : doom2_; }
+    DoorwayLooks PlanDoorwayLooks(const Game &game);
 };
 
 TEST_P(Rules, TouchingEveryDoorstepNeverOpensTheExit) {
@@ -167,90 +169,113 @@ TEST_P(Rules, PastAHazardsPointOfNoReturnThePlayerDiesAndNeverReachesTheLane) {
     }
 }
 
-TEST_P(Rules, AnEnteredSafeVaultShowsItsNumberToTheLane) {
-    const Game *game = &ThisGame();
-    SCOPED_TRACE(game->map);
-    // Deal A: its first safe square s is the vault entered; deal B: s safe as well, with
-    // another number, and a square u of another lane that is a hazard in one deal and safe
-    // in the other, never opened.
-    const std::string boardA = Deal(*game, "e", 60);
-    const KnownDeal a = ReadDeal(ReadFile(boardA), game->map);
+// Two deals and a walk for looking at doorways from the lane. Deal a: its first safe square s is
+// the vault entered; deal b: s safe as well, with another number, and a square u of another
+// lane that is a hazard in one deal and safe in the other, never opened. The walk looks at s's
+// doorway, goes in and out of s, looks again, and looks at u's doorway; the looks are the
+// tics before, after and unopened.
+struct DoorwayLooks {
+    std::string boardA, boardB;
+    KnownDeal a, b;
     Point s{0, 0}, u{0, 0};
-    for (int i = 0; i < 36 && s.x == 0; ++i) {
-        if (a.hazard[1 + i / 6][1 + i % 6] == 0) {
-            s = {1 + i % 6, 1 + i / 6};
+    std::vector<Tic> tics;
+    std::vector<std::size_t> looks; // before, after, unopened
+};
+
+DoorwayLooks Rules::PlanDoorwayLooks(const Game &game) {
+    DoorwayLooks p;
+    p.boardA = Deal(game, "e", 60);
+    p.a = ReadDeal(ReadFile(p.boardA), game.map);
+    for (int i = 0; i < randomizer::kFieldSquares && p.s.x == 0; ++i) {
+        if (p.a.hazard[1 + i / 6][1 + i % 6] == 0) {
+            p.s = {1 + i % 6, 1 + i / 6};
         }
     }
-    std::string boardB;
-    KnownDeal b;
-    for (std::uint32_t seed = 61; seed < 200 && boardB.empty(); ++seed) {
-        const std::string path = Deal(*game, "e", seed);
-        b = ReadDeal(ReadFile(path), game->map);
-        if (b.hazard[s.y][s.x] != 0 || Number(b, s.x, s.y) == Number(a, s.x, s.y)) {
+    const Point s = p.s;
+    for (std::uint32_t seed = 61; seed < 200 && p.boardB.empty(); ++seed) {
+        const std::string path = Deal(game, "e", seed);
+        p.b = ReadDeal(ReadFile(path), game.map);
+        if (p.b.hazard[s.y][s.x] != 0 || Number(p.b, s.x, s.y) == Number(p.a, s.x, s.y)) {
             continue;
         }
-        for (int i = 0; i < 36 && u.x == 0; ++i) {
+        for (int i = 0; i < randomizer::kFieldSquares && p.u.x == 0; ++i) {
             const int c = 1 + i % 6, r = 1 + i / 6;
-            if ((r - 1) / 2 != (s.y - 1) / 2 && (a.hazard[r][c] == 0) != (b.hazard[r][c] == 0)) {
-                u = {c, r};
+            if ((r - 1) / 2 != (s.y - 1) / 2 &&
+                (p.a.hazard[r][c] == 0) != (p.b.hazard[r][c] == 0)) {
+                p.u = {c, r};
             }
         }
-        if (u.x != 0) {
-            boardB = path;
+        if (p.u.x != 0) {
+            p.boardB = path;
         }
     }
-    ASSERT_FALSE(boardB.empty()) << "no second deal to compare with";
-
-    // A look at s's doorway from the lane, then in and out of s, a look again, and a look
-    // at u's doorway.
     Walker w = FromTheStart();
     GoToDoorstep(w, s.x, s.y);
     w.Wait(10);
-    const std::size_t before = w.tics().size() - 1;
+    p.looks.push_back(w.tics().size() - 1);
     BackToTheHall(w);
     EnterVault(w, s.x, s.y);
     TakeBonusAndLeave(w, s.x, s.y);
     GoToDoorstep(w, s.x, s.y);
     w.Wait(10);
-    const std::size_t after = w.tics().size() - 1;
-    GoToDoorstep(w, u.x, u.y);
+    p.looks.push_back(w.tics().size() - 1);
+    GoToDoorstep(w, p.u.x, p.u.y);
     w.Wait(10);
-    const std::size_t unopened = w.tics().size() - 1;
+    p.looks.push_back(w.tics().size() - 1);
+    p.tics = w.tics();
+    return p;
+}
 
-    const std::vector<Bytes> fa = FramesAt(*game, boardA, w.tics(), {before, after, unopened});
-    const std::vector<Bytes> fb = FramesAt(*game, boardB, w.tics(), {before, after, unopened});
+TEST_P(Rules, AnEnteredSafeVaultShowsItsNumberToTheLane) {
+    const Game &game = ThisGame();
+    const DoorwayLooks p = PlanDoorwayLooks(game);
+    ASSERT_FALSE(p.boardB.empty()) << "no second deal to compare with";
+    const Point s = p.s, u = p.u;
+    const int na = Number(p.a, s.x, s.y), nb = Number(p.b, s.x, s.y);
+
+    const std::vector<Bytes> fa = FramesAt(game, p.boardA, p.tics, p.looks);
+    const std::vector<Bytes> fb = FramesAt(game, p.boardB, p.tics, p.looks);
     ASSERT_EQ(fa.size(), 3u);
     ASSERT_EQ(fb.size(), 3u);
     EXPECT_TRUE(fa[0] == fb[0]) << "s's doorway showed something of the deal before s was entered";
-    EXPECT_FALSE(fa[1] == fb[1]) << "after s was entered, its doorway looks the same with "
-                                 << Number(a, s.x, s.y) << " and " << Number(b, s.x, s.y);
+    EXPECT_FALSE(fa[1] == fb[1]) << "after s was entered, its doorway looks the same with " << na
+                                 << " and " << nb;
     EXPECT_TRUE(fa[2] == fb[2]) << "the unopened doorway of (" << u.x << ", " << u.y
                                 << ") shows what it holds";
     std::size_t differ = 0;
-    for (std::size_t p = 0; p < fa[1].size(); ++p) {
-        differ += fa[1][p] != fb[1][p] ? 1 : 0;
+    for (std::size_t i = 0; i < fa[1].size(); ++i) {
+        differ += fa[1][i] != fb[1][i] ? 1 : 0;
     }
-    std::printf("[ figures  ] %s: vault (%d, %d) with %d and %d: %zu of %zu bytes differ "
-                "after it was entered, none before; unopened (%d, %d) equal\n",
-                game->map.c_str(), s.x, s.y, Number(a, s.x, s.y), Number(b, s.x, s.y), differ,
-                fa[1].size(), u.x, u.y);
+    std::printf("[ figures  ] %s, dsda-doom: vault (%d, %d) with %d and %d: %zu of %zu bytes "
+                "differ after it was entered, %s before; unopened (%d, %d) %s\n",
+                game.map.c_str(), s.x, s.y, na, nb, differ, fa[1].size(),
+                fa[0] == fb[0] ? "none" : "some", u.x, u.y, fa[2] == fb[2] ? "equal" : "differs");
+}
 
-    // The same looks in Chocolate Doom, each at the end of a demo of its own.
+TEST_P(Rules, AnEnteredSafeVaultShowsItsNumberToTheLaneInChocolateDoom) {
+    const Game &game = ThisGame();
+    const DoorwayLooks p = PlanDoorwayLooks(game);
+    ASSERT_FALSE(p.boardB.empty()) << "no second deal to compare with";
+    // Each look at the end of a demo of its own.
     std::vector<Play::LastView> ca, cb;
-    for (const std::size_t end : {before, after, unopened}) {
-        const std::vector<Tic> upTo(w.tics().begin(),
-                                    w.tics().begin() + static_cast<long>(end) + 1);
-        ca.push_back(ChocolateLastView(*game, boardA, upTo));
-        cb.push_back(ChocolateLastView(*game, boardB, upTo));
+    for (const std::size_t end : p.looks) {
+        const std::vector<Tic> upTo(p.tics.begin(), p.tics.begin() + static_cast<long>(end) + 1);
+        ca.push_back(ChocolateLastView(game, p.boardA, upTo));
+        cb.push_back(ChocolateLastView(game, p.boardB, upTo));
     }
     for (std::size_t k = 0; k < 3; ++k) {
-        EXPECT_GE(ca[k].samples, 3) << "Chocolate Doom's view " << k << " was not seen still";
-        EXPECT_GE(cb[k].samples, 3) << "Chocolate Doom's view " << k << " was not seen still";
+        SCOPED_TRACE("look " + std::to_string(k));
+        EXPECT_GE(ca[k].samples, 3) << "the view was not seen held still";
+        EXPECT_GE(cb[k].samples, 3) << "the view was not seen held still";
     }
-    EXPECT_TRUE(ca[0].pixels == cb[0].pixels)
-        << "Chocolate Doom: s's doorway before it was entered";
-    EXPECT_FALSE(ca[1].pixels == cb[1].pixels) << "Chocolate Doom: s's doorway after";
-    EXPECT_TRUE(ca[2].pixels == cb[2].pixels) << "Chocolate Doom: the unopened doorway";
+    EXPECT_TRUE(ca[0].pixels == cb[0].pixels) << "s's doorway before it was entered";
+    EXPECT_FALSE(ca[1].pixels == cb[1].pixels) << "s's doorway after it was entered";
+    EXPECT_TRUE(ca[2].pixels == cb[2].pixels) << "the unopened doorway";
+    std::printf("[ figures  ] %s, Chocolate Doom: vault (%d, %d) before %s, after %s; unopened "
+                "(%d, %d) %s\n",
+                game.map.c_str(), p.s.x, p.s.y, ca[0].pixels == cb[0].pixels ? "equal" : "differs",
+                ca[1].pixels == cb[1].pixels ? "equal" : "differs", p.u.x, p.u.y,
+                ca[2].pixels == cb[2].pixels ? "equal" : "differs");
 }
 
 // Every safe vault, the last left at its teleport and the run out at full speed from where it

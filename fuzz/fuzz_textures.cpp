@@ -1,7 +1,8 @@
 // mkgrimloft's reading of an IWAD's texture lumps and their merge with the board's, the code the
 // tool runs, with the input as the IWAD. Whatever the input, it is either refused with a message
 // (and the run writes nothing), or the merge gives texture lumps that an independent reader finds
-// well formed, holding every IWAD texture in order with its patches, then the board's own.
+// well formed, holding every IWAD texture in order with its patches, then the board's own, and
+// no larger than the IWAD's TEXTURE1 and the board's own together.
 #include <unistd.h>
 
 #include <cstdint>
@@ -63,8 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } else {
         FUZZ_CHECK(oracle.empty(), "an IWAD with malformed texture lumps was read: %s",
                    oracle.c_str());
-        merged = wdir::BuildWad(
-            mkgrimloft::TextureSection(mkgrimloft::MergeTextures(read, patches), patches));
+        // Each IWAD texture is copied once at most: the merge is never larger than the IWAD's
+        // lump and the board's own textures together, whatever the offsets say.
+        static const std::size_t own = mkgrimloft::MergeTextures({}, patches).texture1.size();
+        const mkgrimloft::TextureLumps lumps = mkgrimloft::MergeTextures(read, patches);
+        FUZZ_CHECK(lumps.texture1.size() <= read.texture1.size() + own,
+                   "a TEXTURE1 of %zu bytes merged into %zu", read.texture1.size(),
+                   lumps.texture1.size());
+        merged = wdir::BuildWad(mkgrimloft::TextureSection(lumps, patches));
         const std::vector<std::string> problems = testsupport::CheckBoardTextures(merged, &base);
         FUZZ_CHECK(problems.empty(), "the merged texture lumps: %s", problems.front().c_str());
     }

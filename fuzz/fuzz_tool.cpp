@@ -1,11 +1,14 @@
 // The whole grimloft run on a WAD made from the input, through RunWithSeed, the code path of
 // the tool itself. Whatever the input, a run either succeeds, leaving the file's size and every
 // byte outside the deal's fields as they were and a consistent deal that the next run accepts,
-// or refuses with the file byte for byte unchanged.
+// or refuses with the file byte for byte unchanged. The board check of wadinfo -board finds a
+// deal whole, refuses a mix of two deals' lumps and a changed byte of a dealt field exactly when
+// an independent reading finds the deal inconsistent, and lists any input with a documented status.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -14,12 +17,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <iterator>
 #include <set>
 #include <string>
 
 #include "check.hpp"
 #include "randomizer/randomizer.hpp"
 #include "support/board_check.hpp"
+#include "wadinfo/wadinfo.hpp"
 
 namespace {
 
@@ -61,6 +66,37 @@ Bytes Load() {
     }
     close(fd);
     return b;
+}
+
+// The check of wadinfo -board on the file's MAP01, through the tool's own loading and analysis:
+// -1 when the map is not a board level, else how many faults its deal has (the first in first).
+// Faults of the layout that no deal writes (a fuzzed board may lose its exit gate) are left out.
+int BoardFaults(std::string *first) {
+    randomizer::ResetState();
+    std::snprintf(randomizer::wadname, sizeof randomizer::wadname, "%s", path.c_str());
+    std::snprintf(randomizer::maptarg, sizeof randomizer::maptarg, "MAP01");
+    randomizer::ReadGrimloft();
+    int faults = -1;
+    if (randomizer::AnalyseBoard() == randomizer::kOk) {
+        faults = 0;
+        for (const randomizer::DealFault &f : randomizer::CheckDeal().faults) {
+            if (!f.layout && faults++ == 0) {
+                *first = f.text;
+            }
+        }
+    }
+    randomizer::CloseUnwritten();
+    return faults;
+}
+
+// The whole -board listing of the file, as wadinfo runs it: a status it documents, whatever
+// the file holds.
+void ListBoards() {
+    wadinfo::Listings listings;
+    listings.board = true;
+    const int status = wadinfo::ListFile(path, listings);
+    FUZZ_CHECK(status == 0 || status == 2 || status == wadinfo::kExitNotWhole,
+               "wadinfo -board gave status %d", status);
 }
 
 int Deal(const char *count, std::uint32_t seed) {
@@ -124,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         contendedAfter = Load();
     }
     Store(data, size);
+    ListBoards();
     const int status = Deal(kCounts[h % 6], h);
     const Bytes after = Load();
     if (contended) {
@@ -154,9 +191,55 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const std::exception &e) {
         FUZZ_CHECK(false, "the checker cannot read a board the tool accepted: %s", e.what());
     }
+    // The board check finds the deal just written whole.
+    std::string fault;
+    FUZZ_CHECK(BoardFaults(&fault) == 0, "the board check refuses a whole deal: %s", fault.c_str());
     // A deal never turns a board into one the next run refuses.
     const int again = Deal("m", h ^ 0x9E3779B9u);
     FUZZ_CHECK(again == randomizer::kOk, "the dealt board is refused: %s",
                randomizer::FirstProblem.text.c_str());
+    const Bytes second = Load();
+    // A deal cut off part-way: one lump from the first deal, the rest from the second. Unless
+    // the two deals wrote that lump alike, the check must refuse it.
+    try {
+        const testsupport::MapView view = testsupport::ViewMap(after);
+        const std::size_t offsets[] = {view.linedefs, view.sidedefs, view.sectors, view.things};
+        const std::size_t sizes[] = {14 * view.nlinedefs, 30 * view.nsidedefs, 26 * view.nsectors,
+                                     10 * view.nthings};
+        const std::size_t k = (h >> 8) % 4;
+        Bytes mixed = second;
+        std::copy_n(after.begin() + static_cast<std::ptrdiff_t>(offsets[k]), sizes[k],
+                    mixed.begin() + static_cast<std::ptrdiff_t>(offsets[k]));
+        Store(mixed.data(), mixed.size());
+        const int faults = BoardFaults(&fault);
+        FUZZ_CHECK(faults >= 0, "a mix of two deals is no board level");
+        FUZZ_CHECK((faults > 0) == (mixed != second),
+                   "the board check finds %d faults in a mix of two deals that %s", faults,
+                   mixed == second ? "is the second whole" : "is neither");
+        // One byte of one field the deal writes, changed: the check refuses it exactly when
+        // the independent reading finds the deal inconsistent.
+        const std::set<std::size_t> fields = testsupport::DealFields(before);
+        auto at = fields.begin();
+        std::advance(at, static_cast<std::ptrdiff_t>((h >> 12) % fields.size()));
+        Bytes changed = after;
+        changed[*at] = static_cast<std::uint8_t>(changed[*at] + 1 + (h >> 20) % 255);
+        Store(changed.data(), changed.size());
+        if (const int found = BoardFaults(&fault); found >= 0) {
+            const bool refused = found > 0;
+            bool inconsistent = true;
+            try {
+                inconsistent = !testsupport::CheckDeal(changed).problems.empty();
+            } catch (const std::exception &) {
+                // The independent reading cannot follow a square that lost a part; the check
+                // must then have found something.
+            }
+            FUZZ_CHECK(refused == inconsistent, "byte %zu changed: the check %s, the reading %s",
+                       *at, refused ? "refuses" : "accepts",
+                       inconsistent ? "finds faults" : "none");
+        }
+        ListBoards();
+    } catch (const std::exception &e) {
+        FUZZ_CHECK(false, "the checker cannot read a board the tool dealt: %s", e.what());
+    }
     return 0;
 }

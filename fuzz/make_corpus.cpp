@@ -153,6 +153,11 @@ bool TextureSeeds() {
     variant("first-is-n5",
             {{"TEXTURE1", MakeTexture1({{"N5", 64, 64, {{0, 0}}}, {"PLAIN", 64, 128, {{0, 1}}}})}});
     variant("pwad", {}, "PWAD");
+    // One texture listed three times: offsets that a merge copying once per listing trusts.
+    Bytes listed = MakeTexture1(kIwadTextures);
+    testsupport::PutLE32(listed, 8, testsupport::GetLE32(listed, 4));
+    testsupport::PutLE32(listed, 12, testsupport::GetLE32(listed, 4));
+    variant("listed-thrice", {{"TEXTURE1", listed}});
     // Lower-case names, and a second pair of texture lumps before the last, which counts.
     const Bytes pnames = MakePnames(kIwadPatches), texture1 = MakeTexture1(kIwadTextures);
     Seed("textures", "lower-case", wdir::BuildWad({{"pnames", pnames}, {"texture1", texture1}}));

@@ -4,9 +4,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 
-#include "subs/subs.hpp"
-#include "wdir/wdir.hpp"
+#include "subs/records.hpp"
+#include "wdir/records.hpp"
 
 namespace global {
 
@@ -133,8 +134,7 @@ extern std::int32_t nclump;
 
 // ---- Built-in tables -----------------------------------------------------------------------
 
-// Tables for drawing in the game's own graphics, constant from the start of the run. std::span
-// comes with subs/subs.hpp.
+// Tables for drawing in the game's own graphics, constant from the start of the run.
 
 // The game's base palette: blue, green, red and a zero byte per palette index.
 extern const std::uint8_t DoomPalette[256][4];

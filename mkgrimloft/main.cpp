@@ -13,7 +13,7 @@ int main(int argc, char **argv) {
         return subs::ArgumentError("mkgrimloft", p.text.c_str());
     }
     if (options.help) {
-        std::fputs(mkgrimloft::kUsage, stdout);
+        std::fputs(mkgrimloft::Usage().c_str(), stdout);
         return mkgrimloft::FinishOutput(stdout, stderr, subs::kExitOk);
     }
     if (options.version) {

@@ -1,10 +1,4 @@
 // The mkgrimloft run: arguments, finding the IWAD and the node builder, writing the board.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,11 +9,10 @@
 
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/board_format.hpp"
+#include "subs/optiontable.hpp"
 #include "subs/subs.hpp"
 #include "wdir/wadfile.hpp"
 #include "wdir/wdir.hpp"
-
-extern char **environ;
 
 namespace mkgrimloft {
 
@@ -27,78 +20,6 @@ using subs::kExitFileError;
 using subs::kExitOk;
 
 namespace {
-
-// Runs argv without a shell, its output captured into log; gives the exit status, or -1 when it
-// could not be started or was killed.
-int RunCaptured(const std::vector<std::string> &argv, std::string &log) {
-    int pipefd[2];
-    if (pipe(pipefd) != 0) {
-        log = std::strerror(errno);
-        return -1;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, pipefd[1], 2);
-    posix_spawn_file_actions_addclose(&actions, pipefd[0]);
-    std::vector<char *> args;
-    for (const std::string &a : argv) {
-        args.push_back(const_cast<char *>(a.c_str()));
-    }
-    args.push_back(nullptr);
-    // The stopping signals are held back until the child is known to the handler that kills
-    // it, so no signal leaves it running on; the child itself starts with the mask of before.
-    sigset_t stop, before;
-    sigemptyset(&stop);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        sigaddset(&stop, sig);
-    }
-    pthread_sigmask(SIG_BLOCK, &stop, &before);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    posix_spawnattr_setsigmask(&attr, &before);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, args[0], &actions, &attr, args.data(), environ);
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned == 0) {
-        subs::StopChildOnSignal(pid);
-    }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    close(pipefd[1]);
-    if (spawned != 0) {
-        close(pipefd[0]);
-        log = std::strerror(spawned);
-        return -1;
-    }
-    char buf[4096];
-    for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) != 0;) {
-        if (n > 0) {
-            log.append(buf, static_cast<std::size_t>(n));
-        } else if (errno != EINTR) {
-            break;
-        }
-    }
-    close(pipefd[0]);
-    // Waited for without reaping first, so its number cannot pass to another process while the
-    // handler may still kill it.
-    siginfo_t info{};
-    while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
-    }
-    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-    subs::StopChildOnSignal(0);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    if (WIFEXITED(status)) {
-        return WEXITSTATUS(status);
-    }
-    log.append("killed by signal ").append(std::to_string(WTERMSIG(status)));
-    return -1;
-}
 
 // The last line of a node builder's output that says something, for the one-line message.
 std::string LastLine(const std::string &log) {
@@ -169,8 +90,23 @@ bool IsOwnBoard(const std::string &path) {
            std::memcmp(text, kBoardSignature, length) == 0;
 }
 
-// Why the board must not replace the file at dest (shown as shown), or no problem. The IWAD is
-// never replaced, not even with force: it is what the board's textures come from.
+// Whether the file at path begins with an IWAD's magic: the game's own data, never replaced.
+bool HasIwadMagic(const std::string &path) {
+    std::FILE *st = std::fopen(path.c_str(), "rb");
+    if (st == nullptr) {
+        return false;
+    }
+    char magic[4] = {};
+    const bool iwad = std::fread(magic, 1, sizeof magic, st) == sizeof magic &&
+                      std::memcmp(magic, "IWAD", sizeof magic) == 0;
+    std::fclose(st);
+    return iwad;
+}
+
+// Why the board must not replace the file at dest (shown as shown), or no problem. An IWAD is
+// never replaced, not even with force: it is the game's data, and maybe the board's textures.
+// The owner's write bit is the user's own guard, so only force passes it; root passes every
+// permission check, so the bit is read rather than asked of the system.
 subs::Problem RefusalToReplace(const std::string &shown, const std::string &dest, bool force,
                                const std::string &iwad) {
     const auto refuse = [&](const char *why) {
@@ -180,11 +116,27 @@ subs::Problem RefusalToReplace(const std::string &shown, const std::string &dest
     if (kind == subs::kNothingAt) {
         return {}; // nothing there to lose; a missing folder is reported by the write
     }
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(dest, ec);
+    if (!ec && std::filesystem::is_directory(status)) {
+        return {subs::kExitBadArguments, shown + ": is a folder; give the file to write"};
+    }
     if (kind != subs::kRegularFileAt) {
         return refuse("is not a regular file; mkgrimloft writes only files");
     }
     if (!iwad.empty() && subs::IsSameFile(iwad.c_str(), dest.c_str()) != 0) {
         return refuse("is the IWAD the board takes its textures from; give another output file");
+    }
+    if (HasIwadMagic(dest)) {
+        return refuse("is an IWAD, which mkgrimloft never replaces, not even with -f; give "
+                      "another output file");
+    }
+    const bool ownerMayWrite =
+        !ec && (status.permissions() & std::filesystem::perms::owner_write) !=
+                   std::filesystem::perms::none;
+    if (!ownerMayWrite && !force) {
+        return refuse("is read-only (its owner may not write it); give another output file, or "
+                      "-f to replace it");
     }
     if (force || IsOwnBoard(dest)) {
         return {};
@@ -200,7 +152,7 @@ std::string BuildNodes(const std::string &builder, const std::string &board,
     std::string log;
     // -q keeps every sidedef and sector where the board put it; -R writes a REJECT of the
     // map's size that rejects nothing, which engines that read it as a table need.
-    const int status = RunCaptured({builder, "-q", "-R", "-o", built.Path(), board}, log);
+    const int status = subs::RunCaptured({builder, "-q", "-R", "-o", built.Path(), board}, log);
     // The output file exists from the start, so an empty one means the builder wrote nothing.
     const bool wrote =
         subs::FileSizeAt(built.Path().c_str()) >= static_cast<std::int64_t>(wdir::kHeaderSize);
@@ -371,55 +323,86 @@ subs::Problem MakeBoard(const MakeOptions &options, Made &made, std::FILE *err) 
 
 } // namespace
 
-const char *const kUsage =
-    "usage: mkgrimloft [options] [FILE]\n"
-    "Writes the board level that grimloft deals onto, as MAP01 of a new WAD.\n"
-    "  FILE         the WAD to write, GRIMLOFT.WAD when not given; a name that does not\n"
-    "               end in .wad, in any case, gets .WAD. A file that is there already is\n"
-    "               replaced only when mkgrimloft made it, or with -f\n"
-    "  -iwad IWAD   the IWAD whose textures the board carries and is played with; without\n"
-    "               it, doom2.wad or freedoom2.wad is looked for in DOOMWADDIR, then in\n"
-    "               /usr/local/share/games/doom, /usr/share/games/doom,\n"
-    "               /usr/local/share/doom and /usr/share/doom\n"
-    "  -bare        the level's geometry only: no textures, no IWAD, no nodes\n"
-    "  -f, -force   replace a file mkgrimloft did not make (never the IWAD itself)\n"
-    "  -h, -help    this text\n"
-    "  -version     the version\n"
-    "Options take one dash or two and may stand anywhere. The nodes are built by zdbsp\n"
-    "when it is on the PATH.\n"
-    "Exit status: 0 done, 1 bad arguments, 2 the file cannot or may not be written,\n"
-    "3 the IWAD cannot be used, 4 zdbsp failed (a file that was there is kept, else the\n"
-    "board is written without nodes).\n";
+namespace {
+enum RowId : int { kFileRow, kIwadRow, kBareRow, kForceRow, kHelpRow, kVersionRow };
+} // namespace
+
+const subs::OptionRow kOptionRows[] = {
+    {kFileRow, "FILE", nullptr, nullptr,
+     "the WAD to write, GRIMLOFT.WAD when not given; a name with an extension\n"
+     "(.wad, .v2) is used as typed, one without gets .WAD. A file that is there\n"
+     "already is replaced only when mkgrimloft made it, or with -f",
+     subs::kArgumentRow},
+    {kIwadRow, "iwad", "IWAD", "a file name",
+     "the IWAD whose textures the board carries and is played with; without\n"
+     "it, doom2.wad or freedoom2.wad is looked for in DOOMWADDIR, then in\n"
+     "/usr/local/share/games/doom, /usr/share/games/doom,\n"
+     "/usr/local/share/doom and /usr/share/doom"},
+    {kBareRow, "bare", nullptr, nullptr,
+     "the level's geometry only: no textures, no IWAD, no nodes"},
+    {kForceRow, "f|force", nullptr, nullptr,
+     "replace a file mkgrimloft did not make, or a read-only one; never an\n"
+     "IWAD, and never a folder"},
+    {kHelpRow, "h|help", nullptr, nullptr, "this text", subs::kOptionEndsLine},
+    {kVersionRow, "version", nullptr, nullptr, "the version", subs::kOptionEndsLine},
+};
+const std::span<const subs::OptionRow> OptionRows{kOptionRows};
+
+std::string Usage() {
+    return "usage: mkgrimloft [options] [--] [FILE]\n"
+           "Writes the board level that grimloft deals onto, as MAP01 of a new WAD.\n" +
+           subs::OptionUsage(OptionRows) +
+           "Options take one dash or two and may stand anywhere; -- ends them. The nodes are\n"
+           "built by zdbsp when it is on the PATH.\n"
+           "Exit status: 0 done, 1 bad arguments, 2 the file cannot or may not be written,\n"
+           "3 the IWAD cannot be used, 4 zdbsp failed (a file that was there is kept, else the\n"
+           "board is written without nodes).\n";
+}
 
 subs::Problem ParseArguments(int argc, const char *const *argv, MakeOptions &options) {
-    bool havePath = false;
-    for (int i = 1; i < argc; ++i) {
-        const char *word = argv[i];
-        if (subs::IsOptionWord(word) == 0) {
-            if (havePath) {
-                return {subs::kExitBadArguments,
-                        std::string("more than one output file: ").append(word)};
-            }
-            options.path = subs::WadFileName(word);
-            havePath = true;
-        } else if (subs::IsOption(word, "h") != 0 || subs::IsOption(word, "help") != 0) {
-            // The help asked for is all the run does: the rest of the line is not looked at.
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    subs::OptionLine line;
+    if (subs::Problem p = subs::ParseOptionLine(OptionRows, words, line); p.status != kExitOk) {
+        return p;
+    }
+    for (const subs::GivenOption &o : line.options) {
+        switch (o.row->id) {
+        case kHelpRow:
             options.help = true;
-            return {};
-        } else if (subs::IsOption(word, "version") != 0) {
+            break;
+        case kVersionRow:
             options.version = true;
-            return {};
-        } else if (subs::IsOption(word, "bare") != 0) {
+            break;
+        case kBareRow:
             options.bare = true;
-        } else if (subs::IsOption(word, "f") != 0 || subs::IsOption(word, "force") != 0) {
+            break;
+        case kForceRow:
             options.force = true;
-        } else if (subs::IsOption(word, "iwad") != 0) {
-            if (i + 1 >= argc) {
-                return {subs::kExitBadArguments, std::string(word).append(" needs a file name")};
-            }
-            options.iwad = argv[++i];
-        } else {
-            return {subs::kExitBadArguments, std::string("unknown option ").append(word)};
+            break;
+        case kIwadRow:
+            options.iwad = o.argument;
+            break;
+        default:
+            break;
+        }
+    }
+    if (line.ended) {
+        return {};
+    }
+    if (line.arguments.size() > 1) {
+        return {subs::kExitBadArguments, "more than one output file: " + line.arguments[1]};
+    }
+    if (!line.arguments.empty()) {
+        const std::string &typed = line.arguments[0];
+        if (typed.empty()) {
+            return {subs::kExitBadArguments, "the file name is empty; give the file to write"};
+        }
+        options.path = subs::WadFileName(typed);
+        // A folder is no file to write, with -f or without: "sub/" would become "sub/.WAD".
+        std::error_code ec;
+        if (typed.back() == '/' || std::filesystem::is_directory(options.path, ec)) {
+            return {subs::kExitBadArguments,
+                    options.path + ": is a folder; give the file to write"};
         }
     }
     if (options.bare && !options.iwad.empty()) {

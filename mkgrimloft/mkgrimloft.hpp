@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "subs/maprecords.hpp"
+#include "subs/optiontable.hpp"
 #include "subs/subs.hpp"
 #include "wdir/wdir.hpp"
 
@@ -173,11 +174,13 @@ struct MakeOptions {
     std::vector<std::string> iwadFolders; // searched in order for a Doom II IWAD
     std::string nodeBuilder;              // the zdbsp to run; empty when there is none
     bool force = false;   // -f: replace an existing file that is not a board mkgrimloft made
-    bool help = false;    // -h: print kUsage and do nothing else
+    bool help = false;    // -h: print Usage() and do nothing else
     bool version = false; // -version: print the version and do nothing else
 };
-// The -h text: every option and argument, the exit statuses.
-extern const char *const kUsage;
+// The tool's option table, for its parser, its usage and the manual page's test.
+extern const std::span<const subs::OptionRow> OptionRows;
+// The -h text made from the rows: every option and argument, the exit statuses.
+std::string Usage();
 // Fills options from the command line (options in the tools' shared style, the file name by the
 // .wad rule of subs::WadFileName); gives no problem, or kExitBadArguments and the one-line
 // error to print. Opens no file.
@@ -196,10 +199,10 @@ using subs::IwadFolders;
 // used lacks a texture or flat the board uses (nothing is written), 4 the node builder failed
 // (the board is written, without nodes).
 int MakeBoardFile(const MakeOptions &options, std::FILE *out, std::FILE *err);
-// What is wrong with the board WAD at path, read back as a board: "" when it is whole, else one
-// phrase ("its directory (...) runs past the end of the file of N bytes"). Whole means: a PWAD
-// whose directory and lumps lie inside the file; the map of written's first lump first, with its
-// ten lumps in order and of whole records (the five of the board's records not empty, and but
+// What is wrong with the board WAD at path, read back as a board through wdir::WadFile: "" when
+// it is whole, else one phrase ("directory runs past the end of the file: ..."). Whole means: a
+// PWAD whose directory and lumps lie inside the file; the map of written's first lump first, with
+// its ten lumps in order and of whole records (the five of the board's records not empty, and but
 // for VERTEXES of the sizes written); with nodes, SEGS, SSECTORS, NODES and BLOCKMAP not empty
 // and a REJECT of the map's sectors; every later lump the one written, byte for byte; and a map
 // grimloft's own loading and analysis take as a board. Uses and then forgets the randomizer's

@@ -2,17 +2,15 @@
 // sound, the nodes there when built, and the level one grimloft deals onto.
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/randomizer.hpp"
 #include "subs/maprecords.hpp"
 #include "subs/subs.hpp"
+#include "wdir/wadfile.hpp"
 #include "wdir/wdir.hpp"
 
 namespace mkgrimloft {
@@ -42,13 +40,6 @@ constexpr MapLumpKind kMapLumps[] = {
 };
 constexpr int kMapLumpCount = sizeof kMapLumps / sizeof kMapLumps[0];
 
-struct FileCloser {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-};
-struct DirFree {
-    void operator()(wdir::DirEntry *entries) const { std::free(entries); }
-};
-
 std::string EntryName(const wdir::DirEntry &e) {
     return std::string(e.name, strnlen(e.name, sizeof e.name));
 }
@@ -74,40 +65,26 @@ struct ForgetMapAfter {
 } // namespace
 
 std::string DamageInBoard(const std::string &path, const std::vector<Lump> &written, bool nodes) {
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-    if (!f) {
-        return std::string("it cannot be read back: ").append(std::strerror(errno));
+    // The toolkit's opener checks the header and that the whole directory lies in the file
+    // before it reads a claimed count.
+    wdir::WadFile file;
+    if (file.Open(path, wdir::OpenMode::kRead).status != subs::kExitOk) {
+        return file.Why();
     }
-    const std::int64_t size = subs::RegularFileSize(f.get());
-    if (size < static_cast<std::int64_t>(wdir::kHeaderSize)) {
-        return "it is " + Num(size < 0 ? 0 : static_cast<std::uint64_t>(size)) +
-               " bytes long, too short for a WAD header";
-    }
-    wdir::WadHeader header{};
-    if (wdir::ReadHeader(f.get(), &header) != 0 || std::memcmp(header.magic, "PWAD", 4) != 0) {
+    std::FILE *const f = file.Stream();
+    const wdir::WadHeader &header = file.Header();
+    const wdir::WadDir &dir = file.Dir();
+    const auto size = static_cast<std::uint64_t>(file.Size());
+    if (std::memcmp(header.magic, "PWAD", 4) != 0) {
         return "its header is not a PWAD header";
     }
-    // The claim is checked before the directory is read, so a wild one costs nothing.
-    const std::uint64_t count = header.numentries;
-    const std::uint64_t dirAt = static_cast<std::uint32_t>(header.diroffset);
-    if (dirAt < wdir::kHeaderSize ||
-        dirAt + count * wdir::kDirEntrySize > static_cast<std::uint64_t>(size)) {
-        return "its directory (" + Num(count) + " entries at offset " + Num(dirAt) +
-               ") runs past the end of the file of " + Num(static_cast<std::uint64_t>(size)) +
-               " bytes";
-    }
-    wdir::WadDir dir{};
-    wdir::InitDir(&dir);
-    wdir::ReadDir(&header, &dir, f.get());
-    const std::unique_ptr<wdir::DirEntry, DirFree> entries(dir.dirp);
-    if (static_cast<std::uint64_t>(dir.nentries) != count) {
-        return "only " + Num(static_cast<std::uint64_t>(dir.nentries)) + " of the " + Num(count) +
-               " directory entries can be read";
+    if (static_cast<std::uint32_t>(header.diroffset) < wdir::kHeaderSize && dir.nentries > 0) {
+        return "its directory begins inside its header";
     }
     for (int i = 0; i < dir.nentries; ++i) {
         const std::uint64_t at = static_cast<std::uint32_t>(dir.dirp[i].offset);
         const std::uint64_t length = static_cast<std::uint32_t>(dir.dirp[i].length);
-        if (at + length > static_cast<std::uint64_t>(size)) {
+        if (at + length > size) {
             return "lump " + EntryName(dir.dirp[i]) + " (entry " + Num(static_cast<unsigned>(i)) +
                    ") lies outside the file";
         }
@@ -161,9 +138,8 @@ std::string DamageInBoard(const std::string &path, const std::vector<Lump> &writ
         const wdir::DirEntry &e = dir.dirp[i];
         Bytes data(static_cast<std::uint32_t>(e.length));
         const bool read =
-            fseeko(f.get(), static_cast<off_t>(static_cast<std::uint32_t>(e.offset)), SEEK_SET) ==
-                0 &&
-            (data.empty() || std::fread(data.data(), 1, data.size(), f.get()) == data.size());
+            fseeko(f, static_cast<off_t>(static_cast<std::uint32_t>(e.offset)), SEEK_SET) == 0 &&
+            (data.empty() || std::fread(data.data(), 1, data.size(), f) == data.size());
         if (!read) {
             return "lump " + EntryName(e) + " cannot be read back";
         }
@@ -174,7 +150,7 @@ std::string DamageInBoard(const std::string &path, const std::vector<Lump> &writ
 
     // Last, the level as grimloft will see it, through grimloft's own loading and analysis.
     const ForgetMapAfter forget;
-    randomizer::LoadMapLumps(f.get(), header, dir, 0, path.c_str(), map.c_str());
+    randomizer::LoadMapLumps(f, header, dir, 0, path.c_str(), map.c_str());
     if (randomizer::AnalyseBoard() != randomizer::kOk) {
         return "grimloft would not take it as a board: " + randomizer::FirstProblem.detail;
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "randomizer/randomizer.hpp"
@@ -16,6 +17,19 @@ namespace {
 using detail::Format;
 
 constexpr int kMaxTag = 32767;
+// The highest step a player walks up.
+constexpr int kPlayerStep = 24;
+
+bool LowersToHighestNeighbour(int special) {
+    for (int s : {subs::kLowerToHighestW1, subs::kLowerToHighestSR, subs::kLowerToHighestWR,
+                  subs::kLowerToHighestS1, subs::kFastLowerToHighestW1, subs::kFastLowerToHighestSR,
+                  subs::kFastLowerToHighestS1, subs::kFastLowerToHighestWR}) {
+        if (special == s) {
+            return true;
+        }
+    }
+    return false;
+}
 
 struct Checker {
     DealCheck result;
@@ -27,11 +41,15 @@ struct Checker {
     std::vector<int> vaultOf;
     // By tag 0 to 32767: how many sectors have it, and the lowest of them.
     std::vector<int> tagCount, firstWithTag;
+    // By sector: a teleport destination stands in it (filled for the sectors teleports lead to).
+    std::vector<bool> holdsDestination;
 
-    void Fault(int c, int r, const std::string &text) {
-        result.faults.push_back({c, r, Format("square (%d, %d) ", c, r) + text});
+    void Fault(int c, int r, const std::string &text, bool layout = false) {
+        result.faults.push_back({c, r, Format("square (%d, %d) ", c, r) + text, layout});
     }
-    void MapFault(const std::string &text) { result.faults.push_back({-1, -1, text}); }
+    void MapFault(const std::string &text, bool layout = false) {
+        result.faults.push_back({-1, -1, text, layout});
+    }
 
     MapSector Sector(int s) const { return LoadSector(Sectors, static_cast<std::size_t>(s)); }
     MapLinedef Line(int l) const { return LoadLinedef(Linedefs, static_cast<std::size_t>(l)); }
@@ -166,7 +184,8 @@ struct Checker {
                     Fault(c, r,
                           Format("has door sector %d with tag %d, which sector %d has too; "
                                  "whatever moves the one moves the other",
-                                 DoorSector[r][c], door.tag, second));
+                                 DoorSector[r][c], door.tag, second),
+                          true);
                 }
             }
         }
@@ -218,13 +237,15 @@ struct Checker {
         if (result.hazards < kFieldSquares && (tagCount[kSafeTag] == 0)) {
             MapFault(Format("no sector has tag %d, so the teleport lines of safe squares lead "
                             "nowhere",
-                            kSafeTag));
+                            kSafeTag),
+                     true);
         } else if (result.hazards < kFieldSquares &&
                    vaultOf[static_cast<std::size_t>(firstWithTag[kSafeTag])] >= 0) {
             const int v = vaultOf[static_cast<std::size_t>(firstWithTag[kSafeTag])];
             MapFault(Format("the sector tagged %d that safe squares lead back to is sector %d, "
                             "the inner sector of square (%d, %d)",
-                            kSafeTag, firstWithTag[kSafeTag], v % kBoardSize, v / kBoardSize));
+                            kSafeTag, firstWithTag[kSafeTag], v % kBoardSize, v / kBoardSize),
+                     true);
         }
     }
 
@@ -258,13 +279,14 @@ struct Checker {
                                             "teleport line %d, tag %d, ",
                                             step, c, r, line, tag);
             if (target < 0) {
-                MapFault(from + "which no sector has: it leads nowhere");
+                MapFault(from + "which no sector has: it leads nowhere", true);
                 return;
             }
             if (tagCount[static_cast<std::size_t>(tag)] > 1) {
                 MapFault(from + Format("a tag that %d sectors have: the teleport lands in "
                                        "whichever has a destination first",
-                                       tagCount[static_cast<std::size_t>(tag)]));
+                                       tagCount[static_cast<std::size_t>(tag)]),
+                         true);
                 return;
             }
             const int next = vaultOf[static_cast<std::size_t>(target)];
@@ -272,7 +294,8 @@ struct Checker {
                 if (tag != kEndTag) {
                     MapFault(from + Format("for sector %d, which is neither a vault nor the end "
                                            "room (tagged %d)",
-                                           target, kEndTag));
+                                           target, kEndTag),
+                             true);
                 } else if (step < n) {
                     MapFault(from +
                              Format("into the end room after %d of the %d hazards", step, n));
@@ -299,6 +322,183 @@ struct Checker {
             square = next;
         }
     }
+
+    // Whether a teleport destination stands in each of the sectors the teleports lead to: the
+    // later hazards' inner sectors and every sector tagged for the safe squares or the end room.
+    // A point is in a sector when a ray from it crosses the sector's boundary an odd number of
+    // times; only the boundaries of the sectors asked about are walked, once per destination.
+    void CheckDestinations() {
+        std::vector<bool> asked(NumSectors, false);
+        for (unsigned s = 0; s < NumSectors; ++s) {
+            const int tag = LoadSector(Sectors, s).tag;
+            asked[s] = tag == kSafeTag || (tag == kEndTag && result.hazards > 0);
+        }
+        for (int r = kFieldFirst; r <= kFieldLast; ++r) {
+            for (int c = kFieldFirst; c <= kFieldLast; ++c) {
+                if (number[r][c] >= 2) {
+                    asked[static_cast<std::size_t>(InnerSector[r][c])] = true;
+                }
+            }
+        }
+        const auto sectorOf = [](int side) {
+            if (side < 0 || static_cast<unsigned>(side) >= NumSidedefs) {
+                return -1;
+            }
+            const int s = LoadSidedef(Sidedefs, static_cast<std::size_t>(side)).sector;
+            return s >= 0 && static_cast<unsigned>(s) < NumSectors ? s : -1;
+        };
+        // A boundary line of an asked sector: its ends and the asked sectors on its sides.
+        struct Edge {
+            int x1, y1, x2, y2, a, b;
+        };
+        std::vector<Edge> edges;
+        for (unsigned i = 0; i < NumLinedefs; ++i) {
+            const MapLinedef l = LoadLinedef(Linedefs, i);
+            int a = sectorOf(l.rightside), b = sectorOf(l.leftside);
+            if (a == b) {
+                continue;
+            }
+            a = a >= 0 && asked[static_cast<std::size_t>(a)] ? a : -1;
+            b = b >= 0 && asked[static_cast<std::size_t>(b)] ? b : -1;
+            if (a >= 0 || b >= 0) {
+                const MapVertex u = LoadVertex(Vertices, static_cast<std::size_t>(l.startvertex));
+                const MapVertex v = LoadVertex(Vertices, static_cast<std::size_t>(l.endvertex));
+                edges.push_back({u.x, u.y, v.x, v.y, a, b});
+            }
+        }
+        std::vector<bool> inside(NumSectors, false);
+        holdsDestination.assign(NumSectors, false);
+        std::vector<int> toggled;
+        for (unsigned i = 0; i < NumThings; ++i) {
+            const MapThing t = LoadThing(Things, i);
+            if (t.type != kTeleportDestination) {
+                continue;
+            }
+            for (const Edge &e : edges) {
+                if ((e.y1 > t.y) == (e.y2 > t.y)) {
+                    continue;
+                }
+                const double x = e.x1 + static_cast<double>(t.y - e.y1) * (e.x2 - e.x1) /
+                                            static_cast<double>(e.y2 - e.y1);
+                if (t.x >= x) {
+                    continue;
+                }
+                for (int s : {e.a, e.b}) {
+                    if (s >= 0) {
+                        inside[static_cast<std::size_t>(s)] = !inside[static_cast<std::size_t>(s)];
+                        toggled.push_back(s);
+                    }
+                }
+            }
+            for (int s : toggled) {
+                if (inside[static_cast<std::size_t>(s)]) {
+                    holdsDestination[static_cast<std::size_t>(s)] = true;
+                    inside[static_cast<std::size_t>(s)] = false;
+                }
+            }
+            toggled.clear();
+        }
+        const auto holds = [this](int sector) {
+            return holdsDestination[static_cast<std::size_t>(sector)];
+        };
+        for (int r = kFieldFirst; r <= kFieldLast; ++r) {
+            for (int c = kFieldFirst; c <= kFieldLast; ++c) {
+                if (number[r][c] >= 2 && !holds(InnerSector[r][c])) {
+                    Fault(c, r,
+                          Format("holds hazard %d, but no teleport destination stands in its "
+                                 "inner sector %d: the teleport of hazard %d leads nowhere",
+                                 number[r][c], InnerSector[r][c], number[r][c] - 1),
+                          true);
+                }
+            }
+        }
+        for (int tag : {static_cast<int>(kSafeTag), static_cast<int>(kEndTag)}) {
+            if (tag == kEndTag && result.hazards == 0) {
+                continue;
+            }
+            bool any = false, found = false;
+            for (unsigned s = 0; s < NumSectors && !found; ++s) {
+                if (LoadSector(Sectors, s).tag == tag) {
+                    any = true;
+                    found = holds(static_cast<int>(s));
+                }
+            }
+            if (any && !found) {
+                MapFault(Format("no teleport destination stands in a sector tagged %d: the "
+                                "teleport lines %s lead nowhere",
+                                tag, tag == kSafeTag ? "of safe squares" : "into the end room"),
+                         true);
+            }
+        }
+    }
+
+    // The exit gate: a sector next to every field square's door sector that a line lowers to
+    // its highest neighbour's floor. Up at the closed door floor while one of them is, it opens
+    // once the player has lowered every safe square's door sector.
+    void CheckGate() {
+        constexpr std::uint64_t kAll = (std::uint64_t{1} << kFieldSquares) - 1;
+        // By sector: the field squares (bit kFieldSize * (row - 1) + column - 1) whose door
+        // sector it borders.
+        std::vector<std::uint64_t> borders(NumSectors, 0);
+        std::vector<int> doorOf(NumSectors, -1);
+        for (int r = kFieldFirst; r <= kFieldLast; ++r) {
+            for (int c = kFieldFirst; c <= kFieldLast; ++c) {
+                doorOf[static_cast<std::size_t>(DoorSector[r][c])] =
+                    kFieldSize * (r - kFieldFirst) + c - kFieldFirst;
+            }
+        }
+        const auto sectorOf = [](int side) {
+            if (side < 0 || static_cast<unsigned>(side) >= NumSidedefs) {
+                return -1;
+            }
+            const int s = LoadSidedef(Sidedefs, static_cast<std::size_t>(side)).sector;
+            return s >= 0 && static_cast<unsigned>(s) < NumSectors ? s : -1;
+        };
+        // The gate's lowest neighbour other than a door sector: the floor it opens onto.
+        std::vector<int> lowestOther(NumSectors, kMaxTag);
+        for (unsigned i = 0; i < NumLinedefs; ++i) {
+            const MapLinedef l = LoadLinedef(Linedefs, i);
+            const int a = sectorOf(l.rightside), b = sectorOf(l.leftside);
+            if (a < 0 || b < 0 || a == b) {
+                continue;
+            }
+            for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
+                const int door = doorOf[static_cast<std::size_t>(from)];
+                if (door >= 0) {
+                    borders[static_cast<std::size_t>(to)] |= std::uint64_t{1} << door;
+                } else {
+                    int &lowest = lowestOther[static_cast<std::size_t>(to)];
+                    lowest = std::min<int>(lowest, Sector(from).floorheight);
+                }
+            }
+        }
+        int gate = -1;
+        for (unsigned i = 0; i < NumLinedefs && gate < 0; ++i) {
+            const MapLinedef l = LoadLinedef(Linedefs, i);
+            if (!LowersToHighestNeighbour(l.special) || l.tag == 0) {
+                continue;
+            }
+            for (unsigned s = 0; s < NumSectors && gate < 0; ++s) {
+                if (borders[s] == kAll && doorOf[s] < 0 && LoadSector(Sectors, s).tag == l.tag) {
+                    gate = static_cast<int>(s);
+                }
+            }
+        }
+        if (gate < 0) {
+            MapFault("has no exit gate: no sector next to every field square's door sector is "
+                     "lowered by a line to its highest neighbour's floor",
+                     true);
+            return;
+        }
+        const int floor = Sector(gate).floorheight;
+        const int ground = lowestOther[static_cast<std::size_t>(gate)];
+        if (floor < kClosedDoorFloor && (ground == kMaxTag || floor - ground <= kPlayerStep)) {
+            MapFault(Format("the exit gate, sector %d, stands open: its floor %d is within the %d "
+                            "units a player climbs of the floor %d beside it",
+                            gate, floor, kPlayerStep, ground),
+                     true);
+        }
+    }
 };
 
 } // namespace
@@ -311,6 +511,8 @@ DealCheck CheckDeal() {
     check.CheckSectors();
     check.CheckTeleports();
     check.CheckChain();
+    check.CheckDestinations();
+    check.CheckGate();
     return std::move(check.result);
 }
 

@@ -18,9 +18,14 @@ ByteExtents IndexExtents(const wdir::WadDir &dir) {
         }
     }
     const auto start = [&dir](int i) { return static_cast<std::int64_t>(dir.dirp[i].offset); };
-    std::sort(x.order.begin(), x.order.end(), [&start](int a, int b) {
+    const auto before = [&start](int a, int b) {
         return start(a) != start(b) ? start(a) < start(b) : a < b;
-    });
+    };
+    // A WAD's lumps mostly follow each other in directory order: then there is nothing to sort,
+    // and the index costs time linear in the entries.
+    if (!std::is_sorted(x.order.begin(), x.order.end(), before)) {
+        std::sort(x.order.begin(), x.order.end(), before);
+    }
     x.start.resize(x.order.size());
     x.end.resize(x.order.size());
     x.reach.resize(x.order.size());

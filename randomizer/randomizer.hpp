@@ -10,6 +10,7 @@
 
 #include "randomizer/board_format.hpp"
 #include "subs/maprecords.hpp"
+#include "subs/optiontable.hpp"
 #include "subs/subs.hpp"
 #include "wdir/wdir.hpp"
 
@@ -42,15 +43,18 @@ inline bool Failed() { return FirstProblem.status != kOk; }
 
 // What the option words ask of a run; ParseArguments settles it.
 struct RunOptions {
-    bool help = false;    // -h, -help: print the usage and do nothing else
-    bool version = false; // -version
-    bool verbose = false; // -v, -verbose: say what was dealt
-    bool check = false;   // -check: everything up to the write, then say the map is ready
-    int seed = -1;        // -seed N: 0 to 32767; -1 for the clock's seed
+    bool help = false;     // -h, -help: print the usage and do nothing else
+    bool version = false;  // -version
+    bool verbose = false;  // -v, -verbose: say what was dealt
+    bool check = false;    // -check: everything up to the write, then say the map is ready
+    int seed = -1;         // -seed N: 0 to 32767; -1 for the clock's seed
+    std::string countNote; // the note on a count clamped into 1 to 35, or empty
 };
 extern RunOptions Options;
-// The usage text, for -h and the manual page.
-extern const char *const kUsage;
+// The tool's option table, for its parser, its usage and the manual page's test.
+extern const std::span<const subs::OptionRow> OptionRows;
+// The usage text of -h, made from the rows.
+std::string Usage();
 
 // Settles Options, NCybers, wadname and maptarg from the arguments (argv[0] is the program):
 // option words anywhere, the positional arguments in their order. 0, or kBadArguments with a
@@ -60,8 +64,10 @@ int ParseArguments(int argc, char **argv);
 // 1 when a first argument reads as a file name rather than a count: it names an existing file,
 // holds a '/', or ends in '.' and letters ("mine.wad"; "12.5" stays a count).
 int LooksLikeFileName(const char *arg);
-// The hazard count a first argument gives, before the clamp.
-int CountFromArgument(const char *arg);
+// 1 and the hazard count before the clamp in *count when arg is a count word: a whole decimal
+// number, optionally signed, with nothing after it (saturated to int), or a non-empty start of
+// easy, medium or hard in any case; else 0, *count unchanged.
+int CountFromArgument(const char *arg, int *count);
 // The whole run with the clock's seed (or the one -seed gives); prints the problem, if any,
 // and returns the exit status.
 int Run(int argc, char **argv);
@@ -130,7 +136,7 @@ struct ByteExtents {
     std::vector<std::int64_t> end;   // by position
     std::vector<std::int64_t> reach; // by position: the largest end up to it
 };
-// The index of dir's entries, in O(n log n) for n entries.
+// The index of dir's entries: O(n) for n entries in the order of their offsets, else O(n log n).
 ByteExtents IndexExtents(const wdir::WadDir &dir);
 // An entry other than entry whose bytes overlap entry's, or -1 (also for an empty entry or an
 // index outside the directory); which one, when several do, is not specified. O(log n).
@@ -187,6 +193,9 @@ void SortThings();
 struct DealFault {
     int column = -1, row = -1; // the square, or -1 when the fault is the map's as a whole
     std::string text;          // what is wrong, with the numbers; begins "square (c, r) "
+    // A fault of the board's own sectors and lines that the deal relies on but never writes
+    // (a missing end room or exit gate, a tag two sectors share): no deal mends it.
+    bool layout = false;
 };
 struct DealCheck {
     int hazards = 0; // Cyberdemons on the field's squares
@@ -198,8 +207,10 @@ struct DealCheck {
 // For a map AnalyseBoard accepted: takes the Cyberdemons on the field as the hazards dealt and
 // checks everything a deal writes against them: every number on both sides of every inner line,
 // each field square's inner sector tag, door sector floor and tag, teleport line special and tag
-// and thing type, and the teleport chain from the first hazard to the end room in dealing order.
-// Linear in the map's records; changes nothing.
+// and thing type, the teleport chain from the first hazard to the end room in dealing order, and
+// the exit gate: a sector next to every field square's door sector, closed, that a line lowers to
+// its highest neighbour, so that it opens once every safe square's door sector is down. Linear
+// in the map's records; changes nothing.
 DealCheck CheckDeal();
 
 // ---- Dealing --------------------------------------------------------------------------------

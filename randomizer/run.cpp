@@ -1,4 +1,6 @@
 // The tool's command line and the run's spine: options, arguments, load, check, deal, write.
+#include <strings.h>
+
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 
 #include "global/global.hpp"
 #include "randomizer/randomizer.hpp"
+#include "subs/optiontable.hpp"
 
 namespace randomizer {
 
@@ -20,44 +23,83 @@ namespace {
 constexpr int kMinCybers = 1;
 } // namespace
 
-const char *const kUsage =
-    "usage: grimloft [options] [COUNT|LEVEL] [WAD] [MAP]\n"
-    "Deals a new game of hidden Cyberdemons onto a board map, in place.\n"
-    "  COUNT|LEVEL  how many Cyberdemons: 1 to 35, or a level: e (8), m (14), h (18);\n"
-    "               12 when not given\n"
-    "  WAD          the board WAD, GRIMLOFT.WAD when not given (mkgrimloft makes one);\n"
-    "               a name that does not end in .wad, in any case, gets .WAD\n"
-    "  MAP          the board map, MAP01 when not given; its first five characters count\n"
-    "  -seed N      deal what the clock's seed N deals (0 to 32767), to repeat a game\n"
-    "  -v, -verbose say what was dealt\n"
-    "  -check       check the map is a board level, and deal and write nothing\n"
-    "  -h, -help    this text\n"
-    "  -version     the version\n"
-    "Options take one dash or two and may stand anywhere; -5 is a count.\n"
-    "Exit status: 0 done, 1 bad arguments, 2 the file cannot be opened, read or written,\n"
-    "3 not a usable WAD, 4 not a board level.\n";
+namespace {
 
-int CountFromArgument(const char *arg) {
-    switch (std::tolower(static_cast<unsigned char>(arg[0]))) {
-    case 'e':
-        return kEasyCybers;
-    case 'm':
-        return kMediumCybers;
-    case 'h':
-        return kHardCybers;
-    default: {
-        // Reads as atoi does, without its undefined overflow: out-of-range values saturate.
-        const long v = std::strtol(arg, nullptr, 10);
-        return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+enum RowId : int {
+    kCountRow,
+    kWadRow,
+    kMapRow,
+    kSeedRow,
+    kVerboseRow,
+    kCheckRow,
+    kHelpRow,
+    kVersionRow
+};
+
+} // namespace
+
+const subs::OptionRow kOptionRows[] = {
+    {kCountRow, "COUNT|LEVEL", nullptr, nullptr,
+     "how many Cyberdemons: a whole number from 1 to 35, or a level: easy (8),\n"
+     "medium (14) or hard (18), or the start of one (e, Med); 12 when not given",
+     subs::kArgumentRow},
+    {kWadRow, "WAD", nullptr, nullptr,
+     "the board WAD, GRIMLOFT.WAD when not given (mkgrimloft makes one); a name\n"
+     "with an extension (.wad, .v2) is used as typed, one without gets .WAD",
+     subs::kArgumentRow},
+    {kMapRow, "MAP", nullptr, nullptr,
+     "the board map, MAP01 when not given; its first five characters count", subs::kArgumentRow},
+    {kSeedRow, "seed", "N", "a number from 0 to 32767",
+     "deal what the clock's seed N deals (0 to 32767), to repeat a game"},
+    {kVerboseRow, "v|verbose", nullptr, nullptr, "say what was dealt"},
+    {kCheckRow, "check", nullptr, nullptr,
+     "check the map is a board level, and deal and write nothing; it only reads\n"
+     "the file, which may be its one argument (grimloft -check WAD)"},
+    {kHelpRow, "h|help", nullptr, nullptr, "this text", subs::kOptionEndsLine},
+    {kVersionRow, "version", nullptr, nullptr, "the version", subs::kOptionEndsLine},
+};
+const std::span<const subs::OptionRow> OptionRows{kOptionRows};
+
+std::string Usage() {
+    return "usage: grimloft [options] [--] [COUNT|LEVEL] [WAD] [MAP]\n"
+           "Deals a new game of hidden Cyberdemons onto a board map, in place.\n" +
+           subs::OptionUsage(OptionRows) +
+           "Options take one dash or two and may stand anywhere; -5 is a count, and -- ends the\n"
+           "options. A count outside 1 to 35 is dealt as 1 or 35, with a note.\n"
+           "Exit status: 0 done, 1 bad arguments, 2 the file cannot be opened, read or written,\n"
+           "3 not a usable WAD, 4 not a board level.\n";
+}
+
+int CountFromArgument(const char *arg, int *count) {
+    const std::size_t n = std::strlen(arg);
+    // A level: a start of its word, in any case ("e", "Med", "HARD").
+    struct Level {
+        const char *word;
+        int count;
+    };
+    for (const Level &l :
+         {Level{"easy", kEasyCybers}, Level{"medium", kMediumCybers}, Level{"hard", kHardCybers}}) {
+        if (n > 0 && n <= std::strlen(l.word) && strncasecmp(arg, l.word, n) == 0) {
+            *count = l.count;
+            return 1;
+        }
     }
+    // A whole decimal number, optionally signed, with nothing after it.
+    const std::size_t digits = n > 0 && (arg[0] == '-' || arg[0] == '+') ? 1 : 0;
+    if (n == digits || subs::NumsOnly(arg + digits) == 0) {
+        return 0;
     }
+    // Any number of digits: out-of-range values saturate, the clamp then settles them.
+    const long long v = std::strtoll(arg, nullptr, 10);
+    *count = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+    return 1;
 }
 
 int LooksLikeFileName(const char *arg) {
     if (std::strchr(arg, '/') != nullptr || subs::KindAt(arg) != subs::kNothingAt) {
         return 1;
     }
-    // An extension of letters: "mine.wad" is a file, "12.5" a count.
+    // An extension of letters: "mine.wad" is a file, "12.5" no count and no file either.
     const char *dot = std::strrchr(arg, '.');
     if (dot == nullptr || dot[1] == '\0') {
         return 0;
@@ -85,39 +127,42 @@ int SeedFromWord(const char *word) {
     return v <= kMaxSeed ? v : -1;
 }
 
-// Sorts the option words out of argv into Options and the rest into positional, in order.
-int ParseOptionWords(int argc, char **argv, std::vector<const char *> &positional) {
-    for (int i = 1; i < argc; ++i) {
-        const char *word = argv[i];
-        if (subs::IsOptionWord(word) == 0) {
-            positional.push_back(word);
-        } else if (subs::IsOption(word, "h") != 0 || subs::IsOption(word, "help") != 0) {
-            // The help asked for is all the run does: the rest of the line is not looked at.
+// Sorts the words of argv into Options and the positional arguments, in order, by the rows.
+int ParseOptionWords(int argc, char **argv, std::vector<std::string> &positional) {
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    subs::OptionLine line;
+    if (const subs::Problem p = subs::ParseOptionLine(OptionRows, words, line);
+        p.status != subs::kExitOk) {
+        Fail(kBadArguments, p.text);
+        return kBadArguments;
+    }
+    for (const subs::GivenOption &o : line.options) {
+        switch (o.row->id) {
+        case kHelpRow:
             Options.help = true;
-            return kOk;
-        } else if (subs::IsOption(word, "version") != 0) {
+            break;
+        case kVersionRow:
             Options.version = true;
-            return kOk;
-        } else if (subs::IsOption(word, "v") != 0 || subs::IsOption(word, "verbose") != 0) {
+            break;
+        case kVerboseRow:
             Options.verbose = true;
-        } else if (subs::IsOption(word, "check") != 0) {
+            break;
+        case kCheckRow:
             Options.check = true;
-        } else if (subs::IsOption(word, "seed") != 0) {
-            if (i + 1 >= argc) {
-                Fail(kBadArguments, std::string(word) + " needs a number from 0 to 32767");
-                return kBadArguments;
-            }
-            Options.seed = SeedFromWord(argv[++i]);
+            break;
+        case kSeedRow:
+            Options.seed = SeedFromWord(o.argument.c_str());
             if (Options.seed < 0) {
-                Fail(kBadArguments, std::string(word) + " takes a number from 0 to 32767, not \"" +
-                                        argv[i] + "\"");
+                Fail(kBadArguments,
+                     o.word + " takes a number from 0 to 32767, not \"" + o.argument + "\"");
                 return kBadArguments;
             }
-        } else {
-            Fail(kBadArguments, std::string("unknown option ") + word);
-            return kBadArguments;
+            break;
+        default:
+            break;
         }
     }
+    positional = line.arguments;
     return kOk;
 }
 
@@ -128,29 +173,43 @@ int ParseArguments(int argc, char **argv) {
     std::strcpy(wadname, "GRIMLOFT.WAD");
     NCybers = kDefaultCybers;
     Options = {};
-    std::vector<const char *> args;
+    std::vector<std::string> args;
     if (ParseOptionWords(argc, argv, args) != kOk || Options.help || Options.version) {
         return FirstProblem.status;
     }
-    // A check deals no count, so its one word may be the file: grimloft -check board.wad.
-    if (Options.check && args.size() == 1 && LooksLikeFileName(args[0]) != 0) {
+    // A check deals no count, so its one word, when it is no count, is the file: grimloft
+    // -check board.wad, or -check board for board.WAD.
+    if (int ignored = 0; Options.check && args.size() == 1 &&
+                         (LooksLikeFileName(args[0].c_str()) != 0 ||
+                          CountFromArgument(args[0].c_str(), &ignored) == 0)) {
         args.insert(args.begin(), "12");
     }
+    int count = 12;
     // A file named first would be read as a count, and the default file dealt instead.
-    if (!args.empty() && LooksLikeFileName(args[0]) != 0) {
-        Fail(kBadArguments, std::string("\"") + args[0] +
+    if (!args.empty() && LooksLikeFileName(args[0].c_str()) != 0) {
+        Fail(kBadArguments, "\"" + args[0] +
                                 "\" is a file name, but the count comes first: grimloft COUNT "
                                 "WAD [MAP]");
         return kBadArguments;
     }
+    if (!args.empty() && CountFromArgument(args[0].c_str(), &count) == 0) {
+        Fail(kBadArguments, "\"" + args[0] +
+                                "\" is no count: give a whole number from 1 to 35, or a level: "
+                                "easy, medium or hard");
+        return kBadArguments;
+    }
     if (args.size() > 2) {
-        if (std::strlen(args[2]) >= sizeof maptarg) {
+        if (args[2].size() >= sizeof maptarg) {
             Fail(kBadArguments, "the map name is longer than 15 characters");
             return kBadArguments;
         }
-        std::strcpy(maptarg, args[2]);
+        std::strcpy(maptarg, args[2].c_str());
     }
     if (args.size() > 1) {
+        if (!args[1].empty() && args[1].back() == '/') {
+            Fail(kBadArguments, "\"" + args[1] + "\" is a folder; give the board WAD file");
+            return kBadArguments;
+        }
         const std::string name = subs::WadFileName(args[1]);
         if (name.size() >= sizeof wadname) {
             Fail(kBadArguments,
@@ -159,10 +218,13 @@ int ParseArguments(int argc, char **argv) {
         }
         std::strcpy(wadname, name.c_str());
     }
-    if (!args.empty()) {
-        NCybers = CountFromArgument(args[0]);
+    NCybers = count < kMinCybers ? kMinCybers : count > kMaxCybers ? kMaxCybers : count;
+    if (NCybers != count) {
+        Options.countNote =
+            args[0] +
+            (count > kMaxCybers ? " is more than the board holds" : " is fewer than one") +
+            ": dealing " + std::to_string(NCybers);
     }
-    NCybers = NCybers < kMinCybers ? kMinCybers : NCybers > kMaxCybers ? kMaxCybers : NCybers;
     return kOk;
 }
 
@@ -187,11 +249,14 @@ int RunWithSeed(int argc, char **argv, std::uint32_t seed) {
         return FirstProblem.status;
     }
     if (Options.help) {
-        std::fputs(kUsage, stdout);
+        std::fputs(Usage().c_str(), stdout);
         return subs::FinishOutput("grimloft", kOk);
     }
     if (Options.version) {
         return subs::FinishOutput("grimloft", subs::PrintVersion("grimloft"));
+    }
+    if (!Options.countNote.empty()) {
+        subs::ReportProblem("grimloft", {kBadArguments, Options.countNote});
     }
     if (Options.seed >= 0) {
         seed = static_cast<std::uint32_t>(Options.seed);

@@ -104,7 +104,11 @@ void ReadGrimloft() {
     if (opened.status != kOk) {
         std::string why = file.Why();
         if (file.Failure() == wdir::OpenFailure::kOpen && file.Error() == ENOENT) {
-            why += Format(" (make one with: mkgrimloft %s)", wadname);
+            // A board under a name close to the one typed is what the user meant to open;
+            // making a second one beside it is not.
+            const std::string nearby = subs::NameNearby(wadname);
+            why = nearby.empty() ? why + Format(" (make one with: mkgrimloft %s)", wadname)
+                                 : "no such file; " + nearby + " is here";
         }
         FailFile(opened.status, why);
         return;

@@ -1,11 +1,8 @@
 // File helpers: length, path split and status, input, safe writes, moves, the demo version.
-#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -69,20 +66,16 @@ constexpr std::size_t kWorkingPath = 256;
 // The canonical absolute form of path. A path that does not exist yet (a new target) is
 // resolved through its parent directory, which must exist.
 bool Canonical(const std::string &path, std::string *out) {
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved) != nullptr) {
-        *out = resolved;
+    if (RealPath(path.c_str(), out) == 0) {
         return true;
     }
     const std::size_t slash = path.find_last_of('/');
     const std::string parent =
         slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
     const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (last.empty() || last == "." || last == ".." ||
-        realpath(parent.c_str(), resolved) == nullptr) {
+    if (last.empty() || last == "." || last == ".." || RealPath(parent.c_str(), out) != 0) {
         return false;
     }
-    *out = resolved;
     if (out->back() != '/') {
         out->push_back('/');
     }
@@ -136,7 +129,7 @@ void GetString(char *buf) {
 }
 
 int GetFileData(const char *path, FileData *fd) {
-    if (stat(path, &fd->status) != 0) {
+    if (StatusAt(path, &fd->status) != 0) {
         std::memset(&fd->status, 0, sizeof fd->status);
     }
     const PathSplit s = SplitPath(path);
@@ -153,11 +146,15 @@ int GetFileData(const char *path, FileData *fd) {
 }
 
 int GetDEMO1Version(char *name) {
-    // The tools' name for a WAD: a dot in a directory name is no extension ("./fs2/DOOM2"),
-    // and "freedoom2.wad" is kept as it stands on a case-sensitive file system. The result is
-    // never more than four characters longer.
+    // The tools' name for a WAD: a name with an extension is the file typed ("doom2.wad",
+    // "map.v2"), a bare one gets .WAD, and a dot in a directory name is no extension
+    // ("./fs2/DOOM2"). The result is never more than four characters longer.
     const std::string wad = WadFileName(name);
     std::memcpy(name, wad.c_str(), wad.size() + 1);
+    return GetDEMO1VersionOfFile(name);
+}
+
+int GetDEMO1VersionOfFile(const char *name) {
     wdir::WadFile file;
     file.Open(name, wdir::OpenMode::kRead);
     // A FIFO or device is no WAD to look in, and is never waited on.
@@ -212,13 +209,12 @@ std::size_t SafeWrite(const void *data, std::size_t size, std::size_t count, std
 
 int MoveFile(const char *source, const char *target, int move) {
     struct stat from;
-    if (stat(source, &from) != 0) {
+    if (StatusAt(source, &from) != 0) {
         return -1;
     }
     if (S_ISDIR(from.st_mode)) {
         return -3;
     }
-    const timespec times[2] = {from.st_atim, from.st_mtim};
     if (std::strlen(source) >= kWorkingPath) {
         return -1;
     }
@@ -233,7 +229,7 @@ int MoveFile(const char *source, const char *target, int move) {
     }
     // Into a directory: the file keeps its whole name there, however long.
     struct stat to;
-    if (stat(target, &to) == 0 && S_ISDIR(to.st_mode)) {
+    if (StatusAt(target, &to) == 0 && S_ISDIR(to.st_mode)) {
         if (dst.empty() || !IsSeparator(dst.back())) {
             dst.push_back('/');
         }
@@ -249,7 +245,7 @@ int MoveFile(const char *source, const char *target, int move) {
     const bool samePath = Canonical(src, &canonicalSrc) && Canonical(dst, &canonicalDst) &&
                           strcasecmp(canonicalSrc.c_str(), canonicalDst.c_str()) == 0;
     const bool sameInode =
-        stat(dst.c_str(), &to) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino;
+        StatusAt(dst.c_str(), &to) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino;
     if (samePath || sameInode) {
         std::fclose(in);
         return -4;
@@ -268,7 +264,7 @@ int MoveFile(const char *source, const char *target, int move) {
         std::fclose(in);
         return copied;
     }
-    utimensat(AT_FDCWD, dst.c_str(), times, 0);
+    CopyFileTimes(from, dst.c_str());
     std::fclose(in);
     if (move != 0) {
         std::remove(source);

@@ -68,6 +68,12 @@ inline constexpr std::int16_t kRaiseFloorW1 = 5;
 inline constexpr std::int16_t kLowerToLowestW1 = 38;
 inline constexpr std::int16_t kExitW1 = 52;
 inline constexpr std::int16_t kLowerToHighestWR = 83;
+// The other lines that lower a floor to its highest neighbour's, and those that lower it fast to
+// 8 above it.
+inline constexpr std::int16_t kLowerToHighestW1 = 19, kLowerToHighestSR = 45,
+                              kLowerToHighestS1 = 102;
+inline constexpr std::int16_t kFastLowerToHighestW1 = 36, kFastLowerToHighestSR = 70,
+                              kFastLowerToHighestS1 = 71, kFastLowerToHighestWR = 98;
 inline constexpr std::int16_t kTeleportWR = 97;
 inline constexpr std::int16_t kRaiseFloorS1 = 101;
 inline constexpr std::int16_t kFastDoorOpenWR = 105;

@@ -1,7 +1,10 @@
-// Lump and file names: Str8, marker conversion, and forcing a file name's extension.
+// Lump and file names: Str8, marker conversion, a file name's extension, and names nearby.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <strings.h>
+#include <vector>
 
 #include "global/global.hpp"
 #include "subs/subs.hpp"
@@ -63,18 +66,51 @@ void AddExt(char *name, const char *ext) {
 }
 
 std::string WadFileName(std::string_view name) {
-    const std::size_t slash = name.find_last_of("/\\");
-    const std::size_t component = slash == std::string_view::npos ? 0 : slash + 1;
-    const std::size_t dot = name.find_last_of('.');
-    if (dot != std::string_view::npos && dot >= component && name.size() - dot == 4 &&
-        strncasecmp(name.data() + dot, ".wad", 4) == 0) {
-        return std::string(name);
+    // Only '/' separates folders here: this is the name of a file on this system.
+    const std::size_t slash = name.find_last_of('/');
+    const std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    if (last.empty()) {
+        return std::string(name); // "" or a folder ("sub/"): no file name to extend
     }
-    std::string out(name);
-    out.resize(out.size() + 5, '\0');
-    AddExt(out.data(), ".WAD");
-    out.resize(std::strlen(out.c_str()));
-    return out;
+    const std::size_t dot = last.find_last_of('.');
+    if (dot != std::string_view::npos && dot + 1 < last.size() &&
+        std::all_of(last.begin() + static_cast<std::ptrdiff_t>(dot) + 1, last.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        })) {
+        return std::string(name); // "map.v2", "old.bak", "doom2.wad": the file typed
+    }
+    // A final '.' is an empty extension: "x." gives "x.WAD", not "x..WAD".
+    return std::string(name) + (last.back() == '.' ? "WAD" : ".WAD");
+}
+
+std::string NameNearby(const std::string &missing) {
+    const std::size_t slash = missing.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : missing.substr(0, slash + 1);
+    const std::string want = slash == std::string::npos ? missing : missing.substr(slash + 1);
+    if (want.empty()) {
+        return "";
+    }
+    const std::string withWad = want + ".wad";
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string n = it->path().filename().string();
+        std::error_code kindError;
+        if (n == want || !std::filesystem::is_regular_file(it->path(), kindError)) {
+            continue; // a folder of the name is no WAD to point at
+        }
+        if (strcasecmp(n.c_str(), want.c_str()) == 0 ||
+            strcasecmp(n.c_str(), withWad.c_str()) == 0) {
+            found.push_back(n);
+        }
+    }
+    if (found.empty()) {
+        return "";
+    }
+    // The folder's order is the file system's; the smallest name makes the message repeatable.
+    const std::string first = *std::min_element(found.begin(), found.end());
+    return slash == std::string::npos ? first : folder + first;
 }
 
 } // namespace subs

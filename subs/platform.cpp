@@ -1,11 +1,14 @@
 // The toolkit's platform layer: what the system says of files and paths, advisory locks,
-// syncing to storage, advice on large blocks, and the calls that replace a file safely.
+// syncing to storage, advice on large blocks, the calls that replace a file safely, and running
+// a program with its output captured.
 #include <fcntl.h>
 #include <setjmp.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -13,8 +16,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "subs/subs.hpp"
+
+extern char **environ;
 
 namespace subs {
 
@@ -301,6 +309,90 @@ int SyncFileAt(const char *path, mode_t mode) {
 }
 
 int CloseFile(int fd) { return close(fd); }
+
+int StatusAt(const char *path, struct stat *status) { return stat(path, status); }
+
+int RealPath(const char *path, std::string *out) {
+    char *real = realpath(path, nullptr);
+    if (real == nullptr) {
+        return -1;
+    }
+    *out = real;
+    std::free(real);
+    return 0;
+}
+
+int CopyFileTimes(const struct stat &from, const char *path) {
+    const timespec times[2] = {from.st_atim, from.st_mtim};
+    return utimensat(AT_FDCWD, path, times, 0);
+}
+
+int RunCaptured(const std::vector<std::string> &argv, std::string &log) {
+    int pipefd[2];
+    if (pipe(pipefd) != 0) {
+        log = std::strerror(errno);
+        return -1;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipefd[1], 2);
+    // The child keeps the pipe as its output only.
+    posix_spawn_file_actions_addclose(&actions, pipefd[0]);
+    posix_spawn_file_actions_addclose(&actions, pipefd[1]);
+    std::vector<char *> args;
+    for (const std::string &a : argv) {
+        args.push_back(const_cast<char *>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    // The stopping signals are held back until the child is known to the handler that kills
+    // it, so no signal leaves it running on; the child itself starts with the mask of before.
+    const HeldSignals held = HoldStopSignals();
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setsigmask(&attr, &held.before);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, args[0], &actions, &attr, args.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned == 0) {
+        subs::StopChildOnSignal(pid);
+    }
+    ReleaseStopSignals(held);
+    close(pipefd[1]);
+    if (spawned != 0) {
+        close(pipefd[0]);
+        log = std::strerror(spawned);
+        return -1;
+    }
+    char buf[4096];
+    for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) != 0;) {
+        if (n > 0) {
+            log.append(buf, static_cast<std::size_t>(n));
+        } else if (errno != EINTR) {
+            break;
+        }
+    }
+    close(pipefd[0]);
+    // Waited for without reaping first, so its number cannot pass to another process while the
+    // handler may still kill it.
+    siginfo_t info{};
+    while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    const HeldSignals reaping = HoldStopSignals();
+    subs::StopChildOnSignal(0);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    ReleaseStopSignals(reaping);
+    if (WIFEXITED(status)) {
+        return WEXITSTATUS(status);
+    }
+    log.append("killed by signal ").append(std::to_string(WTERMSIG(status)));
+    return -1;
+}
 
 int RenameIntoPlace(const char *from, const char *to) {
     if (std::rename(from, to) != 0) {

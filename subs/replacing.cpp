@@ -30,7 +30,7 @@ PendingFile pending[kMaxPending];
 volatile std::sig_atomic_t childToStop = 0;
 bool handlersInstalled = false;
 
-// The set of the stopping signals, for blocking them around a change to the table.
+// The set of the stopping signals, blocked while the handler runs.
 sigset_t StopSet() {
     sigset_t set;
     sigemptyset(&set);
@@ -44,16 +44,13 @@ sigset_t StopSet() {
 // file or a rename half done; a signal that came meanwhile takes effect at the end.
 class SignalsHeld {
 public:
-    SignalsHeld() {
-        const sigset_t set = StopSet();
-        pthread_sigmask(SIG_BLOCK, &set, &old_);
-    }
-    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+    SignalsHeld() : held_(HoldStopSignals()) {}
+    ~SignalsHeld() { ReleaseStopSignals(held_); }
     SignalsHeld(const SignalsHeld &) = delete;
     SignalsHeld &operator=(const SignalsHeld &) = delete;
 
 private:
-    sigset_t old_;
+    HeldSignals held_;
 };
 
 void RemovePendingThenStop(int sig) {

@@ -15,6 +15,9 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include "subs/records.hpp"
+#include "wdir/records.hpp"
+
 namespace subs {
 
 // ---- Assertion and allocation --------------------------------------------------------------
@@ -96,10 +99,15 @@ void ConvertMarker(char *name);
 // components). The buffer must have room for ext.
 void AddExt(char *name, const char *ext);
 
-// The name a tool opens for a WAD the user typed: as typed when the last component's extension
-// is ".wad" in any case (case-sensitive file systems hold "doom2.wad"), else with ".WAD" put on
-// the last component as AddExt does ("board" and "board.bak" give "board.WAD").
+// The name a tool opens for a WAD the user typed: as typed when the last component (after the
+// last '/') has an extension, a '.' and letters or digits ("map.v2", "doom2.wad"), or when it is
+// empty ("", "sub/"); else with ".WAD" appended ("board" gives "board.WAD", "x." "x.WAD").
 std::string WadFileName(std::string_view name);
+// For a file name that is missing: a regular file in its folder whose name is the missing one
+// in another case, or the missing one plus ".wad" in any case ("board.wad" for "board.WAD",
+// "map.v2.wad" for "map.v2"), with the missing name's folder; "" when there is none. The
+// smallest such name when there are several, so the message is the same on every run.
+std::string NameNearby(const std::string &missing);
 
 // ---- Level names ---------------------------------------------------------------------------
 
@@ -113,23 +121,6 @@ int IsDMap(const char *name);  // either form
 int LevelNumber(const char *name);
 
 // ---- Lump ranges ---------------------------------------------------------------------------
-
-} // namespace subs
-namespace wdir {
-struct WadDir; // the survey reads a directory; wdir's header needs nothing from here
-}
-namespace subs {
-
-// A stretch of directory indices, start and end inclusive. In a level table num is the level
-// number; in a section table it is the slot (0 to 3).
-struct LumpRange {
-    std::int32_t num;
-    std::int32_t len;
-    std::int32_t start;
-    std::int32_t end;
-};
-inline constexpr int kLevelRecords = 64;  // records of every level table GetRanges fills
-inline constexpr int kSectionRecords = 4; // records of every section table, slots 0 to 3
 
 // Makes one record span nothing: num 0, len 0, start 0, end -1.
 void InitRng(LumpRange *r);
@@ -232,14 +223,6 @@ void DOSTranslate(const char *src, char *dst);
 // The reverse of DOSTranslate: '@', '#' and '$' become '[', '\\' and ']'. dst may be src.
 void DOSUnTranslate(const char *src, char *dst);
 
-// One record of a category list. The list stores the three integers for its client.
-struct DTex {
-    std::int32_t code;
-    char name[24]; // always terminated: AddDTex keeps the first 23 characters of a longer name
-    std::int32_t aux1;
-    std::int32_t aux2;
-};
-
 // Appends a record to the list (*dt, *ndt), which owns its block; the block grows to exactly
 // *ndt + 1 records. Aborts with the library's assertion when it cannot grow.
 void AddDTex(DTex **dt, std::int32_t *ndt, std::int32_t code, const char *name, std::int32_t aux1,
@@ -309,6 +292,8 @@ int GetFileData(const char *path, FileData *fd);
 // notice when the file or the lump is missing. name is rewritten to the file it opens,
 // WadFileName's, and needs room for four more characters.
 int GetDEMO1Version(char *name);
+// GetDEMO1Version of the file at path exactly as given, with the same notices.
+int GetDEMO1VersionOfFile(const char *path);
 // 1 when path can be opened for reading, else 0.
 int Exists(const char *path);
 // Writes count elements of size bytes; the count when all were written, 0 after a short write.
@@ -359,6 +344,17 @@ int WriteDurably(int fd, mode_t mode, std::span<const std::uint8_t> bytes);
 int SyncFileAt(const char *path, mode_t mode);
 // Closes a descriptor CreateFileBeside gave; 0 or -1.
 int CloseFile(int fd);
+// The status of the file at path, links followed, into status; 0, or -1 with errno set.
+int StatusAt(const char *path, struct stat *status);
+// The canonical absolute form of an existing path, every link resolved, into out; 0, or -1
+// with errno set and out unchanged.
+int RealPath(const char *path, std::string *out);
+// Gives the file at path the access and modification times of the status from; 0 or -1.
+int CopyFileTimes(const struct stat &from, const char *path);
+// Runs argv (argv[0] a path, no shell) with standard input from /dev/null and its standard
+// output and error captured into log; gives its exit status, or -1 when it could not be started
+// or was killed, log then saying why. A stopping signal meanwhile kills it (StopChildOnSignal).
+int RunCaptured(const std::vector<std::string> &argv, std::string &log);
 // The first regular, executable file called program in the ':'-separated search list, as the
 // shell finds commands, as an absolute path (a relative entry is taken from the current folder);
 // "" if none. An unset or empty list means "/usr/bin:/bin", and an empty entry or "." is

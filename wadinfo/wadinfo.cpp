@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "global/global.hpp"
+#include "subs/optiontable.hpp"
 #include "subs/subs.hpp"
 #include "wdir/wadfile.hpp"
 #include "wdir/wdir.hpp"
@@ -19,81 +20,64 @@ namespace wadinfo {
 
 namespace {
 
-// The option words. A new listing is a member of Listings, a row here and a step of ListFile.
-// A row's label and help make its line of the usage text; a row without a label shares the
-// line of the row before it.
-struct OptionRow {
-    const char *word;
-    int sense; // 0 for '-', 1 for '+', -1 for either
-    void (*apply)(Options *, int sense);
-    const char *label; // as the usage shows it, or null
-    const char *help;  // its lines after the first begin where the first line's text begins
+// The ids of the rows; a listing's id is its bit in Listings::asked.
+enum RowId : int {
+    kDirRow = 0,
+    kTypesRow,
+    kRangesRow,
+    kBoardRow,
+    kDemoRow,
+    kListingRows, // the rows before this one are listings
+    kSingleRow = kListingRows,
+    kDoubleRow,
+    kHelpRow,
+    kVersionRow,
+    kFileRow,
 };
-const OptionRow kOptions[] = {
-    {"dir", 0, [](Options *o, int) { o->listings.dir = true; }, "-dir",
-     "every entry's name, offset and length (the default)"},
-    {"types", 0, [](Options *o, int) { o->listings.types = true; }, "-types",
+
+// The first listing row is the one printed when none is asked for.
+constexpr int kDefaultListing = kDirRow;
+
+} // namespace
+
+// A new listing is a row here, an id before kListingRows and a step of ListFile.
+const subs::OptionRow kOptionRows[] = {
+    {kFileRow, "FILE", nullptr, nullptr, "a WAD file, named as it is: nothing is added to the name",
+     subs::kArgumentRow},
+    {kDirRow, "dir", nullptr, nullptr, "every entry's name, offset and length (the default)"},
+    {kTypesRow, "types", nullptr, nullptr,
      "every entry's index, name, class code and class: data, map, texture,\n"
      "pnames, sound, music, graphic or other"},
-    {"ranges", 0, [](Options *o, int) { o->listings.ranges = true; }, "-ranges",
+    {kRangesRow, "ranges", nullptr, nullptr,
      "the levels and the sprite, patch and flat sections, as directory indices"},
-    {"board", 0, [](Options *o, int) { o->listings.board = true; }, "-board",
+    {kBoardRow, "board", nullptr, nullptr,
      "each map's board as the grimloft tool sees it, whether its numbers agree with\n"
      "the Cyberdemons around them, and whether the rest of its deal is whole"},
-    {"demo", 0, [](Options *o, int) { o->listings.demo = true; }, "-demo",
-     "the game version of the file's DEMO1 lump"},
+    {kDemoRow, "demo", nullptr, nullptr, "the game version of the file's DEMO1 lump"},
     // '-' turns a marker setting off again, for a WADINFO variable that turns it on.
-    {"single", -1, [](Options *, int sense) { global::SingleMarker = sense; }, "+single",
-     "read two-letter markers (SS_START) as one-letter ones (S_START)"},
-    {"double", -1, [](Options *, int sense) { global::DoubleMarker = sense; }, "+double",
-     "read one-letter markers (S_START) as two-letter ones (SS_START)"},
-    {"h", 0, [](Options *o, int) { o->help = true; }, "-h, -help", "this text"},
-    {"help", 0, [](Options *o, int) { o->help = true; }, nullptr, nullptr},
-    {"version", 0, [](Options *o, int) { o->version = true; }, "-version", "the version"},
+    {kSingleRow, "single", nullptr, nullptr,
+     "read two-letter markers (SS_START) as one-letter ones (S_START)", subs::kOptionPlus},
+    {kDoubleRow, "double", nullptr, nullptr,
+     "read one-letter markers (S_START) as two-letter ones (SS_START)", subs::kOptionPlus},
+    {kHelpRow, "h|help", nullptr, nullptr, "this text", subs::kOptionEndsLine},
+    {kVersionRow, "version", nullptr, nullptr, "the version", subs::kOptionEndsLine},
 };
-// The rows before this index are the listings and marker settings, the rest the queries about
-// the tool; each group's labels are padded to one column.
-constexpr std::size_t kFirstQueryRow = 7;
+const std::span<const subs::OptionRow> OptionRows{kOptionRows};
 
-// The usage text: the options' lines from kOptions between a fixed head and tail.
+namespace {
+
+// The usage text: the rows' lines between a fixed head and tail.
 std::string Usage() {
-    std::string text =
-        "usage: wadinfo [-dir] [-types] [-ranges] [-board] [-demo] [+single | +double] FILE...\n"
-        "Lists what is in each WAD FILE.\n";
-    const auto group = [&text](std::size_t from, std::size_t to) {
-        std::size_t width = 0;
-        for (std::size_t i = from; i < to; ++i) {
-            if (kOptions[i].label != nullptr) {
-                width = std::max(width, std::strlen(kOptions[i].label));
-            }
-        }
-        const std::string indent(2 + width + 2, ' ');
-        for (std::size_t i = from; i < to; ++i) {
-            const OptionRow &r = kOptions[i];
-            if (r.label == nullptr) {
-                continue;
-            }
-            std::string label = r.label;
-            label.resize(width + 2, ' ');
-            text += "  " + label;
-            for (const char *h = r.help; *h != '\0'; ++h) {
-                text += *h;
-                if (*h == '\n') {
-                    text += indent;
-                }
-            }
-            text += '\n';
-        }
-    };
-    group(0, kFirstQueryRow);
-    group(kFirstQueryRow, std::size(kOptions));
-    text +=
-        "Options are '-' or '--' and a letter, or '+' and a word; the words of the environment\n"
-        "variable WADINFO come before the command line's. Any other word is a FILE: one that\n"
-        "begins with '/' is an absolute path, and '-5' or '-' are names too.\n"
-        "Exit status: 0 done, 1 bad arguments, 2 a file could not be opened or read,\n"
-        "3 a board's deal is not whole (-board).\n";
-    return text;
+    return "usage: wadinfo [-dir] [-types] [-ranges] [-board] [-demo] [+single | +double] [--] "
+           "FILE...\n"
+           "Lists what is in each WAD FILE.\n" +
+           subs::OptionUsage(OptionRows) +
+           "Options are '-' or '--' and a letter, or '+' and a word; the words of the environment\n"
+           "variable WADINFO come before the command line's. Any other word is a FILE: one that\n"
+           "begins with '/' is an absolute path, '-5' and '-' are names too, and so is every word\n"
+           "after --.\n"
+           "Exit status: 0 done, 1 bad arguments, 2 a file could not be opened or read,\n"
+           "3 a board's deal is not whole (-board).\n";
 }
 
 // The lines of "%5d %-8s %d %s\n", formatted by hand into blocks: through printf, a listing of
@@ -168,30 +152,28 @@ void PrintRanges(const wdir::WadDir *wdd) {
     global::Verbose = verbose;
 }
 
-// The -demo line. The query opens the file itself, by the name the tools give a WAD; a file
-// that cannot be opened is an error here, not "version 0". 0, or the problem's status after a
-// line on stderr.
+// Prints the problem after what is already listed, so the two streams keep their order in
+// one terminal; gives its status.
+int Complain(const subs::Problem &problem) {
+    std::fflush(stdout);
+    return subs::ReportProblem("wadinfo", problem);
+}
+
+// The -demo line, of the very file the other listings read. A file that cannot be opened is
+// an error here, not "version 0". 0, or the problem's status after a line on stderr.
 int ListDemoVersion(const std::string &path) {
-    const std::string name = subs::WadFileName(path);
     wdir::WadFile file;
-    const subs::Problem opened = file.Open(name, wdir::OpenMode::kRead);
-    if (file.Failure() == wdir::OpenFailure::kOpen ||
-        file.Failure() == wdir::OpenFailure::kNotRegular ||
+    const subs::Problem opened = file.Open(path, wdir::OpenMode::kRead);
+    if (file.Failure() == wdir::OpenFailure::kOpen) {
+        return Complain({opened.status, path + ": cannot open for its DEMO1 version: " +
+                                            std::strerror(file.Error())});
+    }
+    if (file.Failure() == wdir::OpenFailure::kNotRegular ||
         file.Failure() == wdir::OpenFailure::kLock) {
-        std::fflush(stdout);
-        if (file.Failure() == wdir::OpenFailure::kOpen) {
-            std::fprintf(stderr, "wadinfo: %s: cannot open for its DEMO1 version: %s\n",
-                         name.c_str(), std::strerror(file.Error()));
-        } else {
-            subs::ReportProblem("wadinfo", opened);
-        }
-        return opened.status;
+        return Complain(opened);
     }
     file.Close();
-    // Room for the four characters the query may add.
-    std::vector<char> query(path.begin(), path.end());
-    query.resize(query.size() + 5, '\0');
-    std::printf("%s: DEMO1 version %d\n", path.c_str(), subs::GetDEMO1Version(query.data()));
+    std::printf("%s: DEMO1 version %d\n", path.c_str(), subs::GetDEMO1VersionOfFile(path.c_str()));
     return subs::kExitOk;
 }
 
@@ -206,59 +188,37 @@ const char *ClassWord(int code) {
 }
 
 int ParseOptions(int argc, char **argv, Options *options) {
+    // The environment's words first, as the toolkit's front end gathers them.
     subs::FreeCommandLine();
     subs::CopyEnvironmentCLArgs("WADINFO", argc, argv);
-    // Absolute paths begin with '/', which the parser would take for an option prefix, and a
-    // '-' without a letter after it ("-5", "-") is no option in the tools' style: keep them out
-    // of its words and put them back in their places among the files afterwards.
-    std::vector<std::string> words(subs::clstrs, subs::clstrs + subs::nclstrs);
-    const auto isFile = [](const std::string &w) {
-        return w[0] == '/' || (w[0] == '-' && subs::IsOptionWord(w.c_str()) == 0);
-    };
-    subs::FreeDynStr(&subs::clstrs, &subs::nclstrs);
-    for (const std::string &w : words) {
-        if (!isFile(w)) {
-            subs::AddDynStr(&subs::clstrs, &subs::nclstrs, w.c_str());
-        }
-    }
-    subs::ParseCommandLine(-1, -1);
-
-    int status = subs::kExitOk;
-    for (std::int32_t i = 0; i < subs::nclopts; ++i) {
-        const char *word = subs::cloptions[i];
-        const int sense = subs::cloptsense[i];
-        const OptionRow *row = nullptr;
-        for (const OptionRow &r : kOptions) {
-            if (strcasecmp(word, r.word) == 0 && (r.sense < 0 || r.sense == sense)) {
-                row = &r;
-                break;
-            }
-        }
-        if (row == nullptr) {
-            // Shown as typed when one word was just this option ("--frob" stays "--frob").
-            std::string shown = std::string(sense == 0 ? "-" : "+") + word;
-            for (const std::string &w : words) {
-                if (sense == 0 && subs::IsOptionWord(w.c_str()) != 0 &&
-                    std::strcmp(subs::OptionName(w.c_str()), word) == 0) {
-                    shown = w;
-                }
-            }
-            status = subs::UnknownOption("wadinfo", shown.c_str());
-            break;
-        }
-        row->apply(options, sense);
-    }
-
-    std::int32_t nextparam = 0;
-    for (const std::string &w : words) {
-        if (isFile(w)) {
-            options->files.push_back(w);
-        } else if (w[0] != '-' && w[0] != '+') {
-            options->files.push_back(subs::clfiles[nextparam++]);
-        }
-    }
+    const std::vector<std::string> words(subs::clstrs, subs::clstrs + subs::nclstrs);
     subs::FreeCommandLine();
-    return status;
+    subs::OptionLine line;
+    // One word may carry several names ("-dir+single"), as the toolkit's front end reads
+    // them, so a WADINFO variable written for it still works.
+    if (const subs::Problem p = subs::ParseOptionLine(OptionRows, words, line, subs::kJoinedNames);
+        p.status != subs::kExitOk) {
+        return subs::ArgumentError("wadinfo", p.text.c_str());
+    }
+    for (const subs::GivenOption &o : line.options) {
+        const int id = o.row->id;
+        if (id < kListingRows) {
+            options->listings.asked |= 1u << id;
+        } else if (id == kSingleRow) {
+            global::SingleMarker = o.sense;
+        } else if (id == kDoubleRow) {
+            global::DoubleMarker = o.sense;
+        } else if (id == kHelpRow) {
+            options->help = true;
+        } else if (id == kVersionRow) {
+            options->version = true;
+        }
+    }
+    if (options->listings.asked == 0) {
+        options->listings.asked = 1u << kDefaultListing;
+    }
+    options->files = line.arguments;
+    return subs::kExitOk;
 }
 
 int ListFile(const std::string &path, const Listings &listings) {
@@ -267,8 +227,13 @@ int ListFile(const std::string &path, const Listings &listings) {
     // Without a directory there is nothing to list; a directory cut short is listed as far as
     // it goes before the problem is told.
     if (opened.status != subs::kExitOk && file.Failure() != wdir::OpenFailure::kShortDir) {
-        subs::ReportProblem("wadinfo", opened);
-        return opened.status;
+        if (file.Failure() == wdir::OpenFailure::kOpen && file.Error() == ENOENT) {
+            // The file meant may be there under another case, or with ".wad".
+            if (const std::string nearby = subs::NameNearby(path); !nearby.empty()) {
+                return Complain({opened.status, path + ": no such file; " + nearby + " is here"});
+            }
+        }
+        return Complain(opened);
     }
     // The patch-WAD set holds the file, as in any client of the library; it is a view of the
     // opened file's directory, valid until the file is closed.
@@ -277,31 +242,29 @@ int ListFile(const std::string &path, const Listings &listings) {
     std::free(global::pdir.dirp);
     global::pdir = file.Dir();
 
-    if (listings.dir) {
+    if (listings.Has(kDirRow)) {
         wdir::PrintDir(&global::pdir);
     }
-    if (listings.types) {
+    if (listings.Has(kTypesRow)) {
         PrintTypes(&global::pdir);
     }
-    if (listings.ranges) {
+    if (listings.Has(kRangesRow)) {
         PrintRanges(&global::pdir);
     }
     int boards = subs::kExitOk;
-    if (listings.board) {
+    if (listings.Has(kBoardRow)) {
         boards = PrintBoards(path);
     }
     wdir::InitDir(&global::pdir);
     global::pst = nullptr;
     file.Close();
     int status = subs::kExitOk;
-    if (listings.demo) {
+    if (listings.Has(kDemoRow)) {
         status = ListDemoVersion(path);
     }
     if (opened.status != subs::kExitOk) {
-        std::fflush(stdout);
-        subs::ReportProblem("wadinfo", opened);
         // The file's own problem is the one its status tells.
-        status = opened.status;
+        status = Complain(opened);
     }
     // A file that could not be read whole says more than a board found broken in it.
     return status != subs::kExitOk ? status : boards;
@@ -326,10 +289,7 @@ int Main(int argc, char **argv) {
     if (options.files.empty()) {
         return subs::ArgumentError("wadinfo", "no WAD file given");
     }
-    Listings listings = options.listings;
-    if (!listings.dir && !listings.types && !listings.ranges && !listings.board && !listings.demo) {
-        listings.dir = true;
-    }
+    const Listings &listings = options.listings;
     int status = subs::kExitOk;
     for (const std::string &file : options.files) {
         if (options.files.size() > 1) {

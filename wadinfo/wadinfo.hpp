@@ -2,20 +2,23 @@
 // WAD files. Library code, so tests call what the tool runs.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
+#include "subs/optiontable.hpp"
 #include "subs/subs.hpp"
 
 namespace wadinfo {
 
-// What to print for each file, in this order.
+// The tool's option table, for its parser, its usage and the manual page's test; a listing
+// row's id is its bit in Listings::asked.
+extern const std::span<const subs::OptionRow> OptionRows;
+
+// What to print for each file, in the order of ListFile's steps.
 struct Listings {
-    bool dir = false;
-    bool types = false;
-    bool ranges = false;
-    bool board = false;
-    bool demo = false;
+    unsigned asked = 0; // one bit per listing row, by its id
+    bool Has(int id) const { return (asked >> id & 1u) != 0; }
 };
 
 struct Options {
@@ -26,7 +29,8 @@ struct Options {
 };
 
 // Settles the options from the environment variable WADINFO and argv, and sets SingleMarker
-// or DoubleMarker as asked. 0, or 1 after printing a line on stderr for an unknown option.
+// or DoubleMarker as asked; the first listing row when no listing is asked for. 0, or 1 after
+// printing a line on stderr for an unknown option.
 int ParseOptions(int argc, char **argv, Options *options);
 // The word of a class code of ResourceType: "data" for 1 to "other" for 8.
 const char *ClassWord(int code);

@@ -1,8 +1,6 @@
 // The WAD opener every tool uses: kind checks, lock, header and directory, one wording per fault.
 #include "wdir/wadfile.hpp"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -75,7 +73,7 @@ subs::Problem WadFile::Open(const std::string &path, OpenMode mode, double lockW
     st_ = fdopen(fd, update ? "r+b" : "rb");
     if (st_ == nullptr) {
         error_ = errno;
-        close(fd);
+        subs::CloseFile(fd);
         return Refuse(OpenFailure::kOpen, subs::kExitFileError,
                       std::string("cannot open: ") + std::strerror(error_));
     }

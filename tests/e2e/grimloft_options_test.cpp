@@ -54,7 +54,7 @@ TEST_F(GrimloftCommandLine, OptionWordsAndMistakesChangeNoFile) {
         std::string out; // the whole of standard output, or its start for the usage
         std::string err; // a piece of standard error; empty: nothing there
     } cases[] = {
-        {{"-h"}, 0, "usage: grimloft [options] [COUNT|LEVEL] [WAD] [MAP]\n", ""},
+        {{"-h"}, 0, "usage: grimloft [options] [--] [COUNT|LEVEL] [WAD] [MAP]\n", ""},
         {{"-help"}, 0, "usage: grimloft", ""},
         {{"--help"}, 0, "usage: grimloft", ""},
         {{"5", "mine", "--HELP"}, 0, "usage: grimloft", ""},
@@ -64,7 +64,10 @@ TEST_F(GrimloftCommandLine, OptionWordsAndMistakesChangeNoFile) {
         {{"-frob"}, 1, "", "grimloft: unknown option -frob" + hint},
         {{"--frob", "-h"}, 1, "", "grimloft: unknown option --frob" + hint},
         {{"5", "mine", "-x"}, 1, "", "grimloft: unknown option -x" + hint},
-        {{"-5", "mine", "-check"}, 0, "mine.WAD: MAP01: a board level, ready to deal\n", ""},
+        {{"-5", "mine", "-check"},
+         0,
+         "mine.WAD: MAP01: a board level, ready to deal\n",
+         "grimloft: -5 is fewer than one: dealing 1\n"},
         {{"-check"}, 0, "GRIMLOFT.WAD: MAP01: a board level, ready to deal\n", ""},
         {{"--check", "e", "GRIMLOFT"},
          0,
@@ -114,14 +117,14 @@ TEST_F(GrimloftCommandLine, OptionWordsAndMistakesChangeNoFile) {
     }
 }
 
-TEST_F(GrimloftCommandLine, CountsThatLookLikeOptionsOrNumbersStillDeal) {
+TEST_F(GrimloftCommandLine, OptionsAnywhereAndTheSeedRepeatsADeal) {
     struct Case {
         std::vector<std::string> args;
         std::string out;
         int hazards;
     } cases[] = {
-        {{"-5", "mine", "-seed", "3", "-v"}, "mine.WAD: MAP01: dealt 1 Cyberdemon (seed 3)\n", 1},
-        {{"12.5", "mine", "--seed", "0", "--verbose"},
+        {{"1", "mine", "-seed", "3", "-v"}, "mine.WAD: MAP01: dealt 1 Cyberdemon (seed 3)\n", 1},
+        {{"--seed", "0", "--verbose", "--", "12", "mine"},
          "mine.WAD: MAP01: dealt 12 Cyberdemons (seed 0)\n",
          12},
         {{"-v", "m", "mine", "-seed", "32767"},
@@ -158,30 +161,110 @@ TEST_F(GrimloftCommandLine, MissingDefaultFileSaysHowToMakeOne) {
     EXPECT_EQ(Snapshot(dir), before);
 }
 
-// A case-sensitive file system holds "x.wad" and "x.WAD" as two files.
-TEST_F(GrimloftCommandLine, WadNamesKeepAWadExtensionInAnyCase) {
-    std::filesystem::create_directory(tmp.file("d.v2"));
-    for (const char *name : {"x.wad", "x.Wad", "x.WAD", "d.v2/x.WAD"}) {
+// Every word for the count, as the first argument before a board: what it deals, or the one
+// line that refuses it before any file is opened.
+TEST_F(GrimloftCommandLine, CountWordsDealWhatTheySayOrAreRefused) {
+    const auto refused = [](const std::string &word) {
+        return "grimloft: \"" + word +
+               "\" is no count: give a whole number from 1 to 35, or a level: easy, medium or "
+               "hard (grimloft -h for help)\n";
+    };
+    struct Case {
+        std::string word;
+        int status;
+        int hazards;     // dealt onto mine.WAD; 0 when refused
+        std::string err; // the whole of standard error
+    } cases[] = {
+        {"1", 0, 1, ""},
+        {"35", 0, 35, ""},
+        {"+20", 0, 20, ""},
+        {"007", 0, 7, ""},
+        {"e", 0, 8, ""},
+        {"E", 0, 8, ""},
+        {"easy", 0, 8, ""},
+        {"m", 0, 14, ""},
+        {"Med", 0, 14, ""},
+        {"MEDIUM", 0, 14, ""},
+        {"h", 0, 18, ""},
+        {"hA", 0, 18, ""},
+        {"HARD", 0, 18, ""},
+        {"0", 0, 1, "grimloft: 0 is fewer than one: dealing 1\n"},
+        {"-5", 0, 1, "grimloft: -5 is fewer than one: dealing 1\n"},
+        {"36", 0, 35, "grimloft: 36 is more than the board holds: dealing 35\n"},
+        {"99999999999", 0, 35, "grimloft: 99999999999 is more than the board holds: dealing 35\n"},
+        {"MAP01", 1, 0, refused("MAP01")},
+        {"help", 1, 0, refused("help")},
+        {"abc", 1, 0, refused("abc")},
+        {"x12", 1, 0, refused("x12")},
+        {"-?", 1, 0, refused("-?")},
+        {"1e3", 1, 0, refused("1e3")},
+        {"12abc", 1, 0, refused("12abc")},
+        {"", 1, 0, refused("")},
+        {" 7", 1, 0, refused(" 7")},
+        {"12.5", 1, 0, refused("12.5")},
+        {"Expert", 1, 0, refused("Expert")},
+        {"hurry", 1, 0, refused("hurry")},
+        {"easyx", 1, 0, refused("easyx")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("[" + c.word + "]");
+        const auto before = Snapshot(dir);
+        const ProcessResult r = Grimloft({c.word, "mine"});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+        const auto after = Snapshot(dir);
+        if (c.hazards == 0) {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        EXPECT_EQ(CheckDeal(after.at("mine.WAD")).hazards, c.hazards);
+        EXPECT_EQ(after.at("GRIMLOFT.WAD"), before.at("GRIMLOFT.WAD"));
+    }
+    // A refused word is refused before the file is looked at: a missing one is not reported.
+    const ProcessResult r = Grimloft({"abc", "missing"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, refused("abc"));
+}
+
+// The name typed is the file dealt: only a name without an extension gets .WAD.
+TEST_F(GrimloftCommandLine, WadNamesAreUsedAsTyped) {
+    std::filesystem::create_directory(tmp.file("a.b"));
+    std::filesystem::create_directory(tmp.file("dir"));
+    for (const char *name : {"x.wad", "x.Wad", "x.WAD", "x.v2", "x.bak", "a.b/x.WAD", "y.wad"}) {
         ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, "-bare", tmp.file(name)}).status, 0);
     }
     struct Case {
-        const char *typed, *dealt;
+        const char *typed, *dealt; // dealt: nullptr when the run is refused
+        int status;
+        std::string err;
     } cases[] = {
-        {"x.wad", "x.wad"}, {"x.Wad", "x.Wad"}, {"x.WAD", "x.WAD"},
-        {"x", "x.WAD"},     {"x.bak", "x.WAD"}, {"d.v2/x", "d.v2/x.WAD"},
+        {"x", "x.WAD", 0, ""},
+        {"x.wad", "x.wad", 0, ""},
+        {"x.Wad", "x.Wad", 0, ""},
+        {"x.v2", "x.v2", 0, ""},
+        {"x.bak", "x.bak", 0, ""},
+        {"./a.b/x", "a.b/x.WAD", 0, ""},
+        {"dir/", nullptr, 1,
+         "grimloft: \"dir/\" is a folder; give the board WAD file (grimloft -h for help)\n"},
+        // y.WAD is missing; the board beside it is named, and no second one suggested.
+        {"y", nullptr, 2, "grimloft: y.WAD: no such file; y.wad is here\n"},
+        {"./Y.WAD", nullptr, 2, "grimloft: ./Y.WAD: no such file; ./y.wad is here\n"},
+        {"z", nullptr, 2,
+         "grimloft: z.WAD: cannot open for update: No such file or directory (make one with: "
+         "mkgrimloft z.WAD)\n"},
     };
     int count = 2;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
         const auto before = Snapshot(dir);
         ++count;
-        const ProcessResult r = Grimloft({std::to_string(count), c.typed, "-v"});
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, std::string(c.dealt) + ": MAP01: dealt " + std::to_string(count) +
-                             " Cyberdemons (seed " + r.out.substr(r.out.find("(seed ") + 6));
+        const ProcessResult r = Grimloft({std::to_string(count), c.typed});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
         const auto after = Snapshot(dir);
         for (const auto &[name, bytes] : after) {
-            if (name == c.dealt) {
+            if (c.dealt != nullptr && name == c.dealt) {
                 EXPECT_EQ(CheckDeal(bytes).hazards, count);
             } else {
                 EXPECT_EQ(bytes, before.at(name)) << name << " changed";
@@ -191,7 +274,7 @@ TEST_F(GrimloftCommandLine, WadNamesKeepAWadExtensionInAnyCase) {
 }
 
 TEST_F(GrimloftCommandLine, MkgrimloftNamesItsFileAsGrimloftOpensIt) {
-    for (const char *typed : {"my.wad", "plain", "old.bak"}) {
+    for (const char *typed : {"my.wad", "plain", "old.bak", "map.v2"}) {
         SCOPED_TRACE(typed);
         ASSERT_EQ(RunIn(dir, {MKGRIMLOFT_BIN, "-bare", typed}).status, 0);
         const ProcessResult r = Grimloft({"5", typed, "-v"});
@@ -201,7 +284,8 @@ TEST_F(GrimloftCommandLine, MkgrimloftNamesItsFileAsGrimloftOpensIt) {
     }
     EXPECT_TRUE(std::filesystem::exists(tmp.file("my.wad")));
     EXPECT_TRUE(std::filesystem::exists(tmp.file("plain.WAD")));
-    EXPECT_TRUE(std::filesystem::exists(tmp.file("old.WAD")));
+    EXPECT_TRUE(std::filesystem::exists(tmp.file("old.bak")));
+    EXPECT_TRUE(std::filesystem::exists(tmp.file("map.v2")));
 }
 
 // ---- Runs at overlapping times ----------------------------------------------------------------

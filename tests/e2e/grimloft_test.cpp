@@ -49,15 +49,22 @@ TEST_F(GrimloftRun, DealsEachLevelAndCountConsistently) {
     struct Case {
         std::string arg;
         int hazards;
-    } cases[] = {{"e", 8},   {"m", 14},  {"h", 18}, {"1", 1},
-                 {"35", 35}, {"12", 12}, {"0", 1},  {"77", 35}};
+        std::string err; // the note on a count the board cannot take as it is
+    } cases[] = {{"e", 8, ""},
+                 {"m", 14, ""},
+                 {"h", 18, ""},
+                 {"1", 1, ""},
+                 {"35", 35, ""},
+                 {"12", 12, ""},
+                 {"0", 1, "grimloft: 0 is fewer than one: dealing 1\n"},
+                 {"77", 35, "grimloft: 77 is more than the board holds: dealing 35\n"}};
     const Bytes fresh = ReadFile(wad);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arg);
         const ProcessResult r = Deal({c.arg, wad});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.err, c.err);
         const Bytes dealt = ReadFile(wad);
         ExpectOnlyDealFieldsChanged(fresh, dealt);
         const DealReport rep = CheckDeal(dealt);
@@ -91,7 +98,7 @@ TEST_F(GrimloftRun, SecondRunLeavesOnlyTheSecondDeal) {
 
 TEST_F(GrimloftRun, AddsTheWadExtensionAndMatchesTheMapOnFiveCharacters) {
     const std::string base = tmp.file("BOARD");
-    ASSERT_EQ(Deal({"3", tmp.file("BOARD.bak"), "map01xyz"}).status, 0);
+    ASSERT_EQ(Deal({"3", base, "map01xyz"}).status, 0);
     EXPECT_EQ(CheckDeal(ReadFile(base + ".WAD")).hazards, 3);
 }
 

@@ -1,14 +1,19 @@
-// The manual pages: each renders without a warning, and names every option and argument its
-// tool's -h text lists, so the two cannot drift apart.
+// The manual pages: each renders without a warning, and names every option and argument of its
+// tool's option table, so the two cannot drift apart.
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <sstream>
+#include <set>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "mkgrimloft/mkgrimloft.hpp"
+#include "randomizer/randomizer.hpp"
+#include "subs/optiontable.hpp"
 #include "support/peers.hpp"
 #include "support/support.hpp"
+#include "wadinfo/wadinfo.hpp"
 
 using namespace testsupport;
 
@@ -49,45 +54,45 @@ TEST(ManualPages, RenderCleanly) {
     }
 }
 
-TEST(ManualPages, NameEveryOptionAndArgumentOfTheUsage) {
-    for (const Page &p : Pages()) {
-        SCOPED_TRACE(p.tool);
-        const ProcessResult usage = testsupport::Run({p.binary, "-h"});
+// Each tool's option table is the one source: the -h text shows every row's label, and the
+// page names every spelling and every argument of every row.
+TEST(ManualPages, NameEveryRowOfTheOptionTable) {
+    const struct Tool {
+        Page page;
+        std::span<const subs::OptionRow> rows;
+    } tools[] = {
+        {Pages()[0], randomizer::OptionRows},
+        {Pages()[1], mkgrimloft::OptionRows},
+        {Pages()[2], wadinfo::OptionRows},
+    };
+    for (const Tool &t : tools) {
+        SCOPED_TRACE(t.page.tool);
+        const ProcessResult usage = testsupport::Run({t.page.binary, "-h"});
         ASSERT_EQ(usage.status, 0);
-        const std::string page = Text(p.file);
-        // The lines that describe one item start with two spaces and the item: "-seed N",
-        // "-v, -verbose", "+single", "COUNT|LEVEL"; its words run up to the first that is
-        // neither an option nor an argument in capitals.
-        int items = 0;
-        std::istringstream lines(usage.out);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.size() < 3 || line.compare(0, 2, "  ") != 0 || line[2] == ' ') {
-                continue;
+        const std::string page = Text(t.page.file);
+        EXPECT_GE(t.rows.size(), 3u);
+        std::set<std::size_t> helpColumns;
+        for (const subs::OptionRow &row : t.rows) {
+            const std::string label = subs::OptionLabel(row);
+            const std::size_t at = usage.out.find("\n  " + label + "  ");
+            ASSERT_NE(at, std::string::npos) << label << " is not in the -h text";
+            helpColumns.insert(usage.out.find_first_not_of(' ', at + 3 + label.size()) - at - 1);
+            const bool argument = (row.flags & subs::kArgumentRow) != 0;
+            const bool plus = (row.flags & subs::kOptionPlus) != 0;
+            for (const std::string &name : subs::OptionNames(row)) {
+                // roff spells a minus sign \-.
+                const std::string shown = argument ? name : (plus ? "+" : "\\-") + name;
+                EXPECT_NE(page.find(shown), std::string::npos)
+                    << shown << " is not in " << t.page.file;
             }
-            std::istringstream words(line);
-            bool any = false;
-            for (std::string w; words >> w;) {
-                if (w.back() == ',') {
-                    w.pop_back();
-                }
-                const bool option = w.size() > 1 && (w[0] == '-' || w[0] == '+') &&
-                                    std::isalpha(static_cast<unsigned char>(w[1]));
-                const bool argument =
-                    w.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ|") == std::string::npos;
-                if (!option && !argument) {
-                    break;
-                }
-                any = true;
-                // roff spells a minus sign \-; "COUNT|LEVEL" is two names.
-                std::istringstream names(w[0] == '-' ? "\\" + w : w);
-                for (std::string name; std::getline(names, name, '|');) {
-                    EXPECT_NE(page.find(name), std::string::npos)
-                        << name << " is not in " << p.file;
-                }
+            if (row.argument != nullptr) {
+                EXPECT_NE(page.find(row.argument), std::string::npos)
+                    << row.argument << " is not in " << t.page.file;
             }
-            items += any ? 1 : 0;
         }
-        EXPECT_GE(items, 3) << "the usage lists no items:\n" << usage.out;
+        EXPECT_EQ(helpColumns.size(), 1u) << "the help does not start in one column";
+        // "--" ends the options in every tool, and each page says so.
+        EXPECT_NE(page.find("\\-\\-"), std::string::npos) << t.page.file;
     }
 }
 

@@ -277,6 +277,17 @@ TEST_F(WadinfoTest, OptionWordsAndMistakesChangeNoFile) {
         {{"good.wad", "--frob"}, 1, "", "wadinfo: unknown option --frob" + hint},
         {{"+frob", "good.wad"}, 1, "", "wadinfo: unknown option +frob" + hint},
         {{"-dir-frob", "good.wad"}, 1, "", "wadinfo: unknown option -frob" + hint},
+        {{"-dir+frob", "good.wad"}, 1, "", "wadinfo: unknown option +frob" + hint},
+        {{"-dir+single", "good.wad"}, 0, good, ""},
+        // After "--" every word is a file, whatever it begins with.
+        {{"--", "good.wad"}, 0, good, ""},
+        {{"--", "-5"}, 0, five, ""},
+        {{"-dir", "--", "-x.wad"},
+         2,
+         "",
+         "wadinfo: -x.wad: cannot open: No such file or directory\n"},
+        {{"--", "--frob"}, 2, "", "wadinfo: --frob: cannot open: No such file or directory\n"},
+        {{"--", "--"}, 2, "", "wadinfo: --: cannot open: No such file or directory\n"},
         {{"-5"}, 0, five, ""},
         {{"--dir", "good.wad"}, 0, good, ""},
         {{"+single", "good.wad"}, 0, good, ""},
@@ -307,25 +318,39 @@ TEST_F(WadinfoTest, OptionWordsAndMistakesChangeNoFile) {
     }
 }
 
-TEST_F(WadinfoTest, DemoVersionOpensTheNameTheToolsGiveAWad) {
+// Every listing, -demo too, reads the file named exactly as typed; a missing one whose name
+// differs only in case, or lacks ".wad", points at the file that is there.
+TEST_F(WadinfoTest, NamesAreListedAsTyped) {
     const std::string dir = tmp.path().string();
-    std::filesystem::create_directory(tmp.path() / "d.v2");
-    Write("low.wad", MakeWad({{"DEMO1", {109}}}));
-    Write("d.v2/G.WAD", MakeWad({{"DEMO1", {107}}}));
-    Write("G.bak", MakeWad({{"DEMO1", {106}}})); // G.WAD is the version file: missing here
+    std::filesystem::create_directory(tmp.path() / "a.b");
+    std::filesystem::create_directory(tmp.path() / "dir");
+    struct File {
+        const char *name;
+        int version;
+    } files[] = {{"x", 6},     {"x.wad", 7}, {"x.Wad", 8}, {"x.v2", 9},
+                 {"x.bak", 6}, {"a.b/x", 7}, {"y.wad", 8}};
+    for (const File &f : files) {
+        Write(f.name, MakeWad({{"DEMO1", {static_cast<std::uint8_t>(100 + f.version)}}}));
+    }
     struct Case {
-        std::string file;
+        std::string typed;
         int status;
         std::string out, err;
     } cases[] = {
-        {"low.wad", 0, "low.wad: DEMO1 version 9\n", ""},
-        {"./d.v2/G.WAD", 0, "./d.v2/G.WAD: DEMO1 version 7\n", ""},
-        {"G.bak", 2, "",
-         "wadinfo: G.WAD: cannot open for its DEMO1 version: No such file or directory\n"},
+        {"x", 0, "x: DEMO1 version 6\n", ""},
+        {"x.wad", 0, "x.wad: DEMO1 version 7\n", ""},
+        {"x.Wad", 0, "x.Wad: DEMO1 version 8\n", ""},
+        {"x.v2", 0, "x.v2: DEMO1 version 9\n", ""},
+        {"x.bak", 0, "x.bak: DEMO1 version 6\n", ""},
+        {"./a.b/x", 0, "./a.b/x: DEMO1 version 7\n", ""},
+        {"dir/", 2, "", "wadinfo: dir/: is a directory, not a WAD file\n"},
+        {"y", 2, "", "wadinfo: y: no such file; y.wad is here\n"},
+        {"Y.WAD", 2, "", "wadinfo: Y.WAD: no such file; y.wad is here\n"},
+        {"z", 2, "", "wadinfo: z: cannot open: No such file or directory\n"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.file);
-        const ProcessResult r = RunIn(dir, {WADINFO_BIN, "-demo", c.file}, {{"WADINFO", ""}});
+        SCOPED_TRACE(c.typed);
+        const ProcessResult r = RunIn(dir, {WADINFO_BIN, "-demo", c.typed}, {{"WADINFO", ""}});
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, c.err);

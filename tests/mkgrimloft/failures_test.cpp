@@ -97,11 +97,13 @@ TEST(MkgrimloftFailures, ANodeBuilderThatFailsLiesOrIsKilledNeverCostsTheOldBoar
         {"is killed", "kill -KILL $$", "killed by signal 9"},
         {"writes nothing and exits 0", "exit 0", "it wrote no WAD"},
         {"writes half a WAD and exits 0", "head -c 4000 \"$5\" > \"$4\"",
-         "its output is damaged, most likely by a full disk: its directory ("},
+         "its output is damaged, most likely by a full disk: directory runs past the end of the "
+         "file"},
         {"claims 2^31 entries and exits 0",
          "cat \"$5\" > \"$4\"\nprintf '\\000\\000\\000\\200' | dd of=\"$4\" bs=1 seek=4 "
          "conv=notrunc 2>/dev/null",
-         "its output is damaged, most likely by a full disk: its directory (2147483648 entries"},
+         "its output is damaged, most likely by a full disk: directory runs past the end of the "
+         "file: the header claims 2147483648 entries"},
         {"copies the board without nodes and exits 0", "cat \"$5\" > \"$4\"",
          "its output is damaged, most likely by a full disk: its SEGS lump is empty"},
     };

@@ -12,6 +12,7 @@
 
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "subs/subs.hpp"
+#include "support/board_check.hpp"
 #include "support/support.hpp"
 #include "support/texture_view.hpp"
 
@@ -198,7 +199,7 @@ TEST(MkgrimloftTool, RefusesAnIwadItCannotReadAndWritesNothing) {
 }
 
 TEST(MkgrimloftTool, ArgumentsInTheSharedOptionStyle) {
-    const std::string usage = mkgrimloft::kUsage;
+    const std::string usage = mkgrimloft::Usage();
     const std::string version = std::string("mkgrimloft ") + subs::kVersion + "\n";
     const auto refused = [](const std::string &text) {
         return "mkgrimloft: " + text + " (mkgrimloft -h for help)\n";
@@ -245,29 +246,51 @@ TEST(MkgrimloftTool, ArgumentsInTheSharedOptionStyle) {
     }
 }
 
-TEST(MkgrimloftTool, AWadExtensionInAnyCaseIsKeptAndOtherNamesGetWad) {
+// The name typed is the file written; only a bare name gets .WAD, and a folder is refused.
+TEST(MkgrimloftTool, NamesAreUsedAsTyped) {
     const struct Case {
-        std::string typed, written;
+        std::string typed, written; // written: "" when refused
+        std::string err;
     } cases[] = {
-        {"x.wad", "x.wad"}, {"x.Wad", "x.Wad"},     {"x.WAD", "x.WAD"},         {"x", "x.WAD"},
-        {"x.bak", "x.WAD"}, {"d.v/x", "d.v/x.WAD"}, {"d.v/x.wad", "d.v/x.wad"},
+        {"x", "x.WAD", ""},
+        {"x.wad", "x.wad", ""},
+        {"x.Wad", "x.Wad", ""},
+        {"x.v2", "x.v2", ""},
+        {"x.bak", "x.bak", ""},
+        {"./a.b/x", "a.b/x.WAD", ""},
+        {"a.b/x.wad", "a.b/x.wad", ""},
+        // y.wad is there: a bare "y" is y.WAD, a file of its own, and y.wad stays as it was.
+        {"y", "y.WAD", ""},
+        {"dir/", "", "dir/: is a folder; give the file to write (mkgrimloft -h for help)"},
+        {"a.b/", "", "a.b/: is a folder; give the file to write (mkgrimloft -h for help)"},
+        {"dir", "", "dir.WAD: is a folder; give the file to write (mkgrimloft -h for help)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
         TempDir dir;
-        std::filesystem::create_directory(dir.path() / "d.v");
-        const ProcessResult r = testsupport::Run({MKGRIMLOFT_BIN, "-bare", dir.file(c.typed)});
-        ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out.rfind(dir.file(c.written) + ": MAP01: board written", 0), 0u) << r.out;
-        EXPECT_TRUE(std::filesystem::is_regular_file(dir.file(c.written)));
-        // The same name reaches the same file in grimloft.
-        const ProcessResult dealt = testsupport::Run({GRIMLOFT_BIN, "5", dir.file(c.typed)});
-        EXPECT_EQ(dealt.status, 0) << dealt.err;
-        std::size_t files = 0;
-        for (const auto &e : std::filesystem::recursive_directory_iterator(dir.path())) {
-            files += e.is_regular_file() ? 1 : 0;
+        std::filesystem::create_directory(dir.path() / "a.b");
+        std::filesystem::create_directory(dir.path() / "dir.WAD");
+        std::filesystem::create_directory(dir.path() / "dir");
+        WriteFile(dir.file("y.wad"), Bytes{'k', 'e', 'e', 'p'});
+        const auto before = Snapshot(dir.path().string());
+        const ProcessResult r = RunIn(dir.path().string(), {MKGRIMLOFT_BIN, "-bare", c.typed});
+        if (c.written.empty()) {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, "mkgrimloft: " + c.err + "\n");
+            EXPECT_EQ(Snapshot(dir.path().string()), before);
+            continue;
         }
-        EXPECT_EQ(files, 1u);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.rfind(c.typed.substr(0, 2) == "./" ? "./" + c.written : c.written, 0), 0u)
+            << r.out;
+        auto after = Snapshot(dir.path().string());
+        EXPECT_EQ(after.erase(c.written), 1u) << c.written << " not written";
+        EXPECT_EQ(after, before) << "another file changed";
+        // The same name reaches the same file in grimloft.
+        const ProcessResult dealt = RunIn(dir.path().string(), {GRIMLOFT_BIN, "5", c.typed});
+        EXPECT_EQ(dealt.status, 0) << dealt.err;
+        EXPECT_EQ(CheckDeal(ReadFile(dir.file(c.written))).hazards, 5);
     }
 }
 
@@ -283,13 +306,21 @@ TEST(MkgrimloftTool, ReplacesOnlyItsOwnBoardsUnlessForced) {
     impostor.push_back({"GRIMLOFT", Bytes{'m', 'i', 'n', 'e', '\n'}});
     const std::string notOurs =
         "exists and is not a board mkgrimloft made; give another output file, or -f to replace it";
-    const std::string notAFile = "is not a regular file; mkgrimloft writes only files";
+    const std::string folder = "is a folder; give the file to write (mkgrimloft -h for help)";
+    const std::string iwad =
+        "is an IWAD, which mkgrimloft never replaces, not even with -f; give another output file";
+    const std::string readOnly = "is read-only (its owner may not write it); give another output "
+                                 "file, or -f to replace it";
+    Bytes anIwad = MakeWad(foreign);
+    std::memcpy(anIwad.data(), "IWAD", 4);
     const struct Case {
         const char *what;
         Bytes before; // empty: a board mkgrimloft made, dealt onto since
         bool folder;  // the name is a folder instead
         std::vector<std::string> options;
-        std::string error; // "" when the file is replaced
+        std::string error;     // "" when the file is replaced
+        int status = 2;        // when refused
+        bool readOnly = false; // the file's mode is 444
     } cases[] = {
         {"its own board, dealt since", {}, false, {}, ""},
         {"a text file", Bytes{'n', 'o', 't', 'e', 's', '\n'}, false, {}, notOurs},
@@ -297,7 +328,13 @@ TEST(MkgrimloftTool, ReplacesOnlyItsOwnBoardsUnlessForced) {
         {"a signature lump that is not ours", MakeWad(impostor), false, {}, notOurs},
         {"a text file, -f", Bytes{'n', 'o', 't', 'e', 's'}, false, {"-f"}, ""},
         {"another level, --force", MakeWad(foreign), false, {"--force"}, ""},
-        {"a folder, -f", {}, true, {"-f"}, notAFile},
+        {"a folder", {}, true, {}, folder, 1},
+        {"a folder, -f", {}, true, {"-f"}, folder, 1},
+        {"an IWAD", anIwad, false, {}, iwad},
+        {"an IWAD, -f", anIwad, false, {"-f"}, iwad},
+        {"its own board, mode 444", {}, false, {}, readOnly, 2, true},
+        {"its own board, mode 444, -f", {}, false, {"-f"}, "", 2, true},
+        {"a text file, mode 444, -f", Bytes{'n', 'o', 't', 'e', 's'}, false, {"-f"}, "", 2, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -312,6 +349,9 @@ TEST(MkgrimloftTool, ReplacesOnlyItsOwnBoardsUnlessForced) {
         } else {
             WriteFile(path, c.before);
         }
+        if (c.readOnly) {
+            ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+        }
         const Bytes before = c.folder ? Bytes{} : ReadFile(path);
         const auto listing = Listing(dir.path().string());
         std::vector<std::string> argv{MKGRIMLOFT_BIN, "-bare"};
@@ -322,7 +362,7 @@ TEST(MkgrimloftTool, ReplacesOnlyItsOwnBoardsUnlessForced) {
             EXPECT_EQ(r.status, 0) << r.err;
             EXPECT_EQ(ReadFile(path), fresh);
         } else {
-            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.status, c.status);
             EXPECT_EQ(r.out, "");
             EXPECT_EQ(r.err, "mkgrimloft: " + path + ": " + c.error + "\n");
             EXPECT_EQ(c.folder ? Bytes{} : ReadFile(path), before);

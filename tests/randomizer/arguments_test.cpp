@@ -27,26 +27,25 @@ TEST(Arguments, CountLevelFileAndMap) {
         {{}, 12, "GRIMLOFT.WAD", "MAP01"},
         {{"e"}, 8, "GRIMLOFT.WAD", "MAP01"},
         {{"easy"}, 8, "GRIMLOFT.WAD", "MAP01"},
-        {{"Expert"}, 8, "GRIMLOFT.WAD", "MAP01"},
         {{"M"}, 14, "GRIMLOFT.WAD", "MAP01"},
+        {{"Med"}, 14, "GRIMLOFT.WAD", "MAP01"},
         {{"hard"}, 18, "GRIMLOFT.WAD", "MAP01"},
-        {{"hurry"}, 18, "GRIMLOFT.WAD", "MAP01"},
-        {{"12abc"}, 12, "GRIMLOFT.WAD", "MAP01"},
-        {{"  7"}, 7, "GRIMLOFT.WAD", "MAP01"},
+        {{"HAR"}, 18, "GRIMLOFT.WAD", "MAP01"},
         {{"+20"}, 20, "GRIMLOFT.WAD", "MAP01"},
-        {{"abc"}, 1, "GRIMLOFT.WAD", "MAP01"},
+        {{"007"}, 7, "GRIMLOFT.WAD", "MAP01"},
         {{"-5"}, 1, "GRIMLOFT.WAD", "MAP01"},
         {{"0"}, 1, "GRIMLOFT.WAD", "MAP01"},
-        {{""}, 1, "GRIMLOFT.WAD", "MAP01"},
         {{"35"}, 35, "GRIMLOFT.WAD", "MAP01"},
         {{"99"}, 35, "GRIMLOFT.WAD", "MAP01"},
         {{"99999999999999999999"}, 35, "GRIMLOFT.WAD", "MAP01"},
         {{"-99999999999999999999"}, 1, "GRIMLOFT.WAD", "MAP01"},
         {{"3", "board"}, 3, "board.WAD", "MAP01"},
-        {{"3", "board.bak"}, 3, "board.WAD", "MAP01"},
+        {{"3", "board.bak"}, 3, "board.bak", "MAP01"},
         {{"3", "boards.v2/game"}, 3, "boards.v2/game.WAD", "MAP01"},
         {{"3", "b", "map02x"}, 3, "b.WAD", "map02x"},
         {{"3", "b", "E1M1", "ignored"}, 3, "b.WAD", "E1M1"},
+        {{"-v", "--", "5", "b"}, 5, "b.WAD", "MAP01"},
+        {{"--", "-5", "-b.wad", "-MAP"}, 1, "-b.wad", "-MAP"},
     };
     for (const Case &c : cases) {
         std::string trace;
@@ -61,15 +60,29 @@ TEST(Arguments, CountLevelFileAndMap) {
     }
 }
 
+// A first word that is neither a whole number nor the start of a level word is refused, so no
+// word is dealt as a count it does not say.
+TEST(Arguments, WordsThatAreNoCountAreRefused) {
+    for (const char *word : {"MAP01", "help", "abc", "x12", "1e3", "12abc", "", " 7", "12.5",
+                             "Expert", "hurry", "easyx", "+", "-", "+-5", "0x10", "5 "}) {
+        SCOPED_TRACE(std::string("[") + word + "]");
+        EXPECT_EQ(Parse({word, "b"}), randomizer::kBadArguments);
+        EXPECT_NE(randomizer::FirstProblem.text.find(std::string("\"") + word + "\""),
+                  std::string::npos)
+            << randomizer::FirstProblem.text;
+    }
+}
+
 TEST(Arguments, TooLongForTheirBuffersAreRefused) {
     EXPECT_EQ(Parse({"3", "b", std::string(15, 'M')}), randomizer::kOk);
     EXPECT_EQ(Parse({"3", "b", std::string(16, 'M')}), randomizer::kBadArguments);
     EXPECT_NE(randomizer::FirstProblem.text.find("map name"), std::string::npos);
 
-    // 251 characters plus ".WAD" fill the 255 the buffer holds; the extension it replaces
-    // does not count.
+    // 251 characters plus ".WAD" fill the 255 the buffer holds; a name with an extension is
+    // kept whole.
     EXPECT_EQ(Parse({"3", std::string(251, 'w')}), randomizer::kOk);
     EXPECT_EQ(Parse({"3", std::string(251, 'w') + ".dat"}), randomizer::kOk);
+    EXPECT_EQ(Parse({"3", std::string(252, 'w') + ".dat"}), randomizer::kBadArguments);
     EXPECT_EQ(Parse({"3", std::string(252, 'w')}), randomizer::kBadArguments);
     EXPECT_NE(randomizer::FirstProblem.text.find("file name"), std::string::npos);
 }

@@ -50,6 +50,38 @@ int SectorTagged(int tag) {
     return -1;
 }
 
+// The exit gate: the sector the line before it lowers to its highest neighbour.
+int GateSector() {
+    for (unsigned i = 0; i < NumLinedefs; ++i) {
+        const MapLinedef l = LoadLinedef(Linedefs, i);
+        if (l.special == subs::kLowerToHighestWR) {
+            return SectorTagged(l.tag);
+        }
+    }
+    return -1;
+}
+
+// Makes the teleport destination at (x, y) a deathmatch start, which no teleport lands on.
+void RemoveDestinationAt(int x, int y) {
+    for (unsigned i = 0; i < NumThings; ++i) {
+        MapThing t = LoadThing(Things, i);
+        if (t.type == kTeleportDestination && t.x == x && t.y == y) {
+            t.type = kDeathmatchStart;
+            StoreThing(Things, i, t);
+        }
+    }
+}
+// The teleport destination in square (c, r).
+mkgrimloft::Point DestinationIn(int c, int r) {
+    for (unsigned i = 0; i < NumThings; ++i) {
+        const MapThing t = LoadThing(Things, i);
+        if (t.type == kTeleportDestination && ThingInSquare(static_cast<int>(i), c, r) != 0) {
+            return {t.x, t.y};
+        }
+    }
+    return {0, 0};
+}
+
 TEST(DealCheck, AWholeDealHasNoFault) {
     LoadDealtBoard();
     const DealCheck check = CheckDeal();
@@ -141,6 +173,48 @@ TEST(DealCheck, NamesEachWayADealIsBroken) {
         {"a chain without its first hazard",
          [] { SetSector(InnerSector[5][2], [](MapSector &s) { s.tag = 0; }); },
          "no Cyberdemon's inner sector has tag 100"},
+        {"no landing in the second hazard's vault",
+         [] {
+             const mkgrimloft::Point p = DestinationIn(4, 1);
+             RemoveDestinationAt(p.x, p.y);
+         },
+         "square (4, 1) holds hazard 2, but no teleport destination stands in its inner sector"},
+        {"no landing in the end room",
+         [] {
+             const mkgrimloft::Point p = mkgrimloft::EndRoomLanding();
+             RemoveDestinationAt(p.x, p.y);
+         },
+         "no teleport destination stands in a sector tagged 200"},
+        {"no landing in the hall",
+         [] {
+             const mkgrimloft::Point p = mkgrimloft::HallLanding();
+             RemoveDestinationAt(p.x, p.y);
+         },
+         "no teleport destination stands in a sector tagged 75"},
+        {"no line lowers the gate",
+         [] { SetSector(GateSector(), [](MapSector &s) { s.tag = 999; }); }, "has no exit gate"},
+        {"a door sector cut off from the gate",
+         [] {
+             const int gate = GateSector(), door = DoorSector[3][3];
+             for (unsigned i = 0; i < NumLinedefs; ++i) {
+                 const MapLinedef l = LoadLinedef(Linedefs, i);
+                 if (l.rightside < 0 || l.leftside < 0) {
+                     continue;
+                 }
+                 MapSidedef right = LoadSidedef(Sidedefs, static_cast<std::size_t>(l.rightside));
+                 const MapSidedef left =
+                     LoadSidedef(Sidedefs, static_cast<std::size_t>(l.leftside));
+                 if ((right.sector == gate && left.sector == door) ||
+                     (right.sector == door && left.sector == gate)) {
+                     right.sector = left.sector; // the line now lies inside one sector
+                     StoreSidedef(Sidedefs, static_cast<std::size_t>(l.rightside), right);
+                 }
+             }
+         },
+         "has no exit gate"},
+        {"a gate that stands open",
+         [] { SetSector(GateSector(), [](MapSector &s) { s.floorheight = 16; }); },
+         "the exit gate, sector " + std::to_string(GateSector()) + ", stands open"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <functional>
 
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/randomizer.hpp"
@@ -20,8 +23,18 @@ namespace {
 // Bytes the write layer lets through before it fails; negative for no limit.
 long long budget = -1;
 std::size_t written = 0;
+// Calls of the write layer so far, and what happens just before the one numbered beforeCall.
+std::size_t calls = 0;
+std::size_t beforeCall = 0;
+std::function<void()> atCall;
+// The signal the flush to disk raises.
+int stopSignal = 0;
 
 std::size_t BudgetedWrite(const void *data, std::size_t n, std::FILE *st) {
+    if (atCall && calls == beforeCall) {
+        atCall();
+    }
+    ++calls;
     std::size_t allowed = n;
     if (budget >= 0) {
         allowed = std::min<std::size_t>(n, static_cast<std::size_t>(budget));
@@ -46,6 +59,8 @@ protected:
         randomizer::SyncFile = [](std::FILE *) { return 0; };
         budget = -1;
         written = 0;
+        calls = 0;
+        atCall = nullptr;
     }
     void TearDown() override {
         randomizer::WriteBytes = [](const void *d, std::size_t n, std::FILE *st) {
@@ -141,6 +156,78 @@ TEST_F(WriteBack, AFailedFlushToDiskFailsTheRun) {
         randomizer::FirstProblem.text.find("cannot flush the deal to disk: Input/output error"),
         std::string::npos)
         << randomizer::FirstProblem.text;
+}
+
+// A stop signal at any write of the write-back, or during the flush to disk, waits until the
+// deal is whole on the disk and then ends the run: the file holds the whole new deal.
+TEST_F(WriteBack, AStopSignalDuringTheWriteBackTakesEffectAfterTheWholeDeal) {
+    ASSERT_EQ(Deal("e", 1), 0);
+    const Bytes before = ReadFile(path);
+    calls = 0;
+    ASSERT_EQ(Deal("h", 2), 0);
+    const std::size_t total = calls;
+    ASSERT_GT(total, 1u);
+    const Bytes whole = ReadFile(path);
+    ASSERT_NE(whole, before);
+
+    struct Case {
+        int signal;
+        std::size_t at; // the write it arrives before; total for the flush
+    };
+    std::vector<Case> cases;
+    for (std::size_t at = 0; at <= total; ++at) {
+        cases.push_back({SIGINT, at});
+    }
+    for (const int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
+        cases.push_back({sig, total / 2});
+        cases.push_back({sig, total});
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + " before write " + std::to_string(c.at));
+        WriteFile(path, before);
+        const ProcessResult r = InChild([&] {
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore); // SIGQUIT would leave a core file
+            calls = 0;
+            beforeCall = c.at;
+            atCall = [&] { raise(c.signal); };
+            if (c.at == total) {
+                atCall = nullptr;
+                stopSignal = c.signal;
+                randomizer::SyncFile = [](std::FILE *) {
+                    raise(stopSignal);
+                    return 0;
+                };
+            }
+            Deal("h", 2);
+            return 0; // the signal was lost
+        });
+        EXPECT_EQ(r.status, 128 + c.signal) << r.err;
+        EXPECT_EQ(ReadFile(path), whole);
+    }
+}
+
+// Another program that cuts the file short (or extends it) while a deal is written leaves a file
+// the deal cannot vouch for: the run says so and fails, never "dealt".
+TEST_F(WriteBack, AFileCutShortFromOutsideDuringTheWriteFailsTheRun) {
+    const auto size = static_cast<off_t>(fresh.size());
+    // Cut to its header, to half, to nothing, or grown by another program's append.
+    for (const off_t keep : {off_t{12}, size / 2, off_t{0}, size + 4096}) {
+        SCOPED_TRACE(keep);
+        WriteFile(path, fresh);
+        atCall = [&] { ASSERT_EQ(truncate(path.c_str(), keep), 0); };
+        beforeCall = 0;
+        calls = 0;
+        Quiet(true);
+        EXPECT_EQ(Deal("h", 2), randomizer::kFileError);
+        Quiet(false);
+        EXPECT_NE(randomizer::FirstProblem.text.find("changed size while the deal was written (" +
+                                                     std::to_string(fresh.size()) +
+                                                     " bytes when read"),
+                  std::string::npos)
+            << randomizer::FirstProblem.text;
+    }
+    atCall = nullptr;
 }
 
 } // namespace

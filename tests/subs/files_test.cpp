@@ -194,18 +194,34 @@ TEST_F(Demo1Test, VersionFromTheFirstDemoByte) {
     }
 }
 
-TEST_F(Demo1Test, NameGetsTheWadExtensionOnItsLastComponent) {
-    Wad("doom.WAD", {{"DEMO1", {106}}});
-    EXPECT_EQ(Query("doom.bak"), "=6 doom.WAD");
-    // A dot in a directory name is no extension.
-    std::filesystem::create_directory(tmp.path() / "fs2");
-    Wad("fs2/DOOM2.WAD", {{"DEMO1", {108}}});
-    EXPECT_EQ(Query("./fs2/DOOM2"), "=8 ./fs2/DOOM2.WAD");
-    // A .wad extension in any case is kept, as case-sensitive file systems hold the name.
-    Wad("freedoom2.wad", {{"DEMO1", {109}}});
-    EXPECT_EQ(Query("freedoom2.wad"), "=9 freedoom2.wad");
-    Wad("Mixed.Wad", {{"DEMO1", {107}}});
-    EXPECT_EQ(Query("Mixed.Wad"), "=7 Mixed.Wad");
+// The file asked about is the one named, as the tools name a WAD: only a bare name gets .WAD.
+TEST_F(Demo1Test, NameIsUsedAsTypedAndOnlyABareOneGetsTheExtension) {
+    std::filesystem::create_directory(tmp.path() / "a.b");
+    std::filesystem::create_directory(tmp.path() / "dir");
+    struct File {
+        const char *name;
+        int version;
+    } files[] = {{"x", 9},    {"x.WAD", 6}, {"x.wad", 7},     {"x.Wad", 8},
+                 {"x.v2", 9}, {"x.bak", 6}, {"a.b/x.WAD", 8}, {"y.wad", 7}};
+    for (const File &f : files) {
+        Wad(f.name, {{"DEMO1", {static_cast<std::uint8_t>(100 + f.version)}}});
+    }
+    struct Case {
+        const char *typed, *result;
+    } cases[] = {
+        {"x", "=6 x.WAD"},
+        {"x.wad", "=7 x.wad"},
+        {"x.Wad", "=8 x.Wad"},
+        {"x.v2", "=9 x.v2"},
+        {"x.bak", "=6 x.bak"},
+        {"./a.b/x", "=8 ./a.b/x.WAD"}, // a dot in a folder's name is no extension
+        {"dir/", "Version identifier wad: dir/ not found\n=0 dir/"},
+        {"Y.WAD", "Version identifier wad: Y.WAD not found\n=0 Y.WAD"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(Query(c.typed), c.result);
+    }
 }
 
 TEST_F(Demo1Test, LumpLookupFollowsTheDirectoryRule) {

@@ -1,9 +1,11 @@
-// Tests of forcing a file name's extension.
+// Tests of forcing a file name's extension, the names the tools open, and names nearby.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "subs/subs.hpp"
+#include "support/support.hpp"
 
 namespace {
 
@@ -32,27 +34,56 @@ TEST(AddExt, ForcesTheExtensionOnTheLastComponent) {
     subs::AddExt(nullptr, ".WAD"); // a null name is left alone
 }
 
-// Case-sensitive file systems hold "doom2.wad" and "freedoom2.wad": those names are kept.
-TEST(WadFileName, KeepsAWadExtensionInAnyCaseAndForcesItOtherwise) {
+// A name with an extension is the file the user means; only a bare name gets .WAD.
+TEST(WadFileName, KeepsANameWithAnExtensionAndExtendsOnlyABareOne) {
     struct Case {
         const char *in, *out;
     } cases[] = {
+        {"x", "x.WAD"},
         {"x.wad", "x.wad"},
         {"x.Wad", "x.Wad"},
-        {"x.WAD", "x.WAD"},
-        {"x", "x.WAD"},
-        {"x.bak", "x.WAD"},
-        {"x.wadx", "x.WAD"},
-        {"x.wa", "x.WAD"},
-        {"./fs2/DOOM2", "./fs2/DOOM2.WAD"},
+        {"x.v2", "x.v2"},
+        {"x.bak", "x.bak"},
+        {"x.tar.gz", "x.tar.gz"},
+        {"x.", "x.WAD"},        // an empty extension is none
+        {"x.w-d", "x.w-d.WAD"}, // an extension is letters or digits only
+        {"./a.b/x", "./a.b/x.WAD"},
         {"boards.wad/game", "boards.wad/game.WAD"},
         {"dir.v2/x.wad", "dir.v2/x.wad"},
         {"C:\\LEVELS\\GAME", "C:\\LEVELS\\GAME.WAD"},
+        {"dir/", "dir/"}, // no file name to extend
         {"", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(subs::WadFileName(c.in), c.out);
+        EXPECT_EQ(subs::WadFileName(subs::WadFileName(c.in)), c.out) << "not stable";
+    }
+}
+
+TEST(NameNearby, NamesAFileInAnotherCaseOrWithWadAdded) {
+    testsupport::TempDir tmp;
+    const std::string dir = tmp.path().string() + "/";
+    for (const char *name : {"board.wad", "map.v2.WAD", "Zeta.wad", "zeta.WAD"}) {
+        testsupport::WriteFile(dir + name, {1});
+    }
+    std::filesystem::create_directory(dir + "Folder.WAD");
+    struct Case {
+        std::string missing, nearby;
+    } cases[] = {
+        {dir + "board.WAD", dir + "board.wad"},
+        {dir + "BOARD.WAD", dir + "board.wad"},
+        {dir + "map.v2", dir + "map.v2.WAD"},
+        {dir + "ZETA.WAD", dir + "Zeta.wad"}, // the smallest of two, on every run
+        {dir + "folder.WAD", ""},             // a folder is no WAD to point at
+        {dir + "other.WAD", ""},
+        {dir + "board.wad.bak", ""},
+        {dir + "nofolder/board.WAD", ""},
+        {dir, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.missing);
+        EXPECT_EQ(subs::NameNearby(c.missing), c.nearby);
     }
 }
 

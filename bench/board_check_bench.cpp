@@ -53,8 +53,7 @@ void BM_BoardListingOfManyMaps(benchmark::State &state) {
         unlink(path);
         return;
     }
-    wadinfo::Listings listings;
-    listings.board = true;
+    const wadinfo::Listings listings = wadinfo::BoardListings();
     std::fflush(stdout);
     const int saved = dup(STDOUT_FILENO);
     const int null = open("/dev/null", O_WRONLY);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -153,18 +154,25 @@ std::vector<char *> Argv(std::vector<std::string> &args) {
     return argv;
 }
 
-// The WAD name rule: kept with a .wad extension in any case, else .WAD on the last component.
+// The WAD name rule: a last component (after the last '/') with an extension of letters or
+// digits is kept as typed, an empty one too; any other gets ".WAD" ("x." gets "WAD").
 std::string WadName(const std::string &typed) {
-    const std::size_t sep = typed.find_last_of("\\/");
-    const std::size_t name = sep == std::string::npos ? 0 : sep + 1;
-    const std::size_t dot = typed.rfind('.');
-    if (dot != std::string::npos && dot >= name) {
-        if (Lower(typed.substr(dot)) == ".wad") {
+    const std::size_t sep = typed.rfind('/');
+    const std::string last = sep == std::string::npos ? typed : typed.substr(sep + 1);
+    if (last.empty()) {
+        return typed;
+    }
+    const std::size_t dot = last.rfind('.');
+    if (dot != std::string::npos && dot + 1 < last.size()) {
+        bool alnum = true;
+        for (std::size_t i = dot + 1; i < last.size(); ++i) {
+            alnum = alnum && (AsciiLetter(last[i]) || (last[i] >= '0' && last[i] <= '9'));
+        }
+        if (alnum) {
             return typed;
         }
-        return typed.substr(0, dot) + ".WAD";
     }
-    return typed.empty() ? typed : typed + ".WAD";
+    return typed + (last.back() == '.' ? "WAD" : ".WAD");
 }
 
 // The option's name, lower-cased, or "" for a word that is no option.
@@ -173,38 +181,42 @@ std::string OptionName(const std::string &w) {
 }
 
 void WadinfoLine(const Words &fields) {
-    // Option words split at every prefix character, as the toolkit's parser splits them; each
-    // piece must be one of the tool's words for its prefix.
+    // Joined option words split at every run of prefix characters; each piece takes the first
+    // character of the run before it and must be one of the tool's words for that prefix. The
+    // first -h or -version ends the line; "--" ends the options.
     static const char *const kMinus[] = {"dir", "types", "ranges",  "board",  "demo",
                                          "h",   "help",  "version", "single", "double"};
     unsetenv("WADINFO");
-    bool unknown = false, help = false, version = false;
+    bool unknown = false, help = false, version = false, ended = false;
     Words files;
-    for (const std::string &w : fields) {
-        const bool option = w[0] == '+' || (w[0] == '-' && OptionLike(w));
-        if (!option) {
-            if (w.empty() || w[0] != '+') {
-                files.push_back(w);
-            }
+    for (std::size_t k = 0; k < fields.size() && !unknown && !help && !version; ++k) {
+        const std::string &w = fields[k];
+        if (!ended && w == "--") {
+            ended = true;
             continue;
         }
-        bool first = true;
-        for (std::size_t i = 1; i < w.size(); ++i) {
-            if (IsPrefix(w[i]) || !IsPrefix(w[i - 1])) {
-                continue;
+        const bool option =
+            !ended && (OptionLike(w) || (w.size() > 1 && w[0] == '+' && AsciiLetter(w[1])));
+        if (!option) {
+            files.push_back(w);
+            continue;
+        }
+        for (std::size_t at = 0; at < w.size() && !unknown && !help && !version;) {
+            const std::size_t start = w.find_first_not_of("-+/", at);
+            if (start == std::string::npos) {
+                break;
             }
-            // The first piece takes the word's own prefix, each later one the character before.
-            const char prefix = first ? w[0] : w[i - 1];
-            first = false;
-            const std::size_t end = w.find_first_of("-+/", i);
-            const std::string name = Lower(w.substr(i, end == std::string::npos ? end : end - i));
+            const char prefix = w[at];
+            const std::size_t end = std::min(w.find_first_of("-+/", start), w.size());
+            const std::string name = Lower(w.substr(start, end - start));
+            at = end;
             bool known = name == "single" || name == "double";
-            for (const char *k : kMinus) {
-                known = known || (prefix == '-' && name == k);
+            for (const char *kn : kMinus) {
+                known = known || (prefix == '-' && name == kn);
             }
-            unknown = unknown || !known;
-            help = help || (prefix == '-' && (name == "h" || name == "help"));
-            version = version || (prefix == '-' && name == "version");
+            unknown = !known;
+            help = known && prefix == '-' && (name == "h" || name == "help");
+            version = known && prefix == '-' && name == "version";
         }
     }
     std::vector<std::string> args = {"wadinfo"};
@@ -217,8 +229,8 @@ void WadinfoLine(const Words &fields) {
     global::DoubleMarker = dbl;
     FUZZ_CHECK(status == (unknown ? 1 : 0), "wadinfo status %d", status);
     if (status == 0) {
-        FUZZ_CHECK(options.files == files, "wadinfo's files differ");
         FUZZ_CHECK(options.help == help && options.version == version, "wadinfo -h or -version");
+        FUZZ_CHECK(help || version || options.files == files, "wadinfo's files differ");
     }
 }
 
@@ -235,29 +247,31 @@ bool IsLettersAfterLastDot(const std::string &w) {
     return true;
 }
 
-int CountModel(const std::string &w) {
-    switch (std::tolower(static_cast<unsigned char>(w.empty() ? '\0' : w[0]))) {
-    case 'e':
-        return 8;
-    case 'm':
-        return 14;
-    case 'h':
-        return 18;
-    default:
-        break;
+// The count a word gives before the clamp: a non-empty start of easy, medium or hard in any
+// case, or a whole decimal number with an optional sign and nothing after it (saturated);
+// false for any other word.
+bool CountModel(const std::string &w, long long &count) {
+    const std::string lower = Lower(w);
+    const struct {
+        const char *word;
+        int count;
+    } levels[] = {{"easy", 8}, {"medium", 14}, {"hard", 18}};
+    for (const auto &l : levels) {
+        if (!w.empty() && std::string(l.word).rfind(lower, 0) == 0) {
+            count = l.count;
+            return true;
+        }
     }
-    std::size_t i = 0;
-    while (i < w.size() && std::isspace(static_cast<unsigned char>(w[i])) != 0) {
-        ++i;
+    const std::size_t sign = !w.empty() && (w[0] == '-' || w[0] == '+') ? 1 : 0;
+    if (w.size() == sign || w.find_first_not_of("0123456789", sign) != std::string::npos) {
+        return false;
     }
-    const bool negative = i < w.size() && w[i] == '-';
-    i += i < w.size() && (w[i] == '-' || w[i] == '+') ? 1 : 0;
     long long v = 0;
-    for (; i < w.size() && w[i] >= '0' && w[i] <= '9'; ++i) {
+    for (std::size_t i = sign; i < w.size(); ++i) {
         v = std::min<long long>(v * 10 + (w[i] - '0'), 1LL << 40);
     }
-    v = negative ? -v : v;
-    return static_cast<int>(std::clamp<long long>(v, 1, 35)); // the run's clamp
+    count = w[0] == '-' ? -v : v;
+    return true;
 }
 
 void GrimloftLine(const Words &words) {
@@ -274,8 +288,13 @@ void GrimloftLine(const Words &words) {
     randomizer::RunOptions want;
     int wantStatus = 0;
     Words positional;
+    bool ended = false;
     for (std::size_t i = 0; i < words.size() && wantStatus == 0; ++i) {
-        const std::string name = OptionName(words[i]);
+        if (!ended && words[i] == "--") {
+            ended = true;
+            continue;
+        }
+        const std::string name = ended ? "" : OptionName(words[i]);
         if (name.empty()) {
             positional.push_back(words[i]);
         } else if (name == "h" || name == "help" || name == "version") {
@@ -285,8 +304,18 @@ void GrimloftLine(const Words &words) {
             want.verbose = true;
         } else if (name == "check") {
             want.check = true;
-        } else if (name == "seed") {
+        } else if (name == "play") {
+            want.play = true;
+        } else if (name == "engine") {
+            want.engine = i + 1 < words.size() ? words[++i] : "";
+            wantStatus = want.engine.empty() ? 1 : 0;
+        } else if (name == "skill") {
             const std::string n = i + 1 < words.size() ? words[++i] : "";
+            want.skill = n.size() == 1 && n[0] >= '1' && n[0] <= '5' ? n[0] - '0' : -1;
+            wantStatus = want.skill < 0 ? 1 : 0;
+        } else if (name == "seed") {
+            wantStatus = i + 1 < words.size() ? 0 : 1;
+            const std::string n = wantStatus == 0 ? words[++i] : "";
             const bool digits = !n.empty() && n.size() <= 5 &&
                                 n.find_first_not_of("0123456789") == std::string::npos;
             want.seed = digits && std::stoi(n) <= 32767 ? std::stoi(n) : -1;
@@ -295,21 +324,36 @@ void GrimloftLine(const Words &words) {
             wantStatus = 1;
         }
     }
+    // -check plays nothing, and -engine and -skill need -play.
+    if (wantStatus == 0 && !want.help && !want.version &&
+        ((want.play && want.check) || (!want.play && (!want.engine.empty() || want.skill > 0)))) {
+        wantStatus = 1;
+    }
     std::string wad = "GRIMLOFT.WAD", map = "MAP01";
-    int count = 12;
+    long long count = 12;
+    const auto looksLikeFile = [](const std::string &w) {
+        return w.find('/') != std::string::npos || IsLettersAfterLastDot(w) ||
+               access(w.c_str(), F_OK) == 0;
+    };
     if (wantStatus == 0 && !want.help && !want.version) {
+        // A check's one word is the file when it is no count.
+        long long ignored = 0;
+        if (want.check && positional.size() == 1 &&
+            (looksLikeFile(positional[0]) || !CountModel(positional[0], ignored))) {
+            positional.insert(positional.begin(), "12");
+        }
         if (!positional.empty() &&
-            (positional[0].find('/') != std::string::npos || IsLettersAfterLastDot(positional[0]) ||
-             access(positional[0].c_str(), F_OK) == 0)) {
+            (looksLikeFile(positional[0]) || !CountModel(positional[0], count))) {
             wantStatus = 1;
         } else if (positional.size() > 2 && positional[2].size() > 15) {
             wantStatus = 1;
-        } else if (positional.size() > 1 && WadName(positional[1]).size() > 255) {
+        } else if (positional.size() > 1 &&
+                   ((!positional[1].empty() && positional[1].back() == '/') ||
+                    WadName(positional[1]).size() > 255)) {
             wantStatus = 1;
         }
         map = positional.size() > 2 ? positional[2] : map;
         wad = positional.size() > 1 ? WadName(positional[1]) : wad;
-        count = positional.empty() ? count : CountModel(positional[0]);
     }
     FUZZ_CHECK(status == wantStatus, "grimloft's arguments gave %d, not %d: %s", status, wantStatus,
                randomizer::FirstProblem.text.c_str());
@@ -321,10 +365,15 @@ void GrimloftLine(const Words &words) {
     if (status != 0 || want.help || want.version) {
         return;
     }
-    FUZZ_CHECK(got.verbose == want.verbose && got.check == want.check && got.seed == want.seed,
+    FUZZ_CHECK(got.verbose == want.verbose && got.check == want.check && got.seed == want.seed &&
+                   got.play == want.play && got.engine == want.engine && got.skill == want.skill,
                "grimloft's options");
-    FUZZ_CHECK(randomizer::NCybers == count, "grimloft's count %d, not %d", randomizer::NCybers,
-               count);
+    const int clamped = static_cast<int>(std::clamp<long long>(count, 1, 35));
+    FUZZ_CHECK(randomizer::NCybers == clamped, "grimloft's count %d, not %d", randomizer::NCybers,
+               clamped);
+    // A clamped count is said; one the board takes as it is is not.
+    FUZZ_CHECK(got.countNote.empty() == (clamped == count), "grimloft's note \"%s\" for %lld",
+               got.countNote.c_str(), count);
     FUZZ_CHECK(randomizer::wadname == wad, "grimloft's WAD %s, not %s", randomizer::wadname,
                wad.c_str());
     FUZZ_CHECK(randomizer::maptarg == map, "grimloft's map %s, not %s", randomizer::maptarg,
@@ -341,14 +390,18 @@ void MkgrimloftLine(const Words &words) {
         mkgrimloft::ParseArguments(static_cast<int>(argv.size()), argv.data(), got);
     const std::string &error = problem.text;
 
+    // The options first, up to -h or -version; then the one file, if any.
     mkgrimloft::MakeOptions want;
-    bool refused = false, havePath = false;
+    bool refused = false, ended = false;
+    Words paths;
     for (std::size_t i = 0; i < words.size() && !refused; ++i) {
-        const std::string name = OptionName(words[i]);
+        if (!ended && words[i] == "--") {
+            ended = true;
+            continue;
+        }
+        const std::string name = ended ? "" : OptionName(words[i]);
         if (name.empty()) {
-            refused = havePath;
-            want.path = refused ? want.path : WadName(words[i]);
-            havePath = true;
+            paths.push_back(words[i]);
         } else if (name == "h" || name == "help" || name == "version") {
             (name == "version" ? want.version : want.help) = true;
             break;
@@ -362,6 +415,15 @@ void MkgrimloftLine(const Words &words) {
         } else {
             refused = true;
         }
+    }
+    refused = refused || (!want.help && !want.version && paths.size() > 1);
+    if (!refused && !want.help && !want.version && paths.size() == 1) {
+        // An empty name, or one of a folder, is no file to write.
+        const std::string typed = paths[0];
+        want.path = WadName(typed);
+        std::error_code ec;
+        refused =
+            typed.empty() || typed.back() == '/' || std::filesystem::is_directory(want.path, ec);
     }
     refused = refused || (!want.help && !want.version && want.bare && !want.iwad.empty());
     FUZZ_CHECK((problem.status == subs::kExitOk) == !refused,

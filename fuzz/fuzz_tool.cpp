@@ -92,8 +92,7 @@ int BoardFaults(std::string *first) {
 // The whole -board listing of the file, as wadinfo runs it: a status it documents, whatever
 // the file holds.
 void ListBoards() {
-    wadinfo::Listings listings;
-    listings.board = true;
+    const wadinfo::Listings listings = wadinfo::BoardListings();
     const int status = wadinfo::ListFile(path, listings);
     FUZZ_CHECK(status == 0 || status == 2 || status == wadinfo::kExitNotWhole,
                "wadinfo -board gave status %d", status);

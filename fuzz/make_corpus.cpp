@@ -118,6 +118,17 @@ void TextSeeds() {
         "mine.WAD\0"
         "12.5\0-seed\0"
         "32768\0+double/single"s,
+        // Count words and the end of the options.
+        "Med\0map.v2\0-v\0--\0-x.wad"s,
+        "-v\0--\0"
+        "36\0dir/\0--\0-check"s,
+        "HARD\0x.\0-dir+single\0--\0+single"s,
+        "12abc\0./a.b/x\0"
+        "99999999999\0e\0-?\0"s,
+        "-check\0board.wad"s,
+        "-play\0-engine\0woof\0--skill\0"
+        "4\0e\0-skill\0"
+        "0\0-check"s,
     };
     int k = 0;
     for (const std::string &t : texts) {

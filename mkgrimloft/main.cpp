@@ -7,6 +7,7 @@
 #include "subs/subs.hpp"
 
 int main(int argc, char **argv) {
+    subs::GuardTerminalOutput();
     mkgrimloft::MakeOptions options;
     if (const subs::Problem p = mkgrimloft::ParseArguments(argc, argv, options);
         p.status != subs::kExitOk) {

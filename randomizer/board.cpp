@@ -6,15 +6,16 @@
 
 namespace randomizer {
 
-int InnerLines[kBoardSize][kBoardSize][kMaxSquareLines];
-int NInnerLines[kBoardSize][kBoardSize];
-int MiddleLines[kBoardSize][kBoardSize][kMaxSquareLines];
-int NMiddleLines[kBoardSize][kBoardSize];
-int TeleportLine[kBoardSize][kBoardSize];
-int NTeleportLines[kBoardSize][kBoardSize];
-int InnerSector[kBoardSize][kBoardSize];
-int DoorSector[kBoardSize][kBoardSize];
-int TheThing[kBoardSize][kBoardSize];
+BoardTables CurrentBoard;
+BoardTables::Lines &InnerLines = CurrentBoard.InnerLines;
+BoardTables::Squares &NInnerLines = CurrentBoard.NInnerLines;
+BoardTables::Lines &MiddleLines = CurrentBoard.MiddleLines;
+BoardTables::Squares &NMiddleLines = CurrentBoard.NMiddleLines;
+BoardTables::Squares &TeleportLine = CurrentBoard.TeleportLine;
+BoardTables::Squares &NTeleportLines = CurrentBoard.NTeleportLines;
+BoardTables::Squares &InnerSector = CurrentBoard.InnerSector;
+BoardTables::Squares &DoorSector = CurrentBoard.DoorSector;
+BoardTables::Squares &TheThing = CurrentBoard.TheThing;
 
 void detail::ForgetBoardTables() {
     // The tables' program-start values: the slots that are never reset hold linedef 0.
@@ -34,7 +35,9 @@ int Cell(int v) {
     return shifted / kSquareSpacing;
 }
 
-bool ValidVertex(int v) { return v >= 0 && static_cast<unsigned>(v) < NumVertices; }
+bool ValidVertex(const MapLumps &map, int v) {
+    return v >= 0 && static_cast<unsigned>(v) < map.NumVertices;
+}
 
 // Appends to a square's list of four; a broken level may have more, which are counted (so the
 // check can refuse the level) but never stored.
@@ -66,7 +69,7 @@ int ReferredTo(int vertex) {
 }
 
 int VertInSquare(int vertex, int column, int row) {
-    if (!ValidVertex(vertex) || ReferredTo(vertex) == 0) {
+    if (!ValidVertex(CurrentMap, vertex) || ReferredTo(vertex) == 0) {
         return 0;
     }
     const MapVertex v = LoadVertex(Vertices, static_cast<std::size_t>(vertex));
@@ -78,26 +81,30 @@ int ThingInSquare(int thing, int column, int row) {
     return PosInSquare(t.x, t.y, column, row);
 }
 
-void SortLinedefs() {
+namespace {
+
+// The three sorts over a given map and tables; the specified ones below run them on the run's
+// current map and tables.
+void SortLinedefsOf(const MapLumps &map, BoardTables &board) {
     for (int r = 0; r < kBoardSize; ++r) {
         for (int c = 0; c < kBoardSize; ++c) {
-            NInnerLines[r][c] = 0;
-            NMiddleLines[r][c] = 0;
-            NTeleportLines[r][c] = 0;
-            InnerSector[r][c] = -1;
+            board.NInnerLines[r][c] = 0;
+            board.NMiddleLines[r][c] = 0;
+            board.NTeleportLines[r][c] = 0;
+            board.InnerSector[r][c] = -1;
         }
     }
     // Every vertex a line uses is referred to by that line, so the referred-to test always holds
     // here, and the squares are disjoint boxes: one lookup of the square per line gives the same
     // tables as testing every square, in time linear in the number of lines.
-    for (unsigned i = 0; i < NumLinedefs; ++i) {
-        const MapLinedef l = LoadLinedef(Linedefs, i);
-        if ((l.flags & kTwoSided) == 0 || !ValidVertex(l.startvertex) ||
-            !ValidVertex(l.endvertex)) {
+    for (unsigned i = 0; i < map.NumLinedefs; ++i) {
+        const MapLinedef l = LoadLinedef(map.Linedefs, i);
+        if ((l.flags & kTwoSided) == 0 || !ValidVertex(map, l.startvertex) ||
+            !ValidVertex(map, l.endvertex)) {
             continue;
         }
-        const MapVertex a = LoadVertex(Vertices, static_cast<std::size_t>(l.startvertex));
-        const MapVertex b = LoadVertex(Vertices, static_cast<std::size_t>(l.endvertex));
+        const MapVertex a = LoadVertex(map.Vertices, static_cast<std::size_t>(l.startvertex));
+        const MapVertex b = LoadVertex(map.Vertices, static_cast<std::size_t>(l.endvertex));
         const int c = Cell(a.x), r = Cell(a.y);
         if (c < 0 || r < 0 || Cell(b.x) != c || Cell(b.y) != r) {
             continue;
@@ -108,38 +115,39 @@ void SortLinedefs() {
             break;
         case kTeleportSpecial:
         case kExitSpecial:
-            TeleportLine[r][c] = line;
-            ++NTeleportLines[r][c];
+            board.TeleportLine[r][c] = line;
+            ++board.NTeleportLines[r][c];
             break;
         case kMiddleSpecial:
-            Append(MiddleLines[r][c], NMiddleLines[r][c], line);
+            Append(board.MiddleLines[r][c], board.NMiddleLines[r][c], line);
             // A missing left side leaves the inner sector unknown; the check reports it.
-            if (l.leftside >= 0 && static_cast<unsigned>(l.leftside) < NumSidedefs) {
-                InnerSector[r][c] =
-                    LoadSidedef(Sidedefs, static_cast<std::size_t>(l.leftside)).sector;
+            if (l.leftside >= 0 && static_cast<unsigned>(l.leftside) < map.NumSidedefs) {
+                board.InnerSector[r][c] =
+                    LoadSidedef(map.Sidedefs, static_cast<std::size_t>(l.leftside)).sector;
             }
             break;
         default:
-            Append(InnerLines[r][c], NInnerLines[r][c], line);
+            Append(board.InnerLines[r][c], board.NInnerLines[r][c], line);
             break;
         }
     }
 }
 
-void SortSectors() {
+void SortSectorsOf(const MapLumps &map, BoardTables &board) {
     for (int r = 0; r < kBoardSize; ++r) {
         for (int c = 0; c < kBoardSize; ++c) {
-            DoorSector[r][c] = -1;
+            board.DoorSector[r][c] = -1;
             // A square without middle lines still looks at its first slot's old value, as the
             // outer squares always have; only a line that exists is read.
-            const int first = MiddleLines[r][c][0];
-            if (NumSectors == 0 || first < 0 || static_cast<unsigned>(first) >= NumLinedefs) {
+            const int first = board.MiddleLines[r][c][0];
+            if (map.NumSectors == 0 || first < 0 ||
+                static_cast<unsigned>(first) >= map.NumLinedefs) {
                 continue;
             }
-            const std::int16_t tag = LoadLinedef(Linedefs, static_cast<std::size_t>(first)).tag;
-            for (unsigned s = 0; s < NumSectors; ++s) {
-                if (LoadSector(Sectors, s).tag == tag) {
-                    DoorSector[r][c] = static_cast<int>(s);
+            const std::int16_t tag = LoadLinedef(map.Linedefs, static_cast<std::size_t>(first)).tag;
+            for (unsigned s = 0; s < map.NumSectors; ++s) {
+                if (LoadSector(map.Sectors, s).tag == tag) {
+                    board.DoorSector[r][c] = static_cast<int>(s);
                     break;
                 }
             }
@@ -147,22 +155,36 @@ void SortSectors() {
     }
 }
 
-void SortThings() {
-    for (auto &row : TheThing) {
+void SortThingsOf(const MapLumps &map, BoardTables &board) {
+    for (auto &row : board.TheThing) {
         for (int &t : row) {
             t = -1;
         }
     }
-    for (unsigned i = 0; i < NumThings; ++i) {
-        const MapThing t = LoadThing(Things, i);
+    for (unsigned i = 0; i < map.NumThings; ++i) {
+        const MapThing t = LoadThing(map.Things, i);
         if (t.type == kTeleportDestination || t.type == kDeathmatchStart) {
             continue;
         }
         const int c = Cell(t.x), r = Cell(t.y);
         if (c >= 0 && r >= 0) {
-            TheThing[r][c] = static_cast<int>(i); // a later thing replaces an earlier one
+            board.TheThing[r][c] = static_cast<int>(i); // a later thing replaces an earlier one
         }
     }
+}
+
+} // namespace
+
+void SortLinedefs() { SortLinedefsOf(CurrentMap, CurrentBoard); }
+void SortSectors() { SortSectorsOf(CurrentMap, CurrentBoard); }
+void SortThings() { SortThingsOf(CurrentMap, CurrentBoard); }
+
+BoardTables SortBoard(const MapLumps &map) {
+    BoardTables board{};
+    SortLinedefsOf(map, board);
+    SortSectorsOf(map, board);
+    SortThingsOf(map, board);
+    return board;
 }
 
 int AnalyseBoard() {

@@ -1,4 +1,8 @@
 // grimloft [COUNT|LEVEL] [WAD] [MAP]: deals a new game of hidden Cyberdemons onto a board map.
 #include "randomizer/randomizer.hpp"
+#include "subs/subs.hpp"
 
-int main(int argc, char **argv) { return randomizer::Run(argc, argv); }
+int main(int argc, char **argv) {
+    subs::GuardTerminalOutput();
+    return randomizer::Run(argc, argv);
+}

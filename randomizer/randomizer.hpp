@@ -49,6 +49,9 @@ struct RunOptions {
     bool check = false;    // -check: everything up to the write, then say the map is ready
     int seed = -1;         // -seed N: 0 to 32767; -1 for the clock's seed
     std::string countNote; // the note on a count clamped into 1 to 35, or empty
+    bool play = false;     // -play: start a Doom engine on the dealt board
+    std::string engine;    // -engine NAME: the engine -play starts; empty for the first found
+    int skill = 0;         // -skill N: 1 to 5, for -play; 0 for the engine's own default
 };
 extern RunOptions Options;
 // The tool's option table, for its parser, its usage and the manual page's test.
@@ -78,6 +81,36 @@ int RunWithSeed(int argc, char **argv, std::uint32_t seed);
 void ResetState();
 // Forgets the loaded map, its board tables and the problem, keeping the open file.
 void ForgetMap();
+
+// ---- Playing the dealt board (-play) ----------------------------------------------------------
+
+// The engines -play looks for on the PATH, in this order.
+inline constexpr const char *kEngines[] = {"chocolate-doom", "crispy-doom", "dsda-doom", "woof"};
+// The engine to start: named, a name with a '/' is a path run as given and any other a program
+// looked for in pathList (the PATH, by subs::FindOnPath); not named, the first of kEngines
+// there. No problem and engine set, or kFileError and why not (none found names the packages,
+// and an engine in gamesFolder, Debian's folder for games, when the PATH lacks it).
+inline constexpr const char *kGamesFolder = "/usr/games";
+subs::Problem FindEngine(const char *pathList, const std::string &named, std::string &engine,
+                         const char *gamesFolder = kGamesFolder);
+// The IWAD path that the board's signature lump records (mkgrimloft's kIwadKey line), read from
+// st, the board, whose directory is dir, and checked against the file's size; "" when it
+// records none or the lump is not mkgrimloft's. Moves st's position.
+std::string RecordedIwad(std::FILE *st, const wdir::WadDir &dir);
+// The IWAD to play map with, from the root: recorded when that is a regular file, else the
+// first IWAD of map's game (Doom for ExMy, else Doom II) in folders, with notice saying so when
+// a recorded one was passed over. No problem and iwad set, or kFileError and what to install.
+subs::Problem PlayIwad(const std::string &recorded, const std::string &map,
+                       const std::vector<std::string> &folders, std::string &iwad,
+                       std::string &notice);
+// The engine's command line: the IWAD, the board wad (from the root), -dehlump for Chocolate
+// Doom, the warp to map (-warp E M for ExMy, -warp N for MAPxy, none for another name) and
+// -skill when skill is 1 to 5.
+std::vector<std::string> EngineArguments(const std::string &engine, const std::string &iwad,
+                                         const std::string &wad, const std::string &map, int skill);
+// Replaces the process with argv[0] run on argv, without a shell; returns only when that fails,
+// with kFileError and the system's reason.
+subs::Problem StartEngine(const std::vector<std::string> &argv);
 
 // ---- Map records ----------------------------------------------------------------------------
 // The toolkit's records of the Doom map format, under the names the tool has always used.
@@ -112,9 +145,16 @@ using subs::StoreThing;
 
 // ---- Loading and write-back -----------------------------------------------------------------
 
-// The five loaded lumps, each exactly as read, and their whole-record counts.
-extern std::vector<std::uint8_t> Vertices, Linedefs, Sidedefs, Sectors, Things;
-extern unsigned NumVertices, NumLinedefs, NumSidedefs, NumSectors, NumThings;
+// The five lumps of a map, each exactly as read, and their whole-record counts.
+struct MapLumps {
+    std::vector<std::uint8_t> Vertices, Linedefs, Sidedefs, Sectors, Things;
+    unsigned NumVertices = 0, NumLinedefs = 0, NumSidedefs = 0, NumSectors = 0, NumThings = 0;
+};
+// The map the run loaded, analyses, deals and writes back; the names below are views of its
+// members, so every step and client that uses them works on this one value.
+extern MapLumps CurrentMap;
+extern std::vector<std::uint8_t> &Vertices, &Linedefs, &Sidedefs, &Sectors, &Things;
+extern unsigned &NumVertices, &NumLinedefs, &NumSidedefs, &NumSectors, &NumThings;
 
 // Opens wadname for update, locks it against other runs (waiting up to LockWaitSeconds),
 // reads header and directory into the patch-WAD set and loads the five lumps of the map
@@ -169,23 +209,44 @@ extern SyncFn SyncFile;
 
 // ---- Board analysis -------------------------------------------------------------------------
 
-extern int InnerLines[kBoardSize][kBoardSize][kMaxSquareLines];
-extern int NInnerLines[kBoardSize][kBoardSize]; // may exceed 4 on a broken level; only 4 are kept
-extern int MiddleLines[kBoardSize][kBoardSize][kMaxSquareLines];
-extern int NMiddleLines[kBoardSize][kBoardSize];
-extern int TeleportLine[kBoardSize][kBoardSize];
-extern int NTeleportLines[kBoardSize][kBoardSize]; // how many teleport lines the square has
-extern int InnerSector[kBoardSize][kBoardSize];
-extern int DoorSector[kBoardSize][kBoardSize];
-extern int TheThing[kBoardSize][kBoardSize];
+// The per-square tables of a map, indexed [row][column]. All zero is the state a run starts
+// from (the slots that are never reset then hold linedef 0).
+struct BoardTables {
+    using Lines = int[kBoardSize][kBoardSize][kMaxSquareLines];
+    using Squares = int[kBoardSize][kBoardSize];
+    Lines InnerLines;
+    Squares NInnerLines; // may exceed 4 on a broken level; only 4 are kept
+    Lines MiddleLines;
+    Squares NMiddleLines;
+    Squares TeleportLine;
+    Squares NTeleportLines; // how many teleport lines the square has
+    Squares InnerSector;
+    Squares DoorSector;
+    Squares TheThing;
+};
+// The tables of CurrentMap; the names below are views of its members.
+extern BoardTables CurrentBoard;
+extern BoardTables::Lines &InnerLines;
+extern BoardTables::Squares &NInnerLines;
+extern BoardTables::Lines &MiddleLines;
+extern BoardTables::Squares &NMiddleLines;
+extern BoardTables::Squares &TeleportLine;
+extern BoardTables::Squares &NTeleportLines;
+extern BoardTables::Squares &InnerSector;
+extern BoardTables::Squares &DoorSector;
+extern BoardTables::Squares &TheThing;
 
 int PosInSquare(int x, int y, int column, int row);
 int ReferredTo(int vertex);
 int VertInSquare(int vertex, int column, int row);
 int ThingInSquare(int thing, int column, int row);
+// Fill CurrentBoard from CurrentMap, in this order: SortSectors reads MiddleLines.
 void SortLinedefs();
-void SortSectors(); // after SortLinedefs: it reads MiddleLines
+void SortSectors();
 void SortThings();
+// The tables the three sorts fill for map, starting from all zero, as a value; reads and changes
+// no state of the run, and checks nothing (CheckBoard does).
+BoardTables SortBoard(const MapLumps &map);
 
 // ---- Checking a dealt board ----------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 
 #include "global/global.hpp"
 #include "randomizer/randomizer.hpp"
+#include "randomizer/report.hpp"
 #include "subs/optiontable.hpp"
 
 namespace randomizer {
@@ -32,6 +33,9 @@ enum RowId : int {
     kSeedRow,
     kVerboseRow,
     kCheckRow,
+    kPlayRow,
+    kEngineRow,
+    kSkillRow,
     kHelpRow,
     kVersionRow
 };
@@ -55,6 +59,14 @@ const subs::OptionRow kOptionRows[] = {
     {kCheckRow, "check", nullptr, nullptr,
      "check the map is a board level, and deal and write nothing; it only reads\n"
      "the file, which may be its one argument (grimloft -check WAD)"},
+    {kPlayRow, "play", nullptr, nullptr,
+     "after the deal, start a Doom engine on the board: the first of\n"
+     "chocolate-doom, crispy-doom, dsda-doom and woof on the PATH, with the\n"
+     "IWAD the board was built with; the game's exit status is the run's"},
+    {kEngineRow, "engine", "NAME", "the name of a Doom engine",
+     "with -play, start this engine (a program on the PATH, or a path)"},
+    {kSkillRow, "skill", "N", "a skill from 1 to 5",
+     "with -play, the skill: 1 (easiest) to 5 (Nightmare)"},
     {kHelpRow, "h|help", nullptr, nullptr, "this text", subs::kOptionEndsLine},
     {kVersionRow, "version", nullptr, nullptr, "the version", subs::kOptionEndsLine},
 };
@@ -67,7 +79,8 @@ std::string Usage() {
            "Options take one dash or two and may stand anywhere; -5 is a count, and -- ends the\n"
            "options. A count outside 1 to 35 is dealt as 1 or 35, with a note.\n"
            "Exit status: 0 done, 1 bad arguments, 2 the file cannot be opened, read or written,\n"
-           "3 not a usable WAD, 4 not a board level.\n";
+           "3 not a usable WAD, 4 not a board level; with -play, 2 also when no engine or IWAD\n"
+           "is found.\n";
 }
 
 int CountFromArgument(const char *arg, int *count) {
@@ -150,6 +163,25 @@ int ParseOptionWords(int argc, char **argv, std::vector<std::string> &positional
         case kCheckRow:
             Options.check = true;
             break;
+        case kPlayRow:
+            Options.play = true;
+            break;
+        case kEngineRow:
+            if (o.argument.empty()) {
+                Fail(kBadArguments, o.word + " needs the name of a Doom engine");
+                return kBadArguments;
+            }
+            Options.engine = o.argument;
+            break;
+        case kSkillRow:
+            // The engines' own skill numbers, 1 (I'm too young to die) to 5 (Nightmare!).
+            if (o.argument.size() != 1 || o.argument[0] < '1' || o.argument[0] > '5') {
+                Fail(kBadArguments,
+                     o.word + " takes a skill from 1 to 5, not \"" + o.argument + "\"");
+                return kBadArguments;
+            }
+            Options.skill = o.argument[0] - '0';
+            break;
         case kSeedRow:
             Options.seed = SeedFromWord(o.argument.c_str());
             if (Options.seed < 0) {
@@ -161,6 +193,17 @@ int ParseOptionWords(int argc, char **argv, std::vector<std::string> &positional
         default:
             break;
         }
+    }
+    // Options that only mean something together, refused rather than silently ignored.
+    if (!line.ended && Options.play && Options.check) {
+        Fail(kBadArguments,
+             "-check deals nothing, so -play has nothing to play: give one of the two");
+        return kBadArguments;
+    }
+    if (!line.ended && !Options.play && (!Options.engine.empty() || Options.skill > 0)) {
+        Fail(kBadArguments,
+             std::string(Options.engine.empty() ? "-skill" : "-engine") + " goes with -play");
+        return kBadArguments;
     }
     positional = line.arguments;
     return kOk;
@@ -230,6 +273,20 @@ int ParseArguments(int argc, char **argv) {
 
 namespace {
 
+// The IWAD to play the loaded board with, from its own record, read before the write closes the
+// file; "" and a problem recorded when there is none to play with.
+std::string IwadToPlay() {
+    std::string iwad, notice;
+    const subs::Problem p = PlayIwad(RecordedIwad(global::pst, global::pdir), LoadedMapName(),
+                                     subs::IwadFolders(std::getenv("DOOMWADDIR")), iwad, notice);
+    if (p.status != kOk) {
+        detail::FailFile(p.status, p.text);
+    } else if (!notice.empty()) {
+        std::fprintf(stderr, "grimloft: %s: %s\n", wadname, notice.c_str());
+    }
+    return iwad;
+}
+
 // The run's steps from the open file to the dealt records; a problem stops them.
 void LoadCheckAndDeal() {
     ReadGrimloft();
@@ -261,8 +318,17 @@ int RunWithSeed(int argc, char **argv, std::uint32_t seed) {
     if (Options.seed >= 0) {
         seed = static_cast<std::uint32_t>(Options.seed);
     }
+    // The engine is found before the file is opened: a run that cannot play deals nothing.
+    std::string engine;
+    if (Options.play) {
+        const subs::Problem p = FindEngine(std::getenv("PATH"), Options.engine, engine);
+        if (p.status != kOk) {
+            return subs::ReportProblem("grimloft", p);
+        }
+    }
     SeedRandom(seed);
     LoadCheckAndDeal();
+    const std::string iwad = Options.play && !Failed() ? IwadToPlay() : "";
     if (Options.check) {
         // Closed unwritten: the check leaves the file as it found it.
         CloseUnwritten();
@@ -278,7 +344,14 @@ int RunWithSeed(int argc, char **argv, std::uint32_t seed) {
         std::printf("%s: %s: dealt %d Cyberdemon%s (seed %u)\n", wadname, LoadedMapName().c_str(),
                     NCybers, NCybers == 1 ? "" : "s", seed);
     }
-    return subs::FinishOutput("grimloft", FirstProblem.status);
+    const int status = subs::FinishOutput("grimloft", FirstProblem.status);
+    if (Options.play && status == kOk) {
+        // Gives back only when the engine could not be started.
+        return subs::ReportProblem(
+            "grimloft",
+            StartEngine(EngineArguments(engine, iwad, wadname, LoadedMapName(), Options.skill)));
+    }
+    return status;
 }
 
 int Run(int argc, char **argv) {

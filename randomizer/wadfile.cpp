@@ -14,8 +14,17 @@
 
 namespace randomizer {
 
-std::vector<std::uint8_t> Vertices, Linedefs, Sidedefs, Sectors, Things;
-unsigned NumVertices, NumLinedefs, NumSidedefs, NumSectors, NumThings;
+MapLumps CurrentMap;
+std::vector<std::uint8_t> &Vertices = CurrentMap.Vertices;
+std::vector<std::uint8_t> &Linedefs = CurrentMap.Linedefs;
+std::vector<std::uint8_t> &Sidedefs = CurrentMap.Sidedefs;
+std::vector<std::uint8_t> &Sectors = CurrentMap.Sectors;
+std::vector<std::uint8_t> &Things = CurrentMap.Things;
+unsigned &NumVertices = CurrentMap.NumVertices;
+unsigned &NumLinedefs = CurrentMap.NumLinedefs;
+unsigned &NumSidedefs = CurrentMap.NumSidedefs;
+unsigned &NumSectors = CurrentMap.NumSectors;
+unsigned &NumThings = CurrentMap.NumThings;
 
 double LockWaitSeconds = 10;
 

@@ -203,6 +203,23 @@ struct Problem {
 // Prints "TOOL: TEXT" on to (standard error unless given) for a problem and gives its status;
 // no problem prints nothing and gives kExitOk.
 int ReportProblem(const char *tool, const Problem &problem, std::FILE *to = stderr);
+// Text on its way to a terminal, with every control byte shown as '?' (as ls shows names):
+// C0 controls but the newline, DEL, the C1 controls U+0080..U+009F, and every byte of
+// malformed UTF-8. Well-formed UTF-8 passes, also when a character is split between calls.
+class TerminalText {
+public:
+    std::string Add(std::string_view bytes); // what to write for bytes, after those before
+    std::string Finish();                    // a character cut off at the end, as '?'s
+private:
+    void Take(unsigned char c, std::string &out);
+    std::string held_;                       // the bytes so far of a character not yet whole
+    int need_ = 0;                           // how many more it needs
+    unsigned char low_ = 0x80, high_ = 0xBF; // the range of the next one
+};
+// When standard output or standard error is a terminal, replaces that stream with one that
+// writes through TerminalText; a pipe or a file keeps the bytes as they are. Call first in main.
+void GuardTerminalOutput();
+
 // Flushes standard output at the end of a run: when anything written there failed (a full disk,
 // a closed pipe), prints "TOOL: standard output: REASON" on standard error and gives 2 (a file
 // could not be written), else status.

@@ -14,14 +14,15 @@ namespace {
 
 // What a square's number texture says: its digit, '-' for the hazard texture, '?' for any
 // other texture, or a blank for a square without inner lines.
-char TextureMark(int c, int r) {
-    if (randomizer::NInnerLines[r][c] == 0) {
+char TextureMark(const randomizer::MapLumps &lumps, const randomizer::BoardTables &board, int c,
+                 int r) {
+    if (board.NInnerLines[r][c] == 0) {
         return ' ';
     }
-    const auto line = static_cast<std::size_t>(randomizer::InnerLines[r][c][0]);
-    const randomizer::MapLinedef l = randomizer::LoadLinedef(randomizer::Linedefs, line);
+    const auto line = static_cast<std::size_t>(board.InnerLines[r][c][0]);
+    const randomizer::MapLinedef l = randomizer::LoadLinedef(lumps.Linedefs, line);
     const randomizer::MapSidedef s =
-        randomizer::LoadSidedef(randomizer::Sidedefs, static_cast<std::size_t>(l.rightside));
+        randomizer::LoadSidedef(lumps.Sidedefs, static_cast<std::size_t>(l.rightside));
     const char *t = s.middletex;
     if (t[0] == 'N' && t[1] >= '0' && t[1] <= '9' && t[2] == '\0') {
         return t[1];
@@ -29,11 +30,11 @@ char TextureMark(int c, int r) {
     return t[0] == '-' && t[1] == '\0' ? '-' : '?';
 }
 
-// The grid, the line on its numbers, then a line for each way the deal is not whole; false
-// when there is one.
-bool PrintBoard(const char *map) {
+// The grid of the analysed map, the line on its numbers, then a line for each way the deal is
+// not whole (check); false when there is one.
+bool PrintBoard(const char *map, const randomizer::MapLumps &lumps,
+                const randomizer::BoardTables &board, const randomizer::DealCheck &check) {
     using randomizer::kBoardSize;
-    const randomizer::DealCheck check = randomizer::CheckDeal();
     std::string disagree;
     int ndisagree = 0;
     std::printf("%s board, north at the top ('*' a Cyberdemon):\n", map);
@@ -43,10 +44,9 @@ bool PrintBoard(const char *map) {
         for (int c = 0; c < kBoardSize; ++c) {
             const bool hazard =
                 randomizer::IsInnerPos(c, r) != 0 &&
-                randomizer::LoadThing(randomizer::Things,
-                                      static_cast<std::size_t>(randomizer::TheThing[r][c]))
+                randomizer::LoadThing(lumps.Things, static_cast<std::size_t>(board.TheThing[r][c]))
                         .type == randomizer::kCyberdemon;
-            std::printf(" %c", hazard ? '*' : TextureMark(c, r));
+            std::printf(" %c", hazard ? '*' : TextureMark(lumps, board, c, r));
             if (check.wrongNumber[r][c]) {
                 disagree += (ndisagree++ == 0 ? " " : ", ") + std::string("(") + std::to_string(c) +
                             ", " + std::to_string(r) + ")";
@@ -103,7 +103,8 @@ int PrintBoards(const std::string &path) {
         if (randomizer::AnalyseBoard() != randomizer::kOk) {
             std::printf("%s: not a board level: %s\n", map.c_str(),
                         randomizer::FirstProblem.detail.c_str());
-        } else if (!PrintBoard(map.c_str())) {
+        } else if (!PrintBoard(map.c_str(), randomizer::CurrentMap, randomizer::CurrentBoard,
+                               randomizer::CheckDeal())) {
             status = kExitNotWhole;
         }
     }

@@ -1,4 +1,8 @@
 // The wadinfo executable: a thin main over the wadinfo library.
+#include "subs/subs.hpp"
 #include "wadinfo/wadinfo.hpp"
 
-int main(int argc, char **argv) { return wadinfo::Main(argc, argv); }
+int main(int argc, char **argv) {
+    subs::GuardTerminalOutput();
+    return wadinfo::Main(argc, argv);
+}

@@ -179,6 +179,8 @@ int ListDemoVersion(const std::string &path) {
 
 } // namespace
 
+Listings BoardListings() { return Listings{1u << kBoardRow}; }
+
 const char *ClassWord(int code) {
     static const char *const kWords[] = {"data",  "map",   "texture", "pnames",
                                          "sound", "music", "graphic", "other"};

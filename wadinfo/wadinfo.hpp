@@ -20,6 +20,8 @@ struct Listings {
     unsigned asked = 0; // one bit per listing row, by its id
     bool Has(int id) const { return (asked >> id & 1u) != 0; }
 };
+// The listings -board alone asks for, for clients that check boards as the tool does.
+Listings BoardListings();
 
 struct Options {
     Listings listings;

@@ -91,6 +91,21 @@ TEST_F(GrimloftCommandLine, OptionWordsAndMistakesChangeNoFile) {
         {{"-seed", "+5", "5", "mine"}, 1, "", "not \"+5\""},
         {{"5", "mine", "-seed"}, 1, "", "grimloft: -seed needs a number from 0 to 32767" + hint},
         {{"5", "mine", "-seed", "99999999999999999999"}, 1, "", "not \"99999999999999999999\""},
+        // Playing: the engine's options need -play, and a check has nothing to play.
+        {{"-skill", "3"}, 1, "", "grimloft: -skill goes with -play" + hint},
+        {{"5", "mine", "--engine", "woof"}, 1, "", "grimloft: -engine goes with -play" + hint},
+        {{"-play", "-check"},
+         1,
+         "",
+         "grimloft: -check deals nothing, so -play has nothing to play: give one of the two" +
+             hint},
+        {{"-play", "-skill", "0"}, 1, "", "grimloft: -skill takes a skill from 1 to 5, not \"0\""},
+        {{"-play", "-skill", "6"}, 1, "", "not \"6\""},
+        {{"-play", "-skill", "3x"}, 1, "", "not \"3x\""},
+        {{"-play", "-skill", "+3"}, 1, "", "not \"+3\""},
+        {{"-play", "-skill"}, 1, "", "grimloft: -skill needs a skill from 1 to 5" + hint},
+        {{"-play", "-engine"}, 1, "", "grimloft: -engine needs the name of a Doom engine" + hint},
+        {{"-play", "-engine", ""}, 1, "", "-engine needs the name of a Doom engine"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(Trace(c.args));
@@ -100,8 +115,9 @@ TEST_F(GrimloftCommandLine, OptionWordsAndMistakesChangeNoFile) {
         if (c.out.rfind("usage: ", 0) == 0) {
             EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << r.out;
             // The usage names every option and argument.
-            for (const char *word : {"-seed N", "-v, -verbose", "-check", "-h, -help", "-version",
-                                     "COUNT|LEVEL", "WAD", "MAP"}) {
+            for (const char *word :
+                 {"-seed N", "-v, -verbose", "-check", "-play", "-engine NAME", "-skill N",
+                  "-h, -help", "-version", "COUNT|LEVEL", "WAD", "MAP"}) {
                 EXPECT_NE(r.out.find(word), std::string::npos) << word;
             }
         } else {

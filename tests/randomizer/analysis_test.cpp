@@ -1,6 +1,9 @@
 // Tests of the board analysis: square boxes, line, sector and thing sorting, referenced vertices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/randomizer.hpp"
 #include "support/tool_load.hpp"
@@ -146,6 +149,42 @@ TEST(ReferredTo, OnlyVerticesThatLinesUse) {
     EXPECT_EQ(randomizer::VertInSquare(0, 2, 1), 0);
     Load(Level{});
     EXPECT_EQ(randomizer::ReferredTo(0), 0);
+}
+
+// The tables as a value are the very tables the specified sorts fill, and making them changes
+// nothing of the run's own.
+TEST(SortBoard, GivesTheSortsTablesAndLeavesTheRunsAlone) {
+    Load(mkgrimloft::BuildBoard());
+    const randomizer::MapLumps board = randomizer::CurrentMap;
+    const randomizer::BoardTables sorted = randomizer::CurrentBoard;
+    Load(Lines({{170, 100, 180, 100, kTwoSided, 0, 0}}));
+    const randomizer::BoardTables before = randomizer::CurrentBoard;
+    const randomizer::BoardTables value = randomizer::SortBoard(board);
+    int squaresWithParts = 0;
+    for (int r = 0; r < randomizer::kBoardSize; ++r) {
+        for (int c = 0; c < randomizer::kBoardSize; ++c) {
+            SCOPED_TRACE(testing::Message() << "square (" << c << ", " << r << ")");
+            EXPECT_EQ(value.NInnerLines[r][c], sorted.NInnerLines[r][c]);
+            EXPECT_EQ(value.NMiddleLines[r][c], sorted.NMiddleLines[r][c]);
+            // Only the stored slots hold lines; the others keep what they held before.
+            for (int k = 0; k < std::min(sorted.NInnerLines[r][c], randomizer::kMaxSquareLines);
+                 ++k) {
+                EXPECT_EQ(value.InnerLines[r][c][k], sorted.InnerLines[r][c][k]);
+            }
+            for (int k = 0; k < std::min(sorted.NMiddleLines[r][c], randomizer::kMaxSquareLines);
+                 ++k) {
+                EXPECT_EQ(value.MiddleLines[r][c][k], sorted.MiddleLines[r][c][k]);
+            }
+            EXPECT_EQ(value.NTeleportLines[r][c], sorted.NTeleportLines[r][c]);
+            EXPECT_EQ(value.TeleportLine[r][c], sorted.TeleportLine[r][c]);
+            EXPECT_EQ(value.InnerSector[r][c], sorted.InnerSector[r][c]);
+            EXPECT_EQ(value.DoorSector[r][c], sorted.DoorSector[r][c]);
+            EXPECT_EQ(value.TheThing[r][c], sorted.TheThing[r][c]);
+            squaresWithParts += sorted.TheThing[r][c] >= 0 && sorted.DoorSector[r][c] >= 0;
+        }
+    }
+    EXPECT_GE(squaresWithParts, 36); // the board's field at least: the comparison saw its parts
+    EXPECT_EQ(std::memcmp(&before, &randomizer::CurrentBoard, sizeof before), 0);
 }
 
 } // namespace

@@ -1,0 +1,135 @@
+// Output to a terminal with every control byte shown as '?': a lump or file name cannot clear
+// the screen or retitle the terminal of whoever lists it. Pipes and files get the bytes as
+// they are.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "subs/subs.hpp"
+
+namespace subs {
+
+std::string TerminalText::Add(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        Take(static_cast<unsigned char>(c), out);
+    }
+    return out;
+}
+
+std::string TerminalText::Finish() {
+    std::string out(held_.size(), '?'); // a sequence cut off at the end is no character
+    held_.clear();
+    need_ = 0;
+    return out;
+}
+
+void TerminalText::Take(unsigned char c, std::string &out) {
+    if (need_ > 0) {
+        if (c >= low_ && c <= high_) {
+            held_ += static_cast<char>(c);
+            low_ = 0x80;
+            high_ = 0xBF;
+            if (--need_ == 0) {
+                // U+0080 to U+009F are the C1 controls: CSI among them starts an escape.
+                const bool c1 = held_.size() == 2 && static_cast<unsigned char>(held_[0]) == 0xC2 &&
+                                static_cast<unsigned char>(held_[1]) <= 0x9F;
+                out += c1 ? std::string("?") : held_;
+                held_.clear();
+            }
+            return;
+        }
+        // A sequence broken off: each of its bytes is shown as '?', and c starts afresh.
+        out += Finish();
+    }
+    if (c < 0x80) {
+        const bool control = (c < 0x20 && c != '\n') || c == 0x7F;
+        out += control ? '?' : static_cast<char>(c);
+        return;
+    }
+    // The lead bytes of well-formed UTF-8 and the range of the byte after each.
+    low_ = 0x80;
+    high_ = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        need_ = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        need_ = 2;
+        low_ = c == 0xE0 ? 0xA0 : 0x80;  // no overlong form
+        high_ = c == 0xED ? 0x9F : 0xBF; // no surrogate
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        need_ = 3;
+        low_ = c == 0xF0 ? 0x90 : 0x80;
+        high_ = c == 0xF4 ? 0x8F : 0xBF; // nothing past U+10FFFF
+    } else {
+        out += '?'; // a byte that begins no character
+        return;
+    }
+    held_.assign(1, static_cast<char>(c));
+}
+
+namespace {
+
+// A stream over a terminal's descriptor that filters what it writes.
+struct GuardedStream {
+    int fd;
+    TerminalText text;
+};
+
+bool WriteAll(int fd, const std::string &bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+ssize_t GuardedWrite(void *cookie, const char *buf, std::size_t size) {
+    auto *g = static_cast<GuardedStream *>(cookie);
+    return WriteAll(g->fd, g->text.Add(std::string_view(buf, size))) ? static_cast<ssize_t>(size)
+                                                                     : -1;
+}
+
+int GuardedClose(void *cookie) {
+    auto *g = static_cast<GuardedStream *>(cookie);
+    const bool written = WriteAll(g->fd, g->text.Finish());
+    delete g;
+    return written ? 0 : -1;
+}
+
+// The guarded stream for fd, buffered as the stream it replaces; the stream itself when fd is
+// no terminal or the guard cannot be made.
+std::FILE *Guard(std::FILE *st, int fd, int buffering) {
+    if (isatty(fd) == 0) {
+        return st;
+    }
+    auto *g = new GuardedStream{fd, {}};
+    std::FILE *guarded = fopencookie(g, "w", {nullptr, GuardedWrite, nullptr, GuardedClose});
+    if (guarded == nullptr) {
+        delete g;
+        return st;
+    }
+    std::fflush(st);
+    std::setvbuf(guarded, nullptr, buffering, buffering == _IONBF ? 0 : BUFSIZ);
+    return guarded;
+}
+
+} // namespace
+
+void GuardTerminalOutput() {
+    // The C library lets a program set these two, and every later print goes through them;
+    // at exit the guarded streams are flushed and closed like any other.
+    stdout = Guard(stdout, STDOUT_FILENO, _IOLBF);
+    stderr = Guard(stderr, STDERR_FILENO, _IONBF);
+}
+
+} // namespace subs

@@ -2,20 +2,24 @@
 //
 // Play: the player starts in the hall south of the board, before the rules sign, and walks the
 // street that runs round the board and three lanes between its rows. Each inner square is a
-// vault off a lane: an alcove, a door, and a room that holds the square's number panel, its
-// thing (a health bonus or a Cyberdemon), its teleport line and the chain's landing.
-//   Nothing outside tells the vaults apart: the door stays shut until the player steps into the
-//   alcove, and walls between rooms are solid, with a void behind them. Stepping in is the
-//   commitment: the lines before the alcove open the door and lower the square's bar.
+// vault off a lane: a door under a lintel, a portal behind it, and a sealed room that holds the
+// square's number panel, its thing (a health bonus or a Cyberdemon), its teleport line and the
+// chain's landing.
+//   Nothing outside tells the vaults apart. The door opens with the use key onto the portal,
+//   which is the same in every vault; its teleport line is the point of no return and puts the
+//   player on the pad in the room. A player who turns back in the portal has changed nothing.
+//   Off the pad the square's bar drops; the passage out crosses the gate line, the line that
+//   raises the lintel (bringing the number plate into view from the lane for good) and the
+//   square's teleport line. There is no other way out of a room.
 //   A safe room: the number, the bonus, and the teleport line back to the hall (tag 75).
-//   A hazard room: the Cyberdemon, deaf, wakes when it sees the player; a line only monsters
-//   cannot cross keeps it in its half of the room, where it has room to move and so to fire.
-//   Its teleport line leads on to the next hazard's room and the last to the end room (tag 200),
+//   A hazard room: the Cyberdemon, deaf, wakes when it sees the player on the pad; a line only
+//   monsters cannot cross keeps it in its pen, where it has room to move and so to fire. Its
+//   teleport line leads on to the next hazard's room and the last to the end room (tag 200),
 //   whose floor burns until the player dies: a lost game ends there.
 // The deal's door sector is a bar in a sealed closet far from the board: up (96) on a safe
-// square, down (0) on a hazard. Entering a vault lowers its bar. The exit gate is another
-// sector that borders every bar; the line before it lowers the gate to its highest neighbour,
-// so the gate opens only when every bar is down, that is when every safe vault has been entered.
+// square, down (0) on a hazard. The exit gate is another sector that borders every bar; each
+// vault's gate line sinks the gate to its highest neighbour (plus 8) at four units a tic, so
+// the gate opens, whole, only once every bar is down: once every safe vault has been entered.
 // The outer ring squares carry number pillars on the street, the player's first clues.
 #include <algorithm>
 #include <map>
@@ -38,13 +42,12 @@ using subs::kAllSkills;
 using subs::kAmbush;
 using subs::kBlockMonsters;
 using subs::kBurningFloor;
-using subs::kDoorOpenWaitClose;
+using subs::kBlazingDoorRaiseDR;
 using subs::kExitW1;
-using subs::kFastDoorOpenWR;
 using subs::kHealthBonus;
 using subs::kImpassable;
-using subs::kLowerToHighestWR;
-using subs::kLowerToLowestW1;
+using subs::kRaiseCeilingW1;
+using subs::kTurboLowerWR;
 using subs::kLowerUnpegged;
 using subs::kPlayer1Start;
 using subs::kTeleportDestination;
@@ -58,15 +61,13 @@ using randomizer::kMiddleSpecial;
 using randomizer::kOuterSpecial;
 using randomizer::kSafeTag;
 using randomizer::kTeleportSpecial;
-constexpr std::int16_t kGateTag = 250;
-// A tag no sector carries: option lines with tagged specials act on nothing.
-constexpr std::int16_t kNoSectorTag = 999;
 constexpr int kIndexLimit = 32767; // map records index each other with int16 fields
 
 struct LineAttr {
     std::int16_t special = 0, tag = 0, flags = 0;
     int front = -1;                // sector that must be on the right side, -1 for any
     std::string upper, lower, mid; // texture overrides for both sides
+    std::int16_t yoffset = 0;      // both sides' texture row offset
 };
 
 // Builds sectors from boundary loops: a loop lists a sector's corners with the sector on the
@@ -188,6 +189,7 @@ private:
 
     void OneSided(const Edge &e, const LineAttr &attr) {
         const std::int16_t side = AddSide(e.sector, "-", "-", Or(attr.mid, walls_[e.sector]));
+        level.sidedefs[static_cast<std::size_t>(side)].yoffset = attr.yoffset;
         level.linedefs.push_back({e.a, e.b, static_cast<std::int16_t>(kImpassable | attr.flags),
                                   attr.special, attr.tag, side, -1});
     }
@@ -199,6 +201,8 @@ private:
                                            Or(attr.lower, walls_[e.sector]), Or(attr.mid, none));
         const std::int16_t left = AddSide(leftSector, Or(attr.upper, walls_[leftSector]),
                                           Or(attr.lower, walls_[leftSector]), Or(attr.mid, none));
+        level.sidedefs[static_cast<std::size_t>(right)].yoffset = attr.yoffset;
+        level.sidedefs[static_cast<std::size_t>(left)].yoffset = attr.yoffset;
         level.linedefs.push_back({e.a, e.b, static_cast<std::int16_t>(kTwoSided | attr.flags),
                                   attr.special, attr.tag, right, left});
     }
@@ -220,15 +224,6 @@ bool IsOuter(int c, int r) {
 
 using Corner = std::pair<int, int>;
 
-// A vault's bar (the deal's door sector) and door tags: unique per inner square, clear of 0,
-// 75, 100 to 134, 200 and 250.
-int BarTag(int c, int r) { return 1 + (r - kFieldFirst) * kFieldSize + (c - kFieldFirst); }
-int DoorTag(int c, int r) { return 300 + BarTag(c, r); }
-
-// The sealed closet of bars, far south of everything so that no one hears them move: a row of
-// bars between a base at floor 0 below and a strip of the gate sector above.
-constexpr int kClosetX = 0, kClosetY = -2400, kBarWidth = 16, kBarDepth = 16;
-
 // Half the side of an outer ring number pillar: its faces are one number texture wide.
 constexpr int kPillarHalf = 32;
 // A pillar's centre on the street: outer squares next to the board keep it clear of the rooms.
@@ -236,21 +231,18 @@ int PillarCentre(int i) {
     return i == 0 ? -40 : i == kBoardSize - 1 ? kSquareSpacing * i + 40 : kSquareSpacing * i;
 }
 
-// Draws one vault from its own frame: x' from the west wall, y' from the front wall inward.
+// Draws one vault from its own frame: x' along the lane from the reference wall, y' from the
+// lane's wall inward. The frame turns, never mirrors, so loops listed clockwise stay clockwise.
 class VaultDraw {
 public:
     VaultDraw(Builder &b, int c, int r) : b_(b), f_(Frame(c, r)) {}
 
     Corner P(int xl, int yl) const { return {f_.X(xl), f_.Y(yl)}; }
 
-    // Corners listed clockwise in the frame; a vault south of its lane is the mirror image.
-    void Loop(int sector, std::vector<Corner> local) {
+    void Loop(int sector, const std::vector<Corner> &local) {
         std::vector<Corner> corners;
         for (const Corner &c : local) {
             corners.push_back(P(c.first, c.second));
-        }
-        if (f_.s < 0) {
-            std::reverse(corners.begin(), corners.end());
         }
         b_.Loop(sector, corners);
     }
@@ -259,14 +251,14 @@ public:
         b_.Attr(f_.X(x1), f_.Y(y1), f_.X(x2), f_.Y(y2), attr);
     }
 
-    // A line inside one sector whose front faces the vault's front (the way the player comes).
+    // A line inside one sector, drawn from (x1, y1) to (x2, y2): its front faces the right.
     void Free(int x1, int y1, int x2, int y2, int sector, std::int16_t special, std::int16_t tag,
               std::int16_t flags, const std::string &mid) {
-        if (f_.s < 0) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-        }
         b_.Free(f_.X(x1), f_.Y(y1), f_.X(x2), f_.Y(y2), sector, special, tag, flags, mid);
+    }
+
+    void Thing(int xl, int yl, int angle, std::int16_t type, std::int16_t flags) {
+        AddThing(b_.level, f_.X(xl), f_.Y(yl), f_.Angle(angle), type, flags);
     }
 
 private:
@@ -274,85 +266,128 @@ private:
     VaultFrame f_;
 };
 
+// A line in a square that the deal must leave alone: the outer-line special, acting on nothing.
+LineAttr OuterLine() {
+    LineAttr a;
+    a.special = kOuterSpecial;
+    a.tag = kNoSectorTag;
+    return a;
+}
+
 void BuildVault(Builder &b, int street, int c, int r) {
     VaultDraw v(b, c, r);
-    const VaultFrame f = Frame(c, r);
-    const int W = kRoomWidth, D = kRoomDepth, w = kDoorWidth;
+    const int W = kRoomWidth, B = kRoomBackY;
+    const int bar = BarTag(c, r);
 
+    const int lintel =
+        b.AddSector(0, kLintelCeiling, "FLOOR4_8", "CEIL3_5", 160, PlateTag(c, r), "BROWN1");
+    const int door = b.AddSector(0, 0, "FLAT14", "CEIL3_5", 160, 0, "DOORTRAK");
+    const int portal = b.AddSector(0, kPortalCeiling, "GATE3", "CEIL3_5", 160, 0, "STARTAN3");
     const int room = b.AddSector(0, 128, "FLAT14", "CEIL3_5", 160, 0, "STARTAN3");
-    // As high as the door, so that its faces show the door texture whole on both sides.
-    const int porch = b.AddSector(0, 72, "FLAT14", "CEIL3_5", 160, 0, "STARTAN3");
-    const int door = b.AddSector(0, 0, "FLAT14", "CEIL3_5", 160, DoorTag(c, r), "DOORTRAK");
+    const int pad = b.AddSector(0, 128, "GATE1", "CEIL3_5", 160, EntryTag(c, r), "STARTAN3");
+    const int recess = b.AddSector(0, 128, "FLAT14", "CEIL3_5", 160, 0, "STARTAN3");
 
-    v.Loop(door, {{0, -kDoorDepth}, {0, 0}, {w, 0}, {w, -kDoorDepth}});
-    v.Loop(porch, {{0, 0}, {0, kPorchDepth}, {w, kPorchDepth}, {w, 0}});
-    // The west wall steps in behind the teleport line, so the line can span the walkway while
-    // both its ends lie in the square.
-    v.Loop(room, {{0, kPorchDepth},
+    // The portal's east wall is the door's east jamb carried on.
+    static_assert(kPortalX1 == kDoorX1);
+    const int d0 = kDoorX0, d1 = kDoorX1, dd = kDoorDepth;
+    v.Loop(lintel, {{d0, -kLintelDepth}, {d0, 0}, {d1, 0}, {d1, -kLintelDepth}});
+    v.Loop(door, {{d0, 0}, {d0, dd}, {d1, dd}, {d1, 0}});
+    v.Loop(portal, {{0, dd},
+                    {0, kEntryY},
+                    {0, kPortalY1},
+                    {kPortalX1, kPortalY1},
+                    {kPortalX1, kEntryY},
+                    {kPortalX1, dd},
+                    {d0, dd}});
+    v.Loop(pad, {{0, kRoomFrontY}, {0, kPadY1}, {kPadX1, kPadY1}, {kPadX1, kRoomFrontY}});
+    v.Loop(room, {{0, kPadY1},
+                  {0, kPassageY},
+                  {0, kPlateLineY},
                   {0, kNotchY},
                   {kNotchX, kNotchY},
                   {kNotchX, kTeleportY},
-                  {kNotchX, D},
-                  {kCageX, D},
-                  {W, D},
-                  {W, 0},
-                  {kCageX, 0},
-                  {w, 0},
-                  {w, kPorchDepth}});
+                  {kNotchX, B},
+                  {kSlotX0, B},
+                  {kSlotX0, kTeleportY},
+                  {kSlotX0, kPlateLineY},
+                  {kSlotX0, kPassageY},
+                  {kSlotX1, kPassageY},
+                  {kSlotX1, B},
+                  {W, B},
+                  {W, kPanelY1},
+                  {W, kPanelY0},
+                  {W, kRoomEastFrontY},
+                  {kPenX, kRoomEastFrontY},
+                  {kRoomEastX, kRoomEastFrontY},
+                  {kRoomEastX, kRoomFrontY},
+                  {kPadX1, kRoomFrontY},
+                  {kPadX1, kPadY1}});
+    v.Loop(recess, {{W, kPanelY0}, {W, kPanelY1}, {W + kPanelRecess, kPanelY1},
+                    {W + kPanelRecess, kPanelY0}});
 
-    // The door's faces straddle the square's west edge: they belong to no square.
-    LineAttr outer;
-    outer.front = street;
-    outer.upper = "DOOR3";
-    v.Attr(0, -kDoorDepth, w, -kDoorDepth, outer);
-    LineAttr inner;
-    inner.special = kDoorOpenWaitClose; // used from the room: the way out on foot
-    inner.front = porch;
-    inner.upper = "DOOR3";
-    v.Attr(0, 0, w, 0, inner);
+    // The plate: the lintel's face to the lane, an inner line of the square, whose number the
+    // lintel's low ceiling holds under the floor until the plate line raises it.
+    LineAttr plate;
+    plate.front = street;
+    plate.mid = CountTextName[0];
+    plate.yoffset = kPlateRowOffset;
+    v.Attr(d0, -kLintelDepth, d1, -kLintelDepth, plate);
+    v.Attr(d0, -kLintelDepth, d0, 0, OuterLine());
+    v.Attr(d1, -kLintelDepth, d1, 0, OuterLine());
+    // The door's faces lie in the square too: their numbers hang out of reach of any opening.
+    const auto face = [](int front) {
+        LineAttr a;
+        a.special = kBlazingDoorRaiseDR;
+        a.front = front;
+        a.upper = "DOOR3";
+        a.mid = CountTextName[0];
+        a.yoffset = kHiddenRowOffset;
+        return a;
+    };
+    v.Attr(d0, 0, d1, 0, face(lintel));
+    v.Attr(d0, dd, d1, dd, face(portal)); // used from the portal: the way back to the lane
     LineAttr jamb;
     jamb.flags = kLowerUnpegged;
-    v.Attr(0, -kDoorDepth, 0, 0, jamb);
-    v.Attr(w, -kDoorDepth, w, 0, jamb);
-    // Inside the square, so a special that acts on nothing keeps it out of the number lines.
-    LineAttr porchSide;
-    porchSide.special = kOuterSpecial;
-    porchSide.tag = kNoSectorTag;
-    v.Attr(w, 0, w, kPorchDepth, porchSide);
+    v.Attr(d0, 0, d0, dd, jamb);
+    v.Attr(d1, 0, d1, dd, jamb);
+    // Off the pad: both ways drop the bar. The east side is the square's middle line (the
+    // inner sector on its left); the north side reaches the reference wall, so it is no
+    // square's.
+    LineAttr drop;
+    drop.special = kMiddleSpecial;
+    drop.tag = static_cast<std::int16_t>(bar);
+    drop.front = pad;
+    v.Attr(kPadX1, kRoomFrontY, kPadX1, kPadY1, drop);
+    v.Attr(0, kPadY1, kPadX1, kPadY1, drop);
+    LineAttr panel;
+    panel.front = room;
+    panel.flags = kImpassable | kLowerUnpegged;
+    panel.mid = CountTextName[0];
+    v.Attr(W, kPanelY0, W, kPanelY1, panel);
 
-    // Out in the lane before the alcove, where a walker along the wall (centre 16 from it) never
-    // comes: stepping in lowers the bar, then opens the door fast.
-    const int wall = -kDoorDepth - kAlcoveDepth;
-    v.Free(0, wall - kLowerLineOut, w, wall - kLowerLineOut, street, kLowerToLowestW1,
-           static_cast<std::int16_t>(BarTag(c, r)), 0, "-");
-    v.Free(0, wall - kOpenLineOut, w, wall - kOpenLineOut, street, kFastDoorOpenWR,
-           static_cast<std::int16_t>(DoorTag(c, r)), 0, "-");
+    // The point of no return: the portal's teleport line, from the reference wall across, so
+    // that it belongs to no square; its front faces the door.
+    v.Free(0, kEntryY, kPortalX1, kEntryY, portal, kTeleportSpecial,
+           static_cast<std::int16_t>(EntryTag(c, r)), 0, "-");
+    // The pen, open to the player only: the outer-line special keeps it out of the number lines.
+    v.Free(kPenX, kRoomEastFrontY, kPenX, kPassageY, room, kOuterSpecial, kNoSectorTag,
+           kBlockMonsters, "-");
+    // The passage's lines, each from the reference wall to the slot: no square's.
+    v.Free(0, kPassageY, kSlotX0, kPassageY, room, kTurboLowerWR, kGateTag, 0, "-");
+    v.Free(0, kPlateLineY, kSlotX0, kPlateLineY, room, kRaiseCeilingW1,
+           static_cast<std::int16_t>(PlateTag(c, r)), 0, "-");
+    // The square's teleport line, its front toward the pad; monsters cannot cross it.
+    v.Free(kNotchX, kTeleportY, kSlotX0, kTeleportY, room, kTeleportSpecial, kSafeTag,
+           kBlockMonsters, "-");
 
-    // The pen: a line only monsters cannot cross, as the outer-line special keeps it out of the
-    // square's number lines. The Cyberdemon has room to step north and south, so it fires.
-    b.Free(f.X(kCageX), f.Y(0), f.X(kCageX), f.Y(kTeleportY), room, kOuterSpecial, kNoSectorTag,
-           kBlockMonsters, "-");
-    b.Free(f.X(kCageX), f.Y(kTeleportY), f.X(kCageX), f.Y(D), room, kOuterSpecial, kNoSectorTag,
-           kBlockMonsters, "-");
-    // Across the walkway from wall to pen; monsters cannot cross it either, or they would
-    // teleport.
-    v.Free(kNotchX, kTeleportY, kCageX, kTeleportY, room, kTeleportSpecial, kSafeTag,
-           kBlockMonsters, "-");
-    // The number panel facing the door, one whole texture wide, read as the player walks in.
-    v.Free(kPanelX0, kPanelY, kPanelX1, kPanelY, room, 0, 0, kImpassable | kLowerUnpegged,
-           CountTextName[0]);
-    // The middle line marks the room and names the bar; behind the panel, it is never crossed.
-    v.Free(kMiddleX0, kMiddleY, kMiddleX1, kMiddleY, room, kMiddleSpecial,
-           static_cast<std::int16_t>(BarTag(c, r)), kImpassable, "-");
-
-    const int inward = f.s > 0 ? 90 : 270;
-    AddThing(b.level, f.X(kPathX), f.Y(kLandingY), inward, kTeleportDestination, kAllSkills);
-    // Facing the door and deaf: it wakes only when it sees the player.
-    AddThing(b.level, f.X(kThingX), f.Y(kThingY), 180, kHealthBonus, kAllSkills | kAmbush);
+    v.Thing(kPadLandingX, kPadLandingY, 0, kTeleportDestination, kAllSkills);
+    v.Thing(kPathX, kChainLandingY, 90, kTeleportDestination, kAllSkills);
+    // Facing the pad and deaf: it wakes only when it sees the player.
+    v.Thing(kThingX, kThingY, 180, kHealthBonus, kAllSkills | kAmbush);
 }
 
 // The street with its lanes: one sector round and between the vault bands, each band a hole
-// with an alcove cut into it before every door.
+// whose lane walls are broken by each vault's lintel.
 void StreetHoles(Builder &b, int street) {
     // Bands of rooms between the lanes: rows (1), (2, 3), (4, 5), (6).
     struct Band {
@@ -364,27 +399,29 @@ void StreetHoles(Builder &b, int street) {
         {kFirstLaneY + kLaneHalf, kFirstLaneY + kLanePitch - kLaneHalf, 2, 3},
         {kFirstLaneY + kLanePitch + kLaneHalf, kFirstLaneY + 2 * kLanePitch - kLaneHalf, 4, 5},
         {kFirstLaneY + 2 * kLanePitch + kLaneHalf, 1040, 6, 0}};
+    // From the west wall of the westmost north-of-lane room to the east wall of the eastmost
+    // south-of-lane one, a unit clear of both.
     const int x0 = kSquareSpacing * kFieldFirst - kVaultShift - 1,
-              x1 = kSquareSpacing * kFieldLast - kVaultShift + kRoomWidth + 1;
+              x1 = kSquareSpacing * kFieldLast + kVaultShift + 1;
+    // Along a band's side in the direction of travel: each vault's lintel juts into the lane.
+    const auto doorways = [](std::vector<Corner> &hole, int c, int row) {
+        const VaultFrame f = Frame(c, row);
+        for (const auto &[xl, yl] : std::vector<Corner>{
+                 {kDoorX0, 0}, {kDoorX0, -kLintelDepth}, {kDoorX1, -kLintelDepth}, {kDoorX1, 0}}) {
+            hole.emplace_back(f.X(xl), f.Y(yl));
+        }
+    };
     for (const Band &band : bands) {
         // Counter-clockwise round the hole: west to east along the south side, back along the
         // north side.
         std::vector<Corner> hole{{x0, band.south}};
         for (int c = kFieldFirst; c <= kFieldLast && band.southRow != 0; ++c) {
-            const int w = kSquareSpacing * c - kVaultShift;
-            hole.insert(hole.end(), {{w, band.south},
-                                     {w, band.south + kAlcoveDepth},
-                                     {w + kDoorWidth, band.south + kAlcoveDepth},
-                                     {w + kDoorWidth, band.south}});
+            doorways(hole, c, band.southRow);
         }
         hole.emplace_back(x1, band.south);
         hole.emplace_back(x1, band.north);
         for (int c = kFieldLast; c >= kFieldFirst && band.northRow != 0; --c) {
-            const int w = kSquareSpacing * c - kVaultShift;
-            hole.insert(hole.end(), {{w + kDoorWidth, band.north},
-                                     {w + kDoorWidth, band.north - kAlcoveDepth},
-                                     {w, band.north - kAlcoveDepth},
-                                     {w, band.north}});
+            doorways(hole, c, band.northRow);
         }
         hole.emplace_back(x0, band.north);
         b.Loop(street, hole);
@@ -412,9 +449,10 @@ void BuildBars(Builder &b, int gate) {
     b.Loop(gate, gateLoop);
     for (int i = 0; i < n; ++i) {
         const int c = kFieldFirst + i % kFieldSize, r = kFieldFirst + i / kFieldSize;
-        // Up until dealt: the deal sets it to 0 or 96.
-        const int bar =
-            b.AddSector(kClosedDoorFloor, 128, "FLAT20", "CEIL3_5", 0, BarTag(c, r), "SUPPORT3");
+        // Up until dealt: the deal sets it to 0 or 96. The ceiling under the floor is what
+        // drops it in one tic (a floor raised to a lower ceiling lands there at once).
+        const int bar = b.AddSector(kClosedDoorFloor, kBarCeiling, "FLAT20", "CEIL3_5", 0,
+                                    BarTag(c, r), "SUPPORT3");
         const int bx = x0 + i * kBarWidth;
         b.Loop(bar, {{bx, y0 + kBarDepth},
                      {bx, y0 + 2 * kBarDepth},
@@ -424,11 +462,12 @@ void BuildBars(Builder &b, int gate) {
 }
 
 void BuildBase(Builder &b) {
-    const int street = b.AddSector(0, 160, "FLOOR4_8", "CEIL3_5", 160, 0, "BROWN1");
+    const int street = b.AddSector(0, kStreetCeiling, "FLOOR4_8", "CEIL3_5", 160, 0, "BROWN1");
     // As high as the rules sign.
     const int hall = b.AddSector(0, 128, "FLOOR0_1", "CEIL3_5", 192, kSafeTag, "STONE2");
     const int corridor = b.AddSector(0, 128, "FLOOR0_1", "CEIL3_5", 176, 0, "STONE2");
-    const int gate = b.AddSector(96, 128, "FLAT20", "CEIL3_5", 176, kGateTag, "SUPPORT3");
+    const int gate =
+        b.AddSector(kGateFloor, 128, "FLAT20", "CEIL3_5", 176, kGateTag, "SUPPORT3");
     const int end = b.AddSector(0, 128, "NUKAGE1", "CEIL5_1", 208, kEndTag, "TEKWALL4");
     b.level.sectors[static_cast<std::size_t>(end)].special = kBurningFloor;
 
@@ -458,14 +497,9 @@ void BuildBase(Builder &b) {
     sign.mid = std::string(kSignTexturePrefix).append("2");
     b.Attr(kHallWest, signWestSouth, kHallWest, signWestSouth + 256, sign);
     const int gw = kGateWestX, ge = kGateWestX + kGateDepth;
-    // The walls stop where the trigger and exit lines meet them.
-    const int tx = kExitTriggerX, xx = kExitLineX;
-    b.Loop(corridor, {{kHallEast, cy - ch},
-                      {kHallEast, cy + ch},
-                      {tx, cy + ch},
-                      {gw, cy + ch},
-                      {gw, cy - ch},
-                      {tx, cy - ch}});
+    // The walls stop where the exit line meets them.
+    const int xx = kExitLineX;
+    b.Loop(corridor, {{kHallEast, cy - ch}, {kHallEast, cy + ch}, {gw, cy + ch}, {gw, cy - ch}});
     b.Loop(gate, {{gw, cy - ch}, {gw, cy + ch}, {ge, cy + ch}, {ge, cy - ch}});
     b.Loop(corridor, {{ge, cy - ch},
                       {ge, cy + ch},
@@ -490,9 +524,6 @@ void BuildBase(Builder &b) {
     }
     b.Close();
 
-    // Walked over on the way to the gate: the gate sinks to the highest floor beside it, 0 once
-    // every bar is down, and stays at 96 while one is up.
-    b.Free(tx, cy - ch, tx, cy + ch, corridor, kLowerToHighestWR, kGateTag, 0, "-");
     b.Free(xx, cy - ch, xx, cy + ch, corridor, kExitW1, 0, 0, "-");
 
     // Number pillars on the outer ring: the counts of the border squares' inner neighbours.

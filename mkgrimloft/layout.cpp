@@ -10,8 +10,7 @@ VaultFrame Frame(int column, int row) {
     f.laneY = kFirstLaneY + kLanePitch * lane;
     // Odd rows lie south of their lane, even rows north of it: two rows share each lane.
     f.s = row % 2 == 0 ? 1 : -1;
-    f.west = kSquareSpacing * column - kVaultShift;
-    f.front = f.laneY + f.s * (kLaneHalf + kAlcoveDepth + kDoorDepth);
+    f.centreX = kSquareSpacing * column;
     return f;
 }
 
@@ -19,26 +18,32 @@ Point HallLanding() { return {kHallX, kHallLandingY}; }
 
 VaultPlaces Vault(int column, int row) {
     const VaultFrame f = Frame(column, row);
+    constexpr int kPlayerRadius = 16;
     VaultPlaces p;
-    const int x = f.X(kPathX);
+    const int doorX = f.X((kDoorX0 + kDoorX1) / 2);
     p.route = {HallLanding(),
                {kHallX, kSouthStreetY},
                {kWestStreetX, kSouthStreetY},
                {kWestStreetX, f.laneY},
-               {x, f.laneY}};
-    p.inward = f.s > 0 ? 90 : 270;
-    p.laneWall = f.laneY + f.s * kLaneHalf;
-    p.stand = {x, f.Y(kStandY)};
-    p.pickup = {f.X(kPickupX), f.Y(kStandY)};
+               {doorX, f.laneY}};
+    p.inward = f.Angle(90);
+    p.laneWall = f.Y(0);
+    p.doorstep = {doorX, f.Y(-kPlayerRadius)};
+    p.entryY = f.Y(kEntryY);
+    p.pad = {f.X(kPadLandingX), f.Y(kPadLandingY)};
+    p.padAngle = f.Angle(0);
+    p.pickup = {f.X(kPickupX), f.Y(kPadLandingY)};
     p.thing = {f.X(kThingX), f.Y(kThingY)};
-    p.landing = {x, f.Y(kLandingY)};
+    p.passage = {f.X(kPathX), f.Y(kPadLandingY)};
+    p.landing = {f.X(kPathX), f.Y(kChainLandingY)};
+    p.gateY = f.Y(kPassageY);
+    p.plateLineY = f.Y(kPlateLineY);
     p.teleportY = f.Y(kTeleportY);
     return p;
 }
 
 ExitPlaces Exit() {
-    return {kHallLandingY,           kExitTriggerX, kGateWestX,
-            kGateWestX + kGateDepth, kExitLineX,    kExitEndX};
+    return {kHallLandingY, kGateWestX, kGateWestX + kGateDepth, kExitLineX, kExitEndX};
 }
 
 Point EndRoomLanding() { return {kHallX, kEndLandingY}; }

@@ -1,6 +1,8 @@
-// The board level's measures, shared by the builder and the places it reports: private to the
-// board builder.
+// The board level's measures, shared by the builder, the places it reports and the checks and
+// demos that walk it: private to the board builder and its tests.
 #pragma once
+
+#include <cstdint>
 
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/board_format.hpp"
@@ -17,31 +19,87 @@ using randomizer::kSquareHalf;
 using randomizer::kSquareSpacing;
 
 // Three lanes run east to west, centred on the square edges y = 240, 560 and 880; rows 1 and 2
-// open onto the first, 3 and 4 onto the second, 5 and 6 onto the third.
+// open onto the first, 3 and 4 onto the second, 5 and 6 onto the third. The street and lanes
+// are one sector, high enough for a number plate above a door's lintel.
 inline constexpr int kFirstLaneY = 240, kLanePitch = 320, kLaneHalf = 32;
-// A vault's doorway: an alcove off the lane, then the door, then the room.
-inline constexpr int kAlcoveDepth = 16, kDoorDepth = 8, kDoorWidth = 64;
-// The room is 160 wide less a unit of wall between neighbours, and 103 deep.
-inline constexpr int kRoomWidth = 159, kRoomDepth = 103;
-// A vault's west wall lies this far west of its square's centre, so that the doorway straddles
-// the square's west edge: the door's lines then belong to no square, and the deal leaves them.
+inline constexpr int kStreetCeiling = 176;
+
+// ---- One vault, in its own frame ------------------------------------------------------------
+// x' runs along the lane from the vault's reference wall, y' from the lane's wall into the
+// vault. A vault north of its lane (even rows) has its reference wall kVaultShift west of its
+// square's centre and x' east; a vault south of its lane (odd rows) is the same vault turned
+// half round: reference wall kVaultShift east of the centre, x' west. So every vault looks and
+// plays the same from inside (the bonus on the same hand), and the strip x' 0 to 4 lies in the
+// next square: a line from x' 0 to x' 5 or more belongs to no square, and the deal leaves it.
 inline constexpr int kVaultShift = 84;
 
-// Inside a vault, in its own frame: x' from its west wall, y' from its front wall inward.
-inline constexpr int kPorchDepth = 16; // the low strip behind the door, as high as the door
-inline constexpr int kNotchX = 5;      // the west wall steps in by this much behind the line...
-inline constexpr int kNotchY = 60;     // ...from here on, so the teleport line lies in the square
-inline constexpr int kCageX = 71;      // a line only monsters cannot cross: the Cyberdemon's pen
-inline constexpr int kPathX = 32;      // where the player walks in
-inline constexpr int kStandY = 42;     // level with the thing
-inline constexpr int kPickupX = 90;    // close enough to the thing to take the health bonus
-inline constexpr int kThingX = 115, kThingY = 42;
-inline constexpr int kLandingY = 52; // the chain's landing, 20 short of the teleport line
-inline constexpr int kTeleportY = 72;
-inline constexpr int kPanelY = 95, kPanelX0 = 6, kPanelX1 = 70;
-inline constexpr int kMiddleY = 99, kMiddleX0 = 10, kMiddleX1 = 60;
-// The lines before the doorway, out in the lane beyond where walkers along the wall reach.
-inline constexpr int kOpenLineOut = 8, kLowerLineOut = 12;
+// The doorway. A lintel strip in the lane (y' -8 to 0, ceiling kLintelCeiling) before a door
+// (y' 0 to 8) opened with the use key; it shuts again by itself. Behind it the portal (y' 8 to
+// 40), the same in every vault, whose teleport line at y' kEntryY is the point of no return:
+// nothing of the vault can be seen, heard or reached before it, and a player who walks back out
+// of the portal has learnt and changed nothing. The lintel and door lines lie in the square: the
+// deal writes numbers on them, which their sides' offsets keep out of sight (below).
+inline constexpr int kDoorX0 = 8, kDoorX1 = 72; // one door texture wide
+inline constexpr int kLintelDepth = 8, kLintelCeiling = 64;
+inline constexpr int kDoorDepth = 8;
+inline constexpr int kPortalX1 = 72, kPortalY1 = 40, kPortalCeiling = 72;
+inline constexpr int kEntryY = 20;
+// The number plate is the lintel's face to the lane. Its number hangs kLintelCeiling below the
+// lintel's ceiling, wholly under the floor while the lintel is low; past the point of no return
+// the lintel's ceiling rises to the street's (a unit a tic), which brings the number up to eye
+// level in the doorway for the rest of the game. The door's faces keep theirs hidden for good.
+inline constexpr int kPlateRowOffset = -kLintelCeiling;
+inline constexpr int kHiddenRowOffset = -256;
+
+// The room, where the entry teleport lands the player. Its west part (x' 0 to kRoomEastX) lies
+// behind the portal, from y' kRoomFrontY; its east part, the Cyberdemon's pen, reaches forward
+// to y' kRoomEastFrontY. The back wall is at y' kRoomBackY, inside the square.
+inline constexpr int kRoomWidth = 158, kRoomBackY = 127;
+inline constexpr int kRoomFrontY = 41, kRoomEastX = 74, kRoomEastFrontY = 2;
+// The pad in the room's south-west corner (x' 0 to kPadX1, y' kRoomFrontY to kPadY1): the
+// entry teleport lands the player at (kPadLandingX, kPadLandingY) facing the thing along x'.
+// Every way off the pad crosses a line that drops the square's bar: its east side (the
+// square's middle line) or its north side.
+inline constexpr int kPadX1 = 40, kPadY1 = 81;
+inline constexpr int kPadLandingX = 20, kPadLandingY = 61;
+// The pen: a line only monsters cannot cross at x' kPenX, so that the Cyberdemon has room to
+// step north and south (and so to fire) but never reaches the pad or the passage.
+inline constexpr int kPenX = 76;
+inline constexpr int kThingX = 117, kThingY = 50;
+inline constexpr int kPickupX = 90; // on the pad's line y' kPadLandingY: the bonus is taken here
+// The number panel: the room's east wall from y' kPanelY0 to kPanelY1, before a recess a unit
+// deep, which leaves a unit of void before the next vault's reference wall at x' 160.
+inline constexpr int kPanelY0 = 18, kPanelY1 = 82, kPanelRecess = 1;
+// The passage out, walled off from the pen (x' kSlotX0 to kSlotX1, from y' kPassageY back):
+// every way from the pad to the teleport line crosses, in this order, the gate line at
+// kPassageY (the exit gate sinks if every bar is down), the plate line at kPlateLineY (the
+// lintel rises), and the square's own teleport line at kTeleportY, which the deal points home
+// (tag 75) or on along the chain of hazards. The west wall steps in to x' kNotchX at kNotchY,
+// so the teleport line has both ends in the square.
+inline constexpr int kPassageY = 90, kPlateLineY = 92, kNotchY = 94, kNotchX = 5;
+inline constexpr int kTeleportY = 100;
+inline constexpr int kSlotX0 = 76, kSlotX1 = 77;
+// The way walked through the passage, and the chain's landing on it (a teleport destination in
+// the inner sector, facing along y').
+inline constexpr int kPathX = 38, kChainLandingY = 84;
+
+// Tags of the board's own sectors, clear of the ones the deal uses (0, 75, 100 to 134, 200).
+// A square's bar (its door sector, in the closet) has tag BarTag; its lintel PlateTag; its pad
+// EntryTag; the exit gate kGateTag. kNoSectorTag marks lines whose special must act on nothing.
+inline constexpr std::int16_t kGateTag = 250, kNoSectorTag = 999;
+constexpr int BarTag(int column, int row) {
+    return 1 + (row - kFieldFirst) * kFieldSize + (column - kFieldFirst);
+}
+constexpr int PlateTag(int column, int row) { return 300 + BarTag(column, row); }
+constexpr int EntryTag(int column, int row) { return 400 + BarTag(column, row); }
+
+// The closet of bars, far south of everything so that no one hears them move: a row of bars
+// between a base at floor 0 below and a strip of the gate sector above. A bar's ceiling is at 0,
+// under its floor, so that the middle line's raise-floor-to-lowest-ceiling drops it to 0 at
+// once; the gate line then lowers the gate (turbo, to 8 above its highest neighbour) only when
+// every bar is down, in time for the player to find it open.
+inline constexpr int kClosetX = 0, kClosetY = -2400, kBarWidth = 16, kBarDepth = 16;
+inline constexpr int kBarCeiling = 0;
 
 // The street runs round the board outside its squares' rooms; walkers keep to these lines.
 inline constexpr int kStreetLow = -144, kStreetHigh = 1264;
@@ -49,19 +107,20 @@ inline constexpr int kSouthStreetY = 32, kWestStreetX = 32;
 // The hall south of the street, its landing, the exit corridor east of it.
 inline constexpr int kHallWest = 400, kHallEast = 720, kHallSouth = -464;
 inline constexpr int kHallX = 560, kHallLandingY = -208;
-inline constexpr int kCorridorHalf = 32, kExitTriggerX = 760, kGateWestX = 784, kGateDepth = 16,
-                     kExitLineX = 840, kExitEndX = 880;
+inline constexpr int kCorridorHalf = 32, kGateWestX = 784, kGateDepth = 16, kExitLineX = 840,
+                     kExitEndX = 880;
+inline constexpr int kGateFloor = 96, kOpenGateFloor = 8;
 // The room tagged 200, north of the board, reached only by teleport.
 inline constexpr int kEndSouth = 1328, kEndNorth = 1488, kEndLandingY = 1408;
 
-// One vault's frame: its lane, its orientation and where its frame's origin lies.
+// One vault's frame: map coordinates of frame points, and map angles of frame angles.
 struct VaultFrame {
+    int centreX = 0;
     int laneY = 0;
-    int s = 1;     // +1: the vault lies north of its lane; -1: south
-    int west = 0;  // x of the west wall
-    int front = 0; // y of the front wall (the door's inner face)
-    int X(int xl) const { return west + xl; }
-    int Y(int yl) const { return front + s * yl; }
+    int s = 1; // +1: the vault lies north of its lane; -1: south, turned half round
+    int X(int xl) const { return centreX + s * (xl - kVaultShift); }
+    int Y(int yl) const { return laneY + s * (kLaneHalf + yl); }
+    int Angle(int angle) const { return (angle + (s > 0 ? 0 : 180)) % 360; }
 };
 VaultFrame Frame(int column, int row);
 

@@ -67,24 +67,31 @@ Point HallLanding();
 inline constexpr int kLandingAngle = 90, kStartAngle = 270;
 
 struct VaultPlaces {
-    std::vector<Point> route; // from HallLanding() to the doorstep, in the lane before the doorway
-    int inward;               // 90 or 270: the way in from the doorstep
-    int laneWall;             // y of the lane's wall at the doorway. Walking in from the doorstep
-                              // crosses the lines that open the door; the closed door stops the
-                              // player here until it has opened (a quarter of a second)
-    Point stand;              // on the way in, level with the thing, out of the Cyberdemon's reach
-    Point pickup;             // east of stand, where the health bonus is picked up
-    Point thing;              // the square's thing (its type is the deal's)
-    Point landing;            // the square's teleport destination (the chain lands here), facing in
-    int teleportY;            // y of the teleport line, crossed walking in from stand or landing
+    // From HallLanding() to the lane's centre before the door. Facing inward from there the
+    // player sees the shut door and, once the vault has been entered, its number on the lintel.
+    std::vector<Point> route;
+    int inward;     // 90 or 270: the way in from the lane
+    int laneWall;   // y of the lane's wall at the doorway: the face of the shut door
+    Point doorstep; // against the shut door (the centre 16 short of laneWall); use opens it
+    int entryY;     // y of the portal's teleport line, the point of no return, crossed inward
+    Point pad;      // where the entry teleport lands the player, facing padAngle
+    int padAngle;   // toward the thing; the bar drops as the player steps off the pad
+    Point pickup;   // along padAngle from pad: the health bonus is taken here
+    Point thing;    // the square's thing (its type is the deal's)
+    Point passage;  // back along padAngle from pickup: facing inward from here the way runs over
+                    // the gate and plate lines (gateY, plateLineY) and the teleport line
+    Point landing;  // the square's teleport destination (the chain lands here), facing inward
+    int gateY, plateLineY;
+    int teleportY; // y of the square's teleport line, crossed walking inward from passage or
+                   // landing: to the hall from a safe vault, on along the chain from a hazard
 };
 // The places of inner square (column, row), both 1 to 6.
 VaultPlaces Vault(int column, int row);
 
-// The way out, east of HallLanding() along y: a line that lowers the gate when every safe vault
-// has been entered, the gate (a block 96 high, lowering one unit a tic), the exit line.
+// The way out, east of HallLanding() along y: the gate (a block 96 high, which every vault's
+// gate line sinks to 8, one step up, once every safe vault has been entered), the exit line.
 struct ExitPlaces {
-    int y, triggerX, gateWestX, gateEastX, exitX, endX;
+    int y, gateWestX, gateEastX, exitX, endX;
 };
 ExitPlaces Exit();
 // The teleport destination in the room tagged 200, where the chain of hazards ends.

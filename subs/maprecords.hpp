@@ -64,7 +64,8 @@ inline constexpr std::int16_t kImpassable = 1, kBlockMonsters = 2, kTwoSided = 4
 // Linedef specials: how the line is triggered (W walked over, S used, D used as a door; 1 once,
 // R repeatable) and what it does.
 inline constexpr std::int16_t kDoorOpenWaitClose = 1; // DR
-inline constexpr std::int16_t kRaiseFloorW1 = 5;
+inline constexpr std::int16_t kRaiseFloorW1 = 5; // to the lowest neighbouring ceiling
+inline constexpr std::int16_t kRaiseCeilingW1 = 40; // to the highest neighbouring ceiling
 inline constexpr std::int16_t kLowerToLowestW1 = 38;
 inline constexpr std::int16_t kExitW1 = 52;
 inline constexpr std::int16_t kLowerToHighestWR = 83;
@@ -75,8 +76,10 @@ inline constexpr std::int16_t kLowerToHighestW1 = 19, kLowerToHighestSR = 45,
 inline constexpr std::int16_t kFastLowerToHighestW1 = 36, kFastLowerToHighestSR = 70,
                               kFastLowerToHighestS1 = 71, kFastLowerToHighestWR = 98;
 inline constexpr std::int16_t kTeleportWR = 97;
+inline constexpr std::int16_t kTurboLowerWR = 98; // to 8 above the highest neighbouring floor
 inline constexpr std::int16_t kRaiseFloorS1 = 101;
 inline constexpr std::int16_t kFastDoorOpenWR = 105;
+inline constexpr std::int16_t kBlazingDoorRaiseDR = 117;
 // Sector specials.
 inline constexpr std::int16_t kBurningFloor = 16; // 20 damage every 32 tics
 // Thing types.

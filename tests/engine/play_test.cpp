@@ -95,7 +95,7 @@ TEST_F(Play, TheExitStaysShutWhileOneSafeVaultIsUnopened) {
     EXPECT_LE(r.ghost.back().at.x, mkgrimloft::Exit().gateWestX - 16);
 }
 
-TEST_F(Play, ASafeVaultsDoorOpensFromInsideAndItsTeleportSendsThePlayerBack) {
+TEST_F(Play, APlayerMayTurnBackInThePortalAndItsTeleportIsTheWayIn) {
     const std::string board = Deal(doom2_, "e", 11);
     const KnownDeal deal = ReadDeal(ReadFile(board));
     int c = 1, r = 1;
@@ -104,37 +104,38 @@ TEST_F(Play, ASafeVaultsDoorOpensFromInsideAndItsTeleportSendsThePlayerBack) {
         r += c == 1 ? 1 : 0;
     }
     const mkgrimloft::VaultPlaces v = mkgrimloft::Vault(c, r);
+    const int s = v.inward == 90 ? 1 : -1;
     Walker w = FromTheStart();
-    EnterVault(w, c, r);
-    // Inside, once the door has shut behind the player (it stays open about four seconds):
-    // use it, and walk out to the lane.
-    w.Wait(200);
-    w.Face(v.inward + 180);
-    w.Use();
-    w.Wait(40);
-    const std::size_t out = w.tics().size();
-    w.GoTo(v.route.back());
+    EnterDoorway(w, c, r);
+    // Into the portal, a few units short of its teleport line, a look round, and back out.
+    w.WalkTo(v.entryY - s * 6);
+    w.Wait(20);
+    const std::size_t portal = w.tics().size();
+    w.BackTo(v.route.back().y);
     const std::size_t inLane = w.tics().size();
-    // Back in once the door has shut again, then on over the teleport line.
-    w.Wait(250);
-    w.Face(v.inward);
-    w.PushTo(v.laneWall, 12);
-    w.GoTo(v.stand);
-    w.Face(v.inward);
-    w.CrossTeleport(v.teleportY, mkgrimloft::HallLanding(), mkgrimloft::kLandingAngle);
+    // Once the door has shut (it stays open about four seconds), in again and over the point
+    // of no return: the pad, the bonus, the passage, home.
+    w.Wait(200);
+    w.PushTo(v.doorstep.y, 0);
+    OpenDoor(w);
+    w.CrossTeleport(v.entryY, v.pad, v.padAngle);
+    TakeBonusAndLeave(w, c, r);
     w.Wait(10);
 
     const DsdaResult played = PlayDsda(doom2_, board, w.tics());
     // The ghost holds every tic but the last.
     ASSERT_EQ(played.ghost.size() + 1, w.tics().size());
-    EXPECT_EQ(played.ghost[out - 1].at.y, v.stand.y) << "the player was still inside";
+    EXPECT_EQ(played.ghost[portal - 1].at.y, v.entryY - s * 6) << "the player never got in";
     EXPECT_TRUE(Near(played.ghost[inLane - 1].at, v.route.back()))
-        << "the door did not open from inside: the player is at " << played.ghost[inLane - 1].at.x
+        << "the player did not get back to the lane: at " << played.ghost[inLane - 1].at.x
         << ", " << played.ghost[inLane - 1].at.y;
     const auto jumps = Teleports(played.ghost);
-    ASSERT_EQ(jumps.size(), 1u);
-    EXPECT_TRUE(Near(jumps[0].second, mkgrimloft::HallLanding()));
+    ASSERT_EQ(jumps.size(), 2u);
+    EXPECT_GT(jumps[0].first, static_cast<int>(inLane)) << "the portal let the player in early";
+    EXPECT_TRUE(Near(jumps[0].second, v.pad));
+    EXPECT_TRUE(Near(jumps[1].second, mkgrimloft::HallLanding()));
     EXPECT_TRUE(Near(played.ghost.back().at, mkgrimloft::HallLanding()));
+    EXPECT_EQ(played.analysis.at("reality"), "1");
 }
 
 TEST_F(Play, AHazardVaultHurtsOnEverySkillAndItsChainEndsInTheEndRoom) {
@@ -146,13 +147,13 @@ TEST_F(Play, AHazardVaultHurtsOnEverySkillAndItsChainEndsInTheEndRoom) {
             ASSERT_EQ(deal.count, kHazards[i]);
             const Point first = deal.HazardSquare(1);
 
-            // In through the door of the first hazard dealt, and on over every teleport line.
+            // In through the portal of the first hazard dealt, and on over every teleport line.
             Walker chain = FromTheStart();
-            EnterDoorway(chain, first.x, first.y);
+            EnterVault(chain, first.x, first.y);
             RunThroughHazards(chain, deal, 1);
             chain.Wait(35 * 15);
             const DsdaResult r = PlayDsda(*game, board, chain.tics());
-            std::vector<Point> expected;
+            std::vector<Point> expected{mkgrimloft::Vault(first.x, first.y).pad};
             for (int k = 2; k <= deal.count; ++k) {
                 const Point sq = deal.HazardSquare(k);
                 expected.push_back(mkgrimloft::Vault(sq.x, sq.y).landing);
@@ -175,18 +176,16 @@ TEST_F(Play, AHazardVaultHurtsOnEverySkillAndItsChainEndsInTheEndRoom) {
                         "at tic %d, the player dies at tic %d\n",
                         game->map.c_str(), kLevels[i], deal.count, jumps.back().first, died);
 
-            // Standing in the first hazard's room: hurt within three seconds of the door
-            // opening, at every skill (1 halves the damage, 5 doubles the pace).
+            // Standing on the first hazard's pad: hurt within three seconds of landing, at every
+            // skill (1 halves the damage, 5 doubles the pace).
             for (int skill = 1; skill <= 5; ++skill) {
                 SCOPED_TRACE("skill " + std::to_string(skill));
                 Walker w = FromTheStart();
-                EnterDoorway(w, first.x, first.y);
-                const std::size_t opened = w.tics().size() - 12;
-                w.GoTo(mkgrimloft::Vault(first.x, first.y).stand);
-                w.Wait(static_cast<int>(opened + 105 - std::min(w.tics().size(), opened + 105)));
+                EnterVault(w, first.x, first.y);
+                w.Wait(105);
                 const DsdaResult hurt = PlayDsda(*game, board, w.tics(), skill);
                 EXPECT_EQ(hurt.analysis.at("reality"), "0") << "the Cyberdemon never hit";
-                EXPECT_TRUE(Teleports(hurt.ghost).empty());
+                EXPECT_EQ(Teleports(hurt.ghost).size(), 1u);
             }
         }
     }
@@ -206,15 +205,19 @@ TEST_F(Play, FromItsDoorstepAHazardVaultLooksJustLikeASafeOne) {
     }
     ASSERT_FALSE(safeBoard.empty());
 
-    // The same walk on both: to the doorstep, a look at the door, then in.
+    // The same walk on both: a look at the door from the lane, a look into the open portal
+    // from the doorstep, then in.
     const mkgrimloft::VaultPlaces v = mkgrimloft::Vault(square.x, square.y);
     Walker w = FromTheStart();
     w.Route(v.route);
     w.Face(v.inward);
     w.Wait(10);
     const std::size_t outside = w.tics().size() - 1;
-    w.PushTo(v.laneWall, 12);
-    w.GoTo(v.stand);
+    w.PushTo(v.doorstep.y, 0);
+    OpenDoor(w);
+    w.Wait(4);
+    const std::size_t open = w.tics().size() - 1;
+    w.CrossTeleport(v.entryY, v.pad, v.padAngle);
     w.Wait(10);
     const std::size_t inside = w.tics().size() - 1;
 
@@ -229,7 +232,9 @@ TEST_F(Play, FromItsDoorstepAHazardVaultLooksJustLikeASafeOne) {
             hazard[outside][p] << 16 | hazard[outside][p + 1] << 8 | hazard[outside][p + 2]));
     }
     EXPECT_GT(colours.size(), 32u);
-    EXPECT_TRUE(hazard[outside] == safe[outside]) << "the doorstep shows which vault is which";
+    EXPECT_TRUE(hazard[outside] == safe[outside]) << "the door shows which vault is which";
+    EXPECT_TRUE(hazard[open] == safe[open]) << "the open portal shows which vault is which";
+    EXPECT_FALSE(hazard[outside] == hazard[open]) << "the door did not open";
     // Inside, the frames do differ: the comparison can tell them apart.
     EXPECT_FALSE(hazard[inside] == safe[inside]);
 }

@@ -423,10 +423,12 @@ TEST(Board, StartHallAndEndRoomAreReachableByTeleport) {
     }
 }
 
-// How winning works, from the records: each square's door sector (a bar) borders the exit gate
-// and a sector at floor 0, and the line before the square's doorway lowers it; the line before
-// the gate raises the gate to nothing higher than its highest neighbour.
-TEST(Board, EveryBarBordersTheGateAndIsLoweredFromItsDoorway) {
+// How winning works, from the records: each square's door sector (a bar) borders the exit gate,
+// and its ceiling lies under every floor the deal gives it, so the lines that name it (raise
+// floor to the lowest ceiling) drop it to 0 at once. Those lines are the ways off the square's
+// pad, which only the square's entry teleport reaches; in the same room a line sinks the gate
+// to its highest neighbour, which the gate's other neighbours keep at 0.
+TEST(Board, EveryBarDropsOffItsPadAndTheGateWaitsForEveryBar) {
     const Level level = BuildBoard();
     const Board board = Analyse(level);
     std::map<int, std::set<int>> neighbours;
@@ -440,45 +442,136 @@ TEST(Board, EveryBarBordersTheGateAndIsLoweredFromItsDoorway) {
             neighbours[b].insert(a);
         }
     }
+    const auto sides = [&](const subs::MapLinedef &l) {
+        return std::make_pair(int{level.sidedefs[l.rightside].sector},
+                              l.leftside < 0 ? -1 : int{level.sidedefs[l.leftside].sector});
+    };
+    const auto inNoSquare = [&](const subs::MapLinedef &l) {
+        const auto &a = level.vertices[l.startvertex], &b = level.vertices[l.endvertex];
+        return SquareOf(a.x, a.y) != SquareOf(b.x, b.y);
+    };
     int gate = -1;
     for (int s = 0; s < static_cast<int>(level.sectors.size()); ++s) {
         gate = level.sectors[s].tag == 250 ? s : gate;
     }
     ASSERT_GE(gate, 0);
     EXPECT_EQ(level.sectors[gate].floorheight, 96);
-    bool gateLine = false;
-    for (const auto &l : level.linedefs) {
-        gateLine = gateLine || (l.special == 83 && l.tag == 250); // lower to highest neighbour
-    }
-    EXPECT_TRUE(gateLine);
     for (int r = 1; r <= 6; ++r) {
         for (int c = 1; c <= 6; ++c) {
             SCOPED_TRACE(std::to_string(c) + ", " + std::to_string(r));
-            const int bar = board[r][c].doorSector;
+            const Parts &p = board[r][c];
+            const int bar = p.doorSector;
             ASSERT_GE(bar, 0);
             EXPECT_EQ(neighbours[bar].count(gate), 1u);
-            bool floorZero = false;
+            EXPECT_LE(level.sectors[bar].ceilingheight, 0) << "a raised floor would creep";
             for (int n : neighbours[bar]) {
-                floorZero = floorZero || (n != gate && level.sectors[n].floorheight == 0 &&
-                                          level.sectors[n].tag == 0);
+                EXPECT_GE(level.sectors[n].ceilingheight, level.sectors[bar].ceilingheight);
             }
-            EXPECT_TRUE(floorZero) << "nothing to lower the bar to";
-            // One line lowers it (lower to lowest neighbour), before the doorway and in no
-            // square, so the deal leaves it alone.
-            int lowering = 0;
+            // Every line naming the bar leads off one pad into the square's room.
+            int pad = -1, drops = 0;
             for (const auto &l : level.linedefs) {
-                if (l.special == 38 && l.tag == level.sectors[bar].tag) {
-                    ++lowering;
-                    const auto &a = level.vertices[l.startvertex], &b = level.vertices[l.endvertex];
-                    EXPECT_NE(SquareOf(a.x, a.y), SquareOf(b.x, b.y));
+                if (l.tag != level.sectors[bar].tag) {
+                    continue;
+                }
+                ++drops;
+                EXPECT_EQ(l.special, 5);
+                const auto [right, left] = sides(l);
+                EXPECT_EQ(left, p.innerSector);
+                EXPECT_TRUE(pad < 0 || pad == right);
+                pad = right;
+            }
+            EXPECT_GE(drops, 1);
+            ASSERT_GE(pad, 0);
+            for (const auto &l : level.linedefs) {
+                const auto [right, left] = sides(l);
+                if (right != pad && left != pad) {
+                    continue;
+                }
+                EXPECT_TRUE(l.leftside < 0 || l.special == 5) << "another way off the pad";
+            }
+            int entries = 0;
+            for (const auto &l : level.linedefs) {
+                if (l.special == 97 && l.tag == level.sectors[pad].tag) {
+                    ++entries;
+                    EXPECT_TRUE(inNoSquare(l)) << "the deal would rewrite the entry teleport";
                 }
             }
-            EXPECT_EQ(lowering, 1);
+            EXPECT_EQ(entries, 1);
+            // The gate line, in the room and in no square.
+            int gateLines = 0;
+            for (const auto &l : level.linedefs) {
+                if (l.special == 98 && l.tag == 250 &&
+                    sides(l) == std::make_pair(p.innerSector, p.innerSector)) {
+                    ++gateLines;
+                    EXPECT_TRUE(inNoSquare(l));
+                }
+            }
+            EXPECT_EQ(gateLines, 1);
         }
     }
     // The gate's other neighbours are the corridor's floor, lower than it.
     for (int n : neighbours[gate]) {
         EXPECT_TRUE(level.sectors[n].floorheight == 0 || level.sectors[n].tag != 0) << n;
+    }
+}
+
+// Numbers outside the rooms: every inner line but the room's panel is passable and keeps its
+// number out of sight, hanging at or under the floor below the lowest ceiling beside it; the
+// plate (the one with a ceiling that a line of the room raises) shows it once that ceiling is
+// up at its highest neighbour's.
+TEST(Board, NumbersOutsideTheRoomsStayHiddenUntilTheVaultIsEntered) {
+    const Level level = BuildBoard();
+    const Board board = Analyse(level);
+    std::map<int, int> highestNeighbourCeiling;
+    for (const auto &l : level.linedefs) {
+        if (l.leftside < 0) {
+            continue;
+        }
+        const int a = level.sidedefs[l.rightside].sector, b = level.sidedefs[l.leftside].sector;
+        highestNeighbourCeiling[a] =
+            std::max(highestNeighbourCeiling[a], int{level.sectors[b].ceilingheight});
+        highestNeighbourCeiling[b] =
+            std::max(highestNeighbourCeiling[b], int{level.sectors[a].ceilingheight});
+    }
+    for (int r = 1; r <= 6; ++r) {
+        for (int c = 1; c <= 6; ++c) {
+            SCOPED_TRACE(std::to_string(c) + ", " + std::to_string(r));
+            int panels = 0, plates = 0;
+            for (int i : board[r][c].inner) {
+                const auto &l = level.linedefs[i];
+                const auto &right = level.sidedefs[l.rightside], &left = level.sidedefs[l.leftside];
+                if (l.flags & 1) {
+                    ++panels;
+                    EXPECT_EQ(right.sector, board[r][c].innerSector);
+                    continue;
+                }
+                const auto &a = level.sectors[right.sector], &b = level.sectors[left.sector];
+                EXPECT_EQ(l.flags & 16, 0) << "a number hung from the ceiling";
+                EXPECT_EQ(right.yoffset, left.yoffset);
+                const int floor = std::max(a.floorheight, b.floorheight);
+                const int low = std::min(a.ceilingheight, b.ceilingheight);
+                EXPECT_LE(low + right.yoffset, floor) << "line " << i << " shows its number";
+                // Where a line of the room raises a ceiling beside it, the ceiling it reaches.
+                const auto raisedTo = [&](int sector) {
+                    const std::int16_t tag = level.sectors[sector].tag;
+                    for (const auto &m : level.linedefs) {
+                        if (tag != 0 && m.special == 40 && m.tag == tag &&
+                            level.sidedefs[m.rightside].sector == board[r][c].innerSector) {
+                            return highestNeighbourCeiling[sector];
+                        }
+                    }
+                    return int{level.sectors[sector].ceilingheight};
+                };
+                const int top = std::min(raisedTo(right.sector), raisedTo(left.sector)) +
+                                right.yoffset;
+                if (top > floor) {
+                    ++plates;
+                    EXPECT_GT(top, floor + 96) << "the plate stays low";
+                }
+            }
+            EXPECT_EQ(panels, 1);
+            EXPECT_EQ(plates, 1);
+        }
     }
 }
 

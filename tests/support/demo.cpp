@@ -296,24 +296,33 @@ Walker FromTheStart() {
     return w;
 }
 
+void OpenDoor(Walker &w) {
+    w.Use();
+    // Eight units a tic up to 60: high enough for the player after seven.
+    w.Wait(8);
+}
+
 void EnterDoorway(Walker &w, int column, int row) {
     const mkgrimloft::VaultPlaces v = mkgrimloft::Vault(column, row);
     w.Route(v.route);
     w.Face(v.inward);
-    // Over the lines that lower the bar and open the door, up against the door while it opens
-    // (eight units a tic, high enough for the player after seven).
-    w.PushTo(v.laneWall, 12);
+    w.PushTo(v.doorstep.y, 0);
+    OpenDoor(w);
 }
 
 void EnterVault(Walker &w, int column, int row) {
+    const mkgrimloft::VaultPlaces v = mkgrimloft::Vault(column, row);
     EnterDoorway(w, column, row);
-    w.GoTo(mkgrimloft::Vault(column, row).stand);
+    w.CrossTeleport(v.entryY, v.pad, v.padAngle);
 }
 
 void RunThroughHazards(Walker &w, const KnownDeal &deal, int from) {
     for (int k = from; k <= deal.count; ++k) {
         const mkgrimloft::Point sq = deal.HazardSquare(k);
         const mkgrimloft::VaultPlaces v = mkgrimloft::Vault(sq.x, sq.y);
+        if (w.at() == v.pad) {
+            w.GoTo(v.passage);
+        }
         if (w.angle() != v.inward) {
             w.Face(v.inward);
         }
@@ -330,7 +339,7 @@ void RunThroughHazards(Walker &w, const KnownDeal &deal, int from) {
 void TakeBonusAndLeave(Walker &w, int column, int row) {
     const mkgrimloft::VaultPlaces v = mkgrimloft::Vault(column, row);
     w.GoTo(v.pickup);
-    w.BackTo(v.stand.x);
+    w.BackTo(v.passage.x);
     w.Face(v.inward);
     w.CrossTeleport(v.teleportY, mkgrimloft::HallLanding(), mkgrimloft::kLandingAngle);
 }
@@ -338,8 +347,8 @@ void TakeBonusAndLeave(Walker &w, int column, int row) {
 void WalkOut(Walker &w) {
     const mkgrimloft::ExitPlaces e = mkgrimloft::Exit();
     w.Face(0);
-    // Over the gate's line and against the gate while it sinks 96 units, a unit a tic.
-    w.PushTo(e.gateWestX - 16, 110);
+    // Over the open gate, a step up and down again, and the exit line; a shut gate stops the
+    // player at its face.
     w.WalkTo(e.endX - 24);
 }
 
@@ -349,9 +358,11 @@ void RunOut(Walker &w) {
     w.RunPast(e.exitX + 8);
 }
 
-int DoorstepEnd(const mkgrimloft::VaultPlaces &v) { return v.laneWall; }
+int DoorstepEnd(const mkgrimloft::VaultPlaces &v) { return v.doorstep.y; }
 
-int PastNoReturn(const mkgrimloft::VaultPlaces &v) { return v.stand.y; }
+int PastNoReturn(const mkgrimloft::VaultPlaces &v) {
+    return v.entryY + (v.inward == 90 ? 4 : -4);
+}
 
 int LaneY(int column, int row) { return mkgrimloft::Vault(column, row).route.back().y; }
 
@@ -393,8 +404,7 @@ int LaneWestX() {
 }
 
 int LaneEastX() {
-    return randomizer::kSquareSpacing * randomizer::kFieldLast - mkgrimloft::kVaultShift +
-           mkgrimloft::kRoomWidth + 1;
+    return randomizer::kSquareSpacing * randomizer::kFieldLast + mkgrimloft::kVaultShift + 1;
 }
 
 void ResyncToTheHall(Walker &w) {

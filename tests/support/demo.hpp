@@ -99,23 +99,29 @@ KnownDeal ReadDeal(const Bytes &wad, const std::string &map = "MAP01");
 
 // From the start: turns to face the board, as the hall landing does.
 Walker FromTheStart();
-// From the hall landing: into the doorway of vault (column, row), at the door as it opens.
+// At a shut door, facing it: uses it and waits until it is open high enough to walk through.
+void OpenDoor(Walker &w);
+// From the hall landing: to the doorstep of vault (column, row), where it opens the door; the
+// player stands short of the point of no return.
 void EnterDoorway(Walker &w, int column, int row);
-// From the hall landing: into vault (column, row) and to its stand point.
+// From the hall landing: into vault (column, row) over its point of no return, onto its pad,
+// facing the thing.
 void EnterVault(Walker &w, int column, int row);
-// In the room of hazard number from (at its doorway, stand point or landing): on over its
-// teleport line and every later hazard's, into the end room.
+// In the room of hazard number from (on its pad or at its landing): on over its teleport line
+// and every later hazard's, into the end room.
 void RunThroughHazards(Walker &w, const KnownDeal &deal, int from);
-// In a safe vault, from its stand point: takes the health bonus and teleports back to the hall.
+// In a safe vault, from its pad: takes the health bonus and teleports back to the hall.
 void TakeBonusAndLeave(Walker &w, int column, int row);
-// From the hall landing: to the exit gate, waits for it to sink, walks over the exit line.
+// From the hall landing: to the exit gate and over the exit line, at a walk; a shut gate stops
+// the player at its face.
 void WalkOut(Walker &w);
 // From the hall landing, facing the board: turns to the exit and runs over the exit line at
 // full speed without stopping.
 void RunOut(Walker &w);
 
-// How far into the doorway of a vault the player may go and still be free to walk away: the
-// coordinate (along the way in) of the deepest spot short of its point of no return.
+// How far into the doorway of a vault the player gets with its door shut: the coordinate (along
+// the way in) where the door stops the player's centre. With the door open (OpenDoor), the
+// player may go on into the portal up to the point of no return and still walk away.
 int DoorstepEnd(const mkgrimloft::VaultPlaces &v);
 // Along the way in, a coordinate a little past the vault's point of no return.
 int PastNoReturn(const mkgrimloft::VaultPlaces &v);

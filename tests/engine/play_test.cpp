@@ -127,8 +127,8 @@ TEST_F(Play, APlayerMayTurnBackInThePortalAndItsTeleportIsTheWayIn) {
     ASSERT_EQ(played.ghost.size() + 1, w.tics().size());
     EXPECT_EQ(played.ghost[portal - 1].at.y, v.entryY - s * 6) << "the player never got in";
     EXPECT_TRUE(Near(played.ghost[inLane - 1].at, v.route.back()))
-        << "the player did not get back to the lane: at " << played.ghost[inLane - 1].at.x
-        << ", " << played.ghost[inLane - 1].at.y;
+        << "the player did not get back to the lane: at " << played.ghost[inLane - 1].at.x << ", "
+        << played.ghost[inLane - 1].at.y;
     const auto jumps = Teleports(played.ghost);
     ASSERT_EQ(jumps.size(), 2u);
     EXPECT_GT(jumps[0].first, static_cast<int>(inLane)) << "the portal let the player in early";

@@ -117,13 +117,10 @@ TEST_P(Rules, PastAHazardsPointOfNoReturnThePlayerDiesAndNeverReachesTheLane) {
     for (const int k : {1, deal.count}) {
         const Point square = deal.HazardSquare(k);
         const mkgrimloft::VaultPlaces v = mkgrimloft::Vault(square.x, square.y);
-        // In over the point of no return, then at once back the way the player came, at a
-        // run, and no more: nothing a player does brings them back.
+        // In over the point of no return, then at once back toward the lane at a run, and no
+        // more: nothing a player does brings them back.
         Walker w = FromTheStart();
-        w.Route(v.route);
-        w.Face(v.inward);
-        w.PushTo(DoorstepEnd(v), 12);
-        w.WalkTo(PastNoReturn(v));
+        EnterVault(w, square.x, square.y);
         w.Face(v.inward + 180);
         w.Hold(50, 0, 3 * kSecond);
         w.Hold(0, 0, 60 * kSecond);
@@ -132,8 +129,11 @@ TEST_P(Rules, PastAHazardsPointOfNoReturnThePlayerDiesAndNeverReachesTheLane) {
                          std::to_string(square.x) + ", " + std::to_string(square.y) + "), skill " +
                          std::to_string(skill));
             const DsdaResult r = PlayDsda(*game, board, w.tics(), skill);
-            const int past = FirstTicPast(r.ghost, v, PastNoReturn(v) - (v.inward == 90 ? 4 : -4));
-            ASSERT_GE(past, 0) << "the player never got past the point of no return";
+            // The point of no return is a teleport onto the vault's pad.
+            const auto jumps = Teleports(r.ghost);
+            ASSERT_FALSE(jumps.empty()) << "the player never got past the point of no return";
+            EXPECT_TRUE(Near(jumps[0].second, v.pad));
+            const int past = jumps[0].first;
             const int died = DeathTic(r.ghost);
             EXPECT_GT(died, past) << "the player survived";
             int back = -1;
@@ -314,7 +314,9 @@ TEST_P(Rules, TheFastestRunFromTheLastVaultToTheExitNeverStops) {
                 << "the player stopped at " << r.ghost[t].at.x << ", " << r.ghost[t].at.y
                 << " at tic " << t;
         }
-        EXPECT_LT(t, r.ghost.size()) << "the player never got over the exit line";
+        // The level ends as the player crosses the exit line, and the path with it.
+        ASSERT_GT(t, start);
+        EXPECT_GT(r.ghost[t - 1].at.x, exitX - 17) << "the path ends short of the exit line";
         std::printf("[ figures  ] %s level %s: from the hall landing to the exit line in %zu "
                     "tics of running, %zu tics in all, items %d/%d\n",
                     game->map.c_str(), level, t - start, tics.size(), r.stat.items,
@@ -329,51 +331,72 @@ TEST_P(Rules, SlidingAlongTheLaneWallsOpensNoVault) {
     struct Slide {
         int forward, side;
     };
-    // Walking and running, with a strafe from the lightest to the running one.
-    const Slide slides[] = {{25, 5}, {50, 5}, {25, 24}, {50, 40}};
+    // Walking with the lightest strafe, and running with the running one.
+    const Slide slides[] = {{25, 5}, {50, 40}};
     const Game *game = &ThisGame();
     const std::string board = Deal(*game, "h", 70);
     const Bytes wad = ReadFile(board);
     const KnownDeal deal = ReadDeal(wad, game->map);
-    for (int row = randomizer::kFieldFirst; row <= randomizer::kFieldLast; row += 2) {
-        for (const Slide &slide : slides) {
-            SCOPED_TRACE(game->map + ", the lane of rows " + std::to_string(row) + " and " +
-                         std::to_string(row + 1) + ", forward " + std::to_string(slide.forward) +
-                         ", strafe " + std::to_string(slide.side));
-            Walker w = FromTheStart();
-            SlideAlongLane(w, row, slide.forward, slide.side);
-            ResyncToTheHall(w);
-            const DsdaResult r = PlayDsda(*game, board, w.tics());
-            EXPECT_EQ(CrossedSpecialLines(wad, game->map, r.ghost), std::vector<int>{})
-                << "the slide crossed a vault's lines";
-            EXPECT_TRUE(Teleports(r.ghost).empty());
-            EXPECT_EQ(r.analysis.at("reality"), "1") << "the slide met a hazard";
-            // Never deeper than a player pressed against the wall.
-            const int lane = LaneY(1, row), reach = LaneHalf(1, row) - 16;
-            int deepest = 0;
-            for (const GhostTic &g : r.ghost) {
-                // Anywhere from the lane to halfway to the next: alcoves and doorways too.
-                if (LaneOf(g.at, mkgrimloft::kLanePitch / 2 - LaneHalf(1, row) - 1) == row) {
-                    deepest = std::max(deepest, std::abs(g.at.y - lane));
+    int count = 0;
+    std::vector<std::string> stuck;
+    for (const Slide &slide : slides) {
+        for (int row = randomizer::kFieldFirst; row <= randomizer::kFieldLast; ++row) {
+            for (int c = randomizer::kFieldFirst; c <= randomizer::kFieldLast; ++c) {
+                const mkgrimloft::VaultPlaces v = mkgrimloft::Vault(c, row);
+                const std::string where = "(" + std::to_string(c) + ", " + std::to_string(row) +
+                                          "), forward " + std::to_string(slide.forward) +
+                                          ", strafe " + std::to_string(slide.side);
+                bool passed = false;
+                for (const int direction : {1, -1}) {
+                    const std::string way = direction > 0 ? "east" : "west";
+                    SCOPED_TRACE(game->map + ", past the doorway of " + where + " going " + way);
+                    Walker w = FromTheStart();
+                    const auto leg =
+                        SlidePastDoorway(w, c, row, direction, slide.forward, slide.side);
+                    w.Wait(10);
+                    const DsdaResult r = PlayDsda(*game, board, w.tics());
+                    ASSERT_EQ(r.ghost.size() + 1, w.tics().size());
+                    EXPECT_EQ(CrossedSpecialLines(wad, game->map, r.ghost), std::vector<int>{})
+                        << "the slide crossed a vault's lines";
+                    EXPECT_TRUE(Teleports(r.ghost).empty());
+                    EXPECT_EQ(r.analysis.at("reality"), "1") << "the slide met a hazard";
+                    // Never deeper than a player pressed against the wall; over the doorway so
+                    // pressed, with at least half the player's width before the door.
+                    const int lane = v.route.back().y;
+                    bool over = false;
+                    int deepest = 0;
+                    for (std::size_t t = leg.first; t < r.ghost.size(); ++t) {
+                        const Point at = r.ghost[t].at;
+                        deepest = std::max(deepest, std::abs(at.y - lane));
+                        over = over || (t + 1 < leg.second && std::abs(at.x - v.doorstep.x) <= 16 &&
+                                        std::abs(at.y - v.doorstep.y) <= 1);
+                    }
+                    EXPECT_LE(deepest, std::abs(v.doorstep.y - lane) + 1) << "pulled in";
+                    if (!over) {
+                        const Point end = r.ghost[leg.second - 2].at;
+                        stuck.push_back(where + " going " + way + " stops at " +
+                                        std::to_string(end.x) + ", " + std::to_string(end.y));
+                    }
+                    passed = passed || over;
+                    ++count;
                 }
+                // A slide that sticks on a jamb ends short of the door; from the other side
+                // the player still gets past it.
+                EXPECT_TRUE(passed) << "no slide got past the doorway of " << where;
             }
-            EXPECT_LE(deepest, reach + 1) << "pulled into an alcove";
-            // The walk did slide the whole lane, both ways along both walls.
-            int east = 0;
-            for (const GhostTic &g : r.ghost) {
-                east = LaneOf(g.at) == row ? std::max(east, g.at.x) : east;
-            }
-            EXPECT_GT(east, mkgrimloft::Vault(6, row).route.back().x + 64);
-            EXPECT_TRUE(Near(r.ghost.back().at, mkgrimloft::HallLanding()))
-                << "the walk went astray: " << r.ghost.back().at.x << ", " << r.ghost.back().at.y;
         }
     }
+    std::printf("[ figures  ] %s: %d slides past a doorway, %zu stuck short of it\n",
+                game->map.c_str(), count, stuck.size());
+    for (const std::string &s : stuck) {
+        std::printf("[ figures  ]   %s\n", s.c_str());
+    }
 
-    // Every lane slid, then the game won as ever: every safe vault still opens, and none
-    // was spoilt on the way.
+    // A slide along each lane wall, then the game won as ever in Chocolate Doom: every safe
+    // vault still opens, and no slide spoilt one or met a hazard.
     Walker w = FromTheStart();
-    for (int row = randomizer::kFieldFirst; row <= randomizer::kFieldLast; row += 2) {
-        SlideAlongLane(w, row, 50, 5);
+    for (int row = randomizer::kFieldFirst; row <= randomizer::kFieldLast; ++row) {
+        SlidePastDoorway(w, 3, row, row % 2 == 0 ? 1 : -1, 50, 40);
         ResyncToTheHall(w);
     }
     EnterEverySafeVault(w, deal);

@@ -40,17 +40,17 @@ namespace {
 // Values of the Doom map format that the board uses.
 using subs::kAllSkills;
 using subs::kAmbush;
+using subs::kBlazingDoorRaiseDR;
 using subs::kBlockMonsters;
 using subs::kBurningFloor;
-using subs::kBlazingDoorRaiseDR;
 using subs::kExitW1;
 using subs::kHealthBonus;
 using subs::kImpassable;
-using subs::kRaiseCeilingW1;
-using subs::kTurboLowerWR;
 using subs::kLowerUnpegged;
 using subs::kPlayer1Start;
+using subs::kRaiseCeilingW1;
 using subs::kTeleportDestination;
+using subs::kTurboLowerWR;
 using subs::kTwoSided;
 // The line roles, tags and floors that grimloft reads and deals.
 using randomizer::CountTextName;
@@ -70,6 +70,19 @@ struct LineAttr {
     std::int16_t yoffset = 0;      // both sides' texture row offset
 };
 
+using Corner = std::pair<int, int>;
+
+// A two-sided line standing inside one sector rather than between two: a trigger, a sign, a
+// pillar's face. Its front faces the right of from -> to; both sides show mid.
+struct FreeLine {
+    Corner from, to;
+    int sector = 0;
+    std::int16_t special = 0;
+    std::int16_t tag = 0;
+    std::int16_t flags = 0;
+    std::string mid = "-";
+};
+
 // Builds sectors from boundary loops: a loop lists a sector's corners with the sector on the
 // right of each step (clockwise around a room, counter-clockwise around a hole). An edge met
 // again in the opposite direction by another sector becomes one two-sided line, so the sides
@@ -78,7 +91,8 @@ class Builder {
 public:
     Level level;
 
-    std::int16_t V(int x, int y) {
+    // The index of the vertex at (x, y), added the first time a line or loop needs it.
+    std::int16_t VertexAt(int x, int y) {
         const auto key = std::make_pair(x, y);
         const auto it = vertexAt_.find(key);
         if (it != vertexAt_.end()) {
@@ -122,22 +136,22 @@ public:
         for (std::size_t i = 0; i < corners.size(); ++i) {
             const auto &a = corners[i];
             const auto &b = corners[(i + 1) % corners.size()];
-            edges_.push_back({V(a.first, a.second), V(b.first, b.second), sector});
+            edges_.push_back({VertexAt(a.first, a.second), VertexAt(b.first, b.second), sector});
         }
     }
 
     void Attr(int x1, int y1, int x2, int y2, const LineAttr &attr) {
-        attrs_[Key(V(x1, y1), V(x2, y2))] = attr;
+        attrs_[Key(VertexAt(x1, y1), VertexAt(x2, y2))] = attr;
     }
 
-    // A two-sided line inside one sector (a trigger, a sign), drawn from (x1, y1) to (x2, y2).
-    void Free(int x1, int y1, int x2, int y2, int sector, std::int16_t special, std::int16_t tag,
-              std::int16_t flags, const std::string &mid) {
-        const std::int16_t right = AddSide(sector, "-", "-", mid);
-        const std::int16_t left = AddSide(sector, "-", "-", mid);
-        level.linedefs.push_back({V(x1, y1), V(x2, y2),
-                                  static_cast<std::int16_t>(kTwoSided | flags), special, tag, right,
-                                  left});
+    // A two-sided line inside one sector (a trigger, a sign).
+    void AddFreeLine(const FreeLine &line) {
+        const std::int16_t right = AddSide(line.sector, "-", "-", line.mid);
+        const std::int16_t left = AddSide(line.sector, "-", "-", line.mid);
+        level.linedefs.push_back({VertexAt(line.from.first, line.from.second),
+                                  VertexAt(line.to.first, line.to.second),
+                                  static_cast<std::int16_t>(kTwoSided | line.flags), line.special,
+                                  line.tag, right, left});
     }
 
     // Turns the loops given so far into lines, in the order their edges were given.
@@ -222,8 +236,6 @@ bool IsOuter(int c, int r) {
     return c < kFieldFirst || c > kFieldLast || r < kFieldFirst || r > kFieldLast;
 }
 
-using Corner = std::pair<int, int>;
-
 // Half the side of an outer ring number pillar: its faces are one number texture wide.
 constexpr int kPillarHalf = 32;
 // A pillar's centre on the street: outer squares next to the board keep it clear of the rooms.
@@ -251,10 +263,11 @@ public:
         b_.Attr(f_.X(x1), f_.Y(y1), f_.X(x2), f_.Y(y2), attr);
     }
 
-    // A line inside one sector, drawn from (x1, y1) to (x2, y2): its front faces the right.
-    void Free(int x1, int y1, int x2, int y2, int sector, std::int16_t special, std::int16_t tag,
-              std::int16_t flags, const std::string &mid) {
-        b_.Free(f_.X(x1), f_.Y(y1), f_.X(x2), f_.Y(y2), sector, special, tag, flags, mid);
+    // A line inside one sector, its ends in the vault's frame: its front faces the right.
+    void AddFreeLine(FreeLine line) {
+        line.from = P(line.from.first, line.from.second);
+        line.to = P(line.to.first, line.to.second);
+        b_.AddFreeLine(line);
     }
 
     void Thing(int xl, int yl, int angle, std::int16_t type, std::int16_t flags) {
@@ -322,8 +335,9 @@ void BuildVault(Builder &b, int street, int c, int r) {
                   {kRoomEastX, kRoomFrontY},
                   {kPadX1, kRoomFrontY},
                   {kPadX1, kPadY1}});
-    v.Loop(recess, {{W, kPanelY0}, {W, kPanelY1}, {W + kPanelRecess, kPanelY1},
-                    {W + kPanelRecess, kPanelY0}});
+    v.Loop(
+        recess,
+        {{W, kPanelY0}, {W, kPanelY1}, {W + kPanelRecess, kPanelY1}, {W + kPanelRecess, kPanelY0}});
 
     // The plate: the lintel's face to the lane, an inner line of the square, whose number the
     // lintel's low ceiling holds under the floor until the plate line raises it.
@@ -367,18 +381,36 @@ void BuildVault(Builder &b, int street, int c, int r) {
 
     // The point of no return: the portal's teleport line, from the reference wall across, so
     // that it belongs to no square; its front faces the door.
-    v.Free(0, kEntryY, kPortalX1, kEntryY, portal, kTeleportSpecial,
-           static_cast<std::int16_t>(EntryTag(c, r)), 0, "-");
+    v.AddFreeLine({.from = {0, kEntryY},
+                   .to = {kPortalX1, kEntryY},
+                   .sector = portal,
+                   .special = kTeleportSpecial,
+                   .tag = static_cast<std::int16_t>(EntryTag(c, r))});
     // The pen, open to the player only: the outer-line special keeps it out of the number lines.
-    v.Free(kPenX, kRoomEastFrontY, kPenX, kPassageY, room, kOuterSpecial, kNoSectorTag,
-           kBlockMonsters, "-");
+    v.AddFreeLine({.from = {kPenX, kRoomEastFrontY},
+                   .to = {kPenX, kPassageY},
+                   .sector = room,
+                   .special = kOuterSpecial,
+                   .tag = kNoSectorTag,
+                   .flags = kBlockMonsters});
     // The passage's lines, each from the reference wall to the slot: no square's.
-    v.Free(0, kPassageY, kSlotX0, kPassageY, room, kTurboLowerWR, kGateTag, 0, "-");
-    v.Free(0, kPlateLineY, kSlotX0, kPlateLineY, room, kRaiseCeilingW1,
-           static_cast<std::int16_t>(PlateTag(c, r)), 0, "-");
+    v.AddFreeLine({.from = {0, kPassageY},
+                   .to = {kSlotX0, kPassageY},
+                   .sector = room,
+                   .special = kTurboLowerWR,
+                   .tag = kGateTag});
+    v.AddFreeLine({.from = {0, kPlateLineY},
+                   .to = {kSlotX0, kPlateLineY},
+                   .sector = room,
+                   .special = kRaiseCeilingW1,
+                   .tag = static_cast<std::int16_t>(PlateTag(c, r))});
     // The square's teleport line, its front toward the pad; monsters cannot cross it.
-    v.Free(kNotchX, kTeleportY, kSlotX0, kTeleportY, room, kTeleportSpecial, kSafeTag,
-           kBlockMonsters, "-");
+    v.AddFreeLine({.from = {kNotchX, kTeleportY},
+                   .to = {kSlotX0, kTeleportY},
+                   .sector = room,
+                   .special = kTeleportSpecial,
+                   .tag = kSafeTag,
+                   .flags = kBlockMonsters});
 
     v.Thing(kPadLandingX, kPadLandingY, 0, kTeleportDestination, kAllSkills);
     v.Thing(kPathX, kChainLandingY, 90, kTeleportDestination, kAllSkills);
@@ -466,8 +498,7 @@ void BuildBase(Builder &b) {
     // As high as the rules sign.
     const int hall = b.AddSector(0, 128, "FLOOR0_1", "CEIL3_5", 192, kSafeTag, "STONE2");
     const int corridor = b.AddSector(0, 128, "FLOOR0_1", "CEIL3_5", 176, 0, "STONE2");
-    const int gate =
-        b.AddSector(kGateFloor, 128, "FLAT20", "CEIL3_5", 176, kGateTag, "SUPPORT3");
+    const int gate = b.AddSector(kGateFloor, 128, "FLAT20", "CEIL3_5", 176, kGateTag, "SUPPORT3");
     const int end = b.AddSector(0, 128, "NUKAGE1", "CEIL5_1", 208, kEndTag, "TEKWALL4");
     b.level.sectors[static_cast<std::size_t>(end)].special = kBurningFloor;
 
@@ -524,7 +555,8 @@ void BuildBase(Builder &b) {
     }
     b.Close();
 
-    b.Free(xx, cy - ch, xx, cy + ch, corridor, kExitW1, 0, 0, "-");
+    b.AddFreeLine(
+        {.from = {xx, cy - ch}, .to = {xx, cy + ch}, .sector = corridor, .special = kExitW1});
 
     // Number pillars on the outer ring: the counts of the border squares' inner neighbours.
     for (int r = 0; r < kBoardSize; ++r) {
@@ -537,10 +569,26 @@ void BuildBase(Builder &b) {
             const int x = PillarCentre(c), y = PillarCentre(r), h = kPillarHalf;
             constexpr std::int16_t kFlags = kImpassable | kLowerUnpegged;
             const char *const undealt = CountTextName[0];
-            b.Free(x - h, y - h, x - h, y + h, street, 0, 0, kFlags, undealt);
-            b.Free(x - h, y + h, x + h, y + h, street, 0, 0, kFlags, undealt);
-            b.Free(x + h, y + h, x + h, y - h, street, 0, 0, kFlags, undealt);
-            b.Free(x + h, y - h, x - h, y - h, street, 0, 0, kFlags, undealt);
+            b.AddFreeLine({.from = {x - h, y - h},
+                           .to = {x - h, y + h},
+                           .sector = street,
+                           .flags = kFlags,
+                           .mid = undealt});
+            b.AddFreeLine({.from = {x - h, y + h},
+                           .to = {x + h, y + h},
+                           .sector = street,
+                           .flags = kFlags,
+                           .mid = undealt});
+            b.AddFreeLine({.from = {x + h, y + h},
+                           .to = {x + h, y - h},
+                           .sector = street,
+                           .flags = kFlags,
+                           .mid = undealt});
+            b.AddFreeLine({.from = {x + h, y - h},
+                           .to = {x - h, y - h},
+                           .sector = street,
+                           .flags = kFlags,
+                           .mid = undealt});
         }
     }
 
@@ -557,7 +605,11 @@ constexpr std::int16_t kOptionSpecials[] = {0, kMiddleSpecial, kTeleportSpecial,
 
 void StreetLine(Builder &b, int x1, int y1, int x2, int y2, int n) {
     const std::int16_t special = kOptionSpecials[n % 5];
-    b.Free(x1, y1, x2, y2, 0, special, special == 0 ? 0 : kNoSectorTag, 0, "-");
+    b.AddFreeLine({.from = {x1, y1},
+                   .to = {x2, y2},
+                   .sector = 0,
+                   .special = special,
+                   .tag = static_cast<std::int16_t>(special == 0 ? 0 : kNoSectorTag)});
 }
 
 // Two-sided street lines, each from one square into the next, in the open rows and columns.
@@ -634,7 +686,8 @@ void AddExtraLines(Builder &b, int count) {
     int made = 0;
     auto add = [&](int x1, int y1, int x2, int y2) {
         if (made++ < count) {
-            b.level.linedefs.push_back({b.V(x1, y1), b.V(x2, y2), kTwoSided, 0, 0, right, left});
+            b.level.linedefs.push_back(
+                {b.VertexAt(x1, y1), b.VertexAt(x2, y2), kTwoSided, 0, 0, right, left});
         }
     };
     for (int j = 0; j < k && made < count; ++j) {

@@ -9,7 +9,7 @@ VaultFrame Frame(int column, int row) {
     const int lane = (row - 1) / 2;
     f.laneY = kFirstLaneY + kLanePitch * lane;
     // Odd rows lie south of their lane, even rows north of it: two rows share each lane.
-    f.s = row % 2 == 0 ? 1 : -1;
+    f.side = row % 2 == 0 ? 1 : -1;
     f.centreX = kSquareSpacing * column;
     return f;
 }

@@ -61,7 +61,7 @@ inline constexpr int kRoomFrontY = 41, kRoomEastX = 74, kRoomEastFrontY = 2;
 // Every way off the pad crosses a line that drops the square's bar: its east side (the
 // square's middle line) or its north side.
 inline constexpr int kPadX1 = 40, kPadY1 = 81;
-inline constexpr int kPadLandingX = 20, kPadLandingY = 61;
+inline constexpr int kPadLandingX = 24, kPadLandingY = 72; // on the way out (kPathX)
 // The pen: a line only monsters cannot cross at x' kPenX, so that the Cyberdemon has room to
 // step north and south (and so to fire) but never reaches the pad or the passage.
 inline constexpr int kPenX = 76;
@@ -81,7 +81,7 @@ inline constexpr int kTeleportY = 100;
 inline constexpr int kSlotX0 = 76, kSlotX1 = 77;
 // The way walked through the passage, and the chain's landing on it (a teleport destination in
 // the inner sector, facing along y').
-inline constexpr int kPathX = 38, kChainLandingY = 84;
+inline constexpr int kPathX = kPadLandingX, kChainLandingY = 84;
 
 // Tags of the board's own sectors, clear of the ones the deal uses (0, 75, 100 to 134, 200).
 // A square's bar (its door sector, in the closet) has tag BarTag; its lintel PlateTag; its pad
@@ -117,10 +117,10 @@ inline constexpr int kEndSouth = 1328, kEndNorth = 1488, kEndLandingY = 1408;
 struct VaultFrame {
     int centreX = 0;
     int laneY = 0;
-    int s = 1; // +1: the vault lies north of its lane; -1: south, turned half round
-    int X(int xl) const { return centreX + s * (xl - kVaultShift); }
-    int Y(int yl) const { return laneY + s * (kLaneHalf + yl); }
-    int Angle(int angle) const { return (angle + (s > 0 ? 0 : 180)) % 360; }
+    int side = 1; // +1: the vault lies north of its lane; -1: south, turned half round
+    int X(int xl) const { return centreX + side * (xl - kVaultShift); }
+    int Y(int yl) const { return laneY + side * (kLaneHalf + yl); }
+    int Angle(int angle) const { return (angle + (side > 0 ? 0 : 180)) % 360; }
 };
 VaultFrame Frame(int column, int row);
 

@@ -78,8 +78,9 @@ struct VaultPlaces {
     int padAngle;   // toward the thing; the bar drops as the player steps off the pad
     Point pickup;   // along padAngle from pad: the health bonus is taken here
     Point thing;    // the square's thing (its type is the deal's)
-    Point passage;  // back along padAngle from pickup: facing inward from here the way runs over
-                    // the gate and plate lines (gateY, plateLineY) and the teleport line
+    Point passage;  // where the way out starts (the pad itself, back along padAngle from
+                    // pickup): facing inward from here it runs over the gate and plate lines
+                    // (gateY, plateLineY) and the teleport line
     Point landing;  // the square's teleport destination (the chain lands here), facing inward
     int gateY, plateLineY;
     int teleportY; // y of the square's teleport line, crossed walking inward from passage or

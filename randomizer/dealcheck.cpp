@@ -22,8 +22,8 @@ constexpr int kPlayerStep = 24;
 
 bool LowersToHighestNeighbour(int special) {
     for (int s : {subs::kLowerToHighestW1, subs::kLowerToHighestSR, subs::kLowerToHighestWR,
-                  subs::kLowerToHighestS1, subs::kFastLowerToHighestW1, subs::kFastLowerToHighestSR,
-                  subs::kFastLowerToHighestS1, subs::kFastLowerToHighestWR}) {
+                  subs::kLowerToHighestS1, subs::kTurboLowerW1, subs::kTurboLowerSR,
+                  subs::kTurboLowerS1, subs::kTurboLowerWR}) {
         if (special == s) {
             return true;
         }
@@ -32,6 +32,21 @@ bool LowersToHighestNeighbour(int special) {
 }
 
 struct Checker {
+    Checker(const MapLumps &map, const BoardTables &board) : map(map), board(board) {}
+
+    const MapLumps &map;
+    const BoardTables &board;
+    // The map's records and tables under the names the rest of the randomizer uses for them.
+    const std::vector<std::uint8_t> &Vertices = map.Vertices, &Linedefs = map.Linedefs,
+                                    &Sidedefs = map.Sidedefs, &Sectors = map.Sectors,
+                                    &Things = map.Things;
+    const unsigned &NumLinedefs = map.NumLinedefs, &NumSidedefs = map.NumSidedefs,
+                   &NumSectors = map.NumSectors, &NumThings = map.NumThings;
+    const BoardTables::Lines &InnerLines = board.InnerLines;
+    const BoardTables::Squares &NInnerLines = board.NInnerLines, &TeleportLine = board.TeleportLine,
+                               &InnerSector = board.InnerSector, &DoorSector = board.DoorSector,
+                               &TheThing = board.TheThing;
+
     DealCheck result;
     bool hazard[kBoardSize][kBoardSize] = {};
     // The hazard's number as its inner sector's tag gives it (1 to hazards), 0 when that tag is
@@ -185,7 +200,8 @@ struct Checker {
                           Format("has door sector %d with tag %d, which sector %d has too; "
                                  "whatever moves the one moves the other",
                                  DoorSector[r][c], door.tag, second),
-                          true);
+                          // An inner sector's tag is the deal's to write; any other is not.
+                          second < 0 || vaultOf[static_cast<std::size_t>(second)] < 0);
                 }
             }
         }
@@ -244,8 +260,7 @@ struct Checker {
             const int v = vaultOf[static_cast<std::size_t>(firstWithTag[kSafeTag])];
             MapFault(Format("the sector tagged %d that safe squares lead back to is sector %d, "
                             "the inner sector of square (%d, %d)",
-                            kSafeTag, firstWithTag[kSafeTag], v % kBoardSize, v / kBoardSize),
-                     true);
+                            kSafeTag, firstWithTag[kSafeTag], v % kBoardSize, v / kBoardSize));
         }
     }
 
@@ -275,18 +290,20 @@ struct Checker {
             const int line = TeleportLine[r][c];
             const int tag = Line(line).tag;
             const int target = tag >= 0 ? firstWithTag[static_cast<std::size_t>(tag)] : -1;
+            // Where the line has the tag the deal gives it, a broken chain is the layout's.
+            const bool layout = tag == WantedTeleportTag(c, r);
             const std::string from = Format("the chain leaves hazard %d at square (%d, %d) by "
                                             "teleport line %d, tag %d, ",
                                             step, c, r, line, tag);
             if (target < 0) {
-                MapFault(from + "which no sector has: it leads nowhere", true);
+                MapFault(from + "which no sector has: it leads nowhere", layout);
                 return;
             }
             if (tagCount[static_cast<std::size_t>(tag)] > 1) {
                 MapFault(from + Format("a tag that %d sectors have: the teleport lands in "
                                        "whichever has a destination first",
                                        tagCount[static_cast<std::size_t>(tag)]),
-                         true);
+                         layout);
                 return;
             }
             const int next = vaultOf[static_cast<std::size_t>(target)];
@@ -295,7 +312,7 @@ struct Checker {
                     MapFault(from + Format("for sector %d, which is neither a vault nor the end "
                                            "room (tagged %d)",
                                            target, kEndTag),
-                             true);
+                             layout);
                 } else if (step < n) {
                     MapFault(from +
                              Format("into the end room after %d of the %d hazards", step, n));
@@ -340,7 +357,7 @@ struct Checker {
                 }
             }
         }
-        const auto sectorOf = [](int side) {
+        const auto sectorOf = [this](int side) {
             if (side < 0 || static_cast<unsigned>(side) >= NumSidedefs) {
                 return -1;
             }
@@ -447,7 +464,7 @@ struct Checker {
                     kFieldSize * (r - kFieldFirst) + c - kFieldFirst;
             }
         }
-        const auto sectorOf = [](int side) {
+        const auto sectorOf = [this](int side) {
             if (side < 0 || static_cast<unsigned>(side) >= NumSidedefs) {
                 return -1;
             }
@@ -503,8 +520,8 @@ struct Checker {
 
 } // namespace
 
-DealCheck CheckDeal() {
-    Checker check;
+DealCheck CheckDeal(const MapLumps &map, const BoardTables &board) {
+    Checker check(map, board);
     check.Index();
     check.CheckThings();
     check.CheckNumbers();
@@ -515,5 +532,7 @@ DealCheck CheckDeal() {
     check.CheckGate();
     return std::move(check.result);
 }
+
+DealCheck CheckDeal() { return CheckDeal(CurrentMap, CurrentBoard); }
 
 } // namespace randomizer

@@ -265,13 +265,15 @@ struct DealCheck {
     bool wrongNumber[kBoardSize][kBoardSize] = {};
     std::vector<DealFault> faults; // in the order found; empty when the deal is whole
 };
-// For a map AnalyseBoard accepted: takes the Cyberdemons on the field as the hazards dealt and
-// checks everything a deal writes against them: every number on both sides of every inner line,
-// each field square's inner sector tag, door sector floor and tag, teleport line special and tag
-// and thing type, the teleport chain from the first hazard to the end room in dealing order, and
-// the exit gate: a sector next to every field square's door sector, closed, that a line lowers to
-// its highest neighbour, so that it opens once every safe square's door sector is down. Linear
-// in the map's records; changes nothing.
+// For a map and its tables that AnalyseBoard accepted: takes the Cyberdemons on the field as the
+// hazards dealt and checks everything a deal writes against them: every number on both sides of
+// every inner line, each field square's inner sector tag, door sector floor and tag, teleport line
+// special and tag and thing type, the teleport chain from the first hazard to the end room in
+// dealing order, and the exit gate: a sector next to every field square's door sector, closed, that
+// a line lowers to its highest neighbour, so that it opens once every safe square's door sector is
+// down. Linear in the map's records; changes nothing.
+DealCheck CheckDeal(const MapLumps &map, const BoardTables &board);
+// CheckDeal of the loaded map, CurrentMap and CurrentBoard.
 DealCheck CheckDeal();
 
 // ---- Dealing --------------------------------------------------------------------------------

@@ -64,17 +64,16 @@ inline constexpr std::int16_t kImpassable = 1, kBlockMonsters = 2, kTwoSided = 4
 // Linedef specials: how the line is triggered (W walked over, S used, D used as a door; 1 once,
 // R repeatable) and what it does.
 inline constexpr std::int16_t kDoorOpenWaitClose = 1; // DR
-inline constexpr std::int16_t kRaiseFloorW1 = 5; // to the lowest neighbouring ceiling
-inline constexpr std::int16_t kRaiseCeilingW1 = 40; // to the highest neighbouring ceiling
+inline constexpr std::int16_t kRaiseFloorW1 = 5;      // to the lowest neighbouring ceiling
+inline constexpr std::int16_t kRaiseCeilingW1 = 40;   // to the highest neighbouring ceiling
 inline constexpr std::int16_t kLowerToLowestW1 = 38;
 inline constexpr std::int16_t kExitW1 = 52;
 inline constexpr std::int16_t kLowerToHighestWR = 83;
 // The other lines that lower a floor to its highest neighbour's, and those that lower it fast to
-// 8 above it.
+// 8 above it (kTurboLowerWR below).
 inline constexpr std::int16_t kLowerToHighestW1 = 19, kLowerToHighestSR = 45,
                               kLowerToHighestS1 = 102;
-inline constexpr std::int16_t kFastLowerToHighestW1 = 36, kFastLowerToHighestSR = 70,
-                              kFastLowerToHighestS1 = 71, kFastLowerToHighestWR = 98;
+inline constexpr std::int16_t kTurboLowerW1 = 36, kTurboLowerSR = 70, kTurboLowerS1 = 71;
 inline constexpr std::int16_t kTeleportWR = 97;
 inline constexpr std::int16_t kTurboLowerWR = 98; // to 8 above the highest neighbouring floor
 inline constexpr std::int16_t kRaiseFloorS1 = 101;

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "subs/subs.hpp"
 
@@ -35,10 +34,6 @@ const char *OptionName(const char *word) {
     return word[1] == '-' ? word + 2 : word + 1;
 }
 
-int IsOption(const char *word, const char *name) {
-    return IsOptionWord(word) != 0 && strcasecmp(OptionName(word), name) == 0 ? 1 : 0;
-}
-
 int PrintVersion(const char *tool) {
     std::printf("%s %s\n", tool, kVersion);
     return kExitOk;
@@ -63,11 +58,6 @@ int ReportProblem(const char *tool, const Problem &problem, std::FILE *to) {
 
 int ArgumentError(const char *tool, const char *text) {
     std::fprintf(stderr, "%s: %s (%s -h for help)\n", tool, text, tool);
-    return kExitBadArguments;
-}
-
-int UnknownOption(const char *tool, const char *word) {
-    std::fprintf(stderr, "%s: unknown option %s (%s -h for help)\n", tool, word, tool);
     return kExitBadArguments;
 }
 

@@ -185,8 +185,6 @@ int IsOptionWord(const char *word);
 // The name past the one or two dashes of an option word ("seed" for "--seed"); any other word
 // comes back unchanged. Points into word.
 const char *OptionName(const char *word);
-// 1 when word is an option word whose name is name, ignoring case, else 0.
-int IsOption(const char *word, const char *name);
 // The exit statuses every tool gives the same meaning; a tool numbers its own from kExitToolOwn.
 enum ExitStatus : int {
     kExitOk = 0,
@@ -229,8 +227,6 @@ int PrintVersion(const char *tool);
 // Prints "TOOL: TEXT (TOOL -h for help)" on standard error; gives 1, the status of a bad
 // argument, for main to return before any file is opened.
 int ArgumentError(const char *tool, const char *text);
-// ArgumentError for an option the tool does not know: "TOOL: unknown option WORD (...)".
-int UnknownOption(const char *tool, const char *word);
 
 // ---- DOS names and category lists ----------------------------------------------------------
 

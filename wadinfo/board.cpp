@@ -80,10 +80,34 @@ bool PrintBoard(const char *map, const randomizer::MapLumps &lumps,
         std::printf("%s: a whole board with no hazard dealt\n", map);
     } else {
         std::printf("%s: a whole deal: every vault's sectors, teleport line and thing agree with "
-                    "the %d %s, and the chain leads from the first to the end room\n",
+                    "the %d %s, the chain leads from the first through each to the end room, "
+                    "and the exit gate stands closed\n",
                     map, hazards, hazardWord);
     }
     return true;
+}
+
+// The one line on standard error for a deal that is not whole, after the listing that names
+// its faults: whether a new deal mends it.
+void ReportNotWhole(const std::string &path, const std::string &map,
+                    const randomizer::DealCheck &check) {
+    std::size_t layout = 0;
+    for (const randomizer::DealFault &f : check.faults) {
+        layout += f.layout ? 1 : 0;
+    }
+    const std::size_t n = check.faults.size();
+    std::fflush(stdout);
+    if (layout == 0) {
+        std::fprintf(stderr,
+                     "wadinfo: %s: %s: not a whole deal (%zu %s); a new deal with grimloft "
+                     "writes every dealt field again\n",
+                     path.c_str(), map.c_str(), n, n == 1 ? "fault" : "faults");
+    } else {
+        std::fprintf(stderr,
+                     "wadinfo: %s: %s: not a whole deal (%zu %s, %zu in the board's own layout, "
+                     "which no deal mends)\n",
+                     path.c_str(), map.c_str(), n, n == 1 ? "fault" : "faults", layout);
+    }
 }
 
 } // namespace
@@ -103,9 +127,13 @@ int PrintBoards(const std::string &path) {
         if (randomizer::AnalyseBoard() != randomizer::kOk) {
             std::printf("%s: not a board level: %s\n", map.c_str(),
                         randomizer::FirstProblem.detail.c_str());
-        } else if (!PrintBoard(map.c_str(), randomizer::CurrentMap, randomizer::CurrentBoard,
-                               randomizer::CheckDeal())) {
-            status = kExitNotWhole;
+        } else {
+            const randomizer::DealCheck check =
+                randomizer::CheckDeal(randomizer::CurrentMap, randomizer::CurrentBoard);
+            if (!PrintBoard(map.c_str(), randomizer::CurrentMap, randomizer::CurrentBoard, check)) {
+                ReportNotWhole(path, map, check);
+                status = kExitNotWhole;
+            }
         }
     }
     randomizer::ForgetMap();

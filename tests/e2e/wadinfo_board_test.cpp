@@ -71,10 +71,11 @@ TEST_F(WadinfoBoard, ShowsTheDealtBoardAndThatItsNumbersAgree) {
 
 TEST_F(WadinfoBoard, NamesSquaresWhoseNumbersDisagree) {
     ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, wad}).status, 0);
-    ASSERT_EQ(testsupport::Run({GRIMLOFT_BIN, "1", wad}).status, 0);
+    // Seed 1 puts the one hazard on (5, 4), far from the corner whose number is changed below.
+    ASSERT_EQ(testsupport::Run({GRIMLOFT_BIN, "-seed", "1", "1", wad}).status, 0);
     Bytes w = ReadFile(wad);
     const MapView view = ViewMap(w);
-    // Square (0, 7) is a corner of the outer ring: no hazard can stand next to it, so "N0".
+    // Square (0, 7) is a corner of the outer ring with no hazard next to it, so "N0".
     const int line = view.squares[7][0].innerLines.at(0);
     const int side = GetLE16(w, view.linedefs + 14 * static_cast<std::size_t>(line) + 10);
     w.at(view.sidedefs + 30 * static_cast<std::size_t>(side) + 21) = '5';
@@ -145,6 +146,13 @@ TEST_F(WadinfoBoard, RefusesEveryHalfWrittenDeal) {
                     EXPECT_NE(r.out.find("\nMAP01: not a whole deal: "), std::string::npos)
                         << r.out;
                     EXPECT_EQ(r.out.find("MAP01: a whole deal"), std::string::npos) << r.out;
+                    EXPECT_NE(r.err.find("wadinfo: " + wad + ": MAP01: not a whole deal ("),
+                              std::string::npos)
+                        << r.err;
+                    EXPECT_NE(
+                        r.err.find("a new deal with grimloft writes every dealt field again\n"),
+                        std::string::npos)
+                        << r.err;
                 }
             }
         }

@@ -562,8 +562,8 @@ TEST(Board, NumbersOutsideTheRoomsStayHiddenUntilTheVaultIsEntered) {
                     }
                     return int{level.sectors[sector].ceilingheight};
                 };
-                const int top = std::min(raisedTo(right.sector), raisedTo(left.sector)) +
-                                right.yoffset;
+                const int top =
+                    std::min(raisedTo(right.sector), raisedTo(left.sector)) + right.yoffset;
                 if (top > floor) {
                     ++plates;
                     EXPECT_GT(top, floor + 96) << "the plate stays low";

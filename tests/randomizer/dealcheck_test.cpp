@@ -50,18 +50,30 @@ int SectorTagged(int tag) {
     return -1;
 }
 
-// The exit gate: the sector the line before it lowers to its highest neighbour.
+// The exit gate: the sector a line lowers to its highest neighbour, slowly or fast.
 int GateSector() {
     for (unsigned i = 0; i < NumLinedefs; ++i) {
         const MapLinedef l = LoadLinedef(Linedefs, i);
-        if (l.special == subs::kLowerToHighestWR) {
+        if (l.special == subs::kLowerToHighestWR || l.special == subs::kTurboLowerWR) {
             return SectorTagged(l.tag);
         }
     }
-    return -1;
+    ADD_FAILURE() << "the board has no exit gate";
+    return static_cast<int>(NumSectors) - 1;
 }
 
-// Makes the teleport destination at (x, y) a deathmatch start, which no teleport lands on.
+// Makes every teleport destination in square (c, r) a deathmatch start, which no teleport
+// lands on.
+void RemoveDestinationsIn(int c, int r) {
+    for (unsigned i = 0; i < NumThings; ++i) {
+        MapThing t = LoadThing(Things, i);
+        if (t.type == kTeleportDestination && ThingInSquare(static_cast<int>(i), c, r) != 0) {
+            t.type = kDeathmatchStart;
+            StoreThing(Things, i, t);
+        }
+    }
+}
+// Makes the teleport destination at (x, y) a deathmatch start.
 void RemoveDestinationAt(int x, int y) {
     for (unsigned i = 0; i < NumThings; ++i) {
         MapThing t = LoadThing(Things, i);
@@ -71,22 +83,23 @@ void RemoveDestinationAt(int x, int y) {
         }
     }
 }
-// The teleport destination in square (c, r).
-mkgrimloft::Point DestinationIn(int c, int r) {
-    for (unsigned i = 0; i < NumThings; ++i) {
-        const MapThing t = LoadThing(Things, i);
-        if (t.type == kTeleportDestination && ThingInSquare(static_cast<int>(i), c, r) != 0) {
-            return {t.x, t.y};
-        }
-    }
-    return {0, 0};
-}
 
 TEST(DealCheck, AWholeDealHasNoFault) {
     LoadDealtBoard();
     const DealCheck check = CheckDeal();
     EXPECT_EQ(check.hazards, 3);
     EXPECT_TRUE(check.faults.empty()) << check.faults.front().text;
+}
+
+TEST(DealCheck, ChecksTheMapItIsGivenNotTheLoadedOne) {
+    LoadDealtBoard();
+    const MapLumps dealt = CurrentMap;
+    testsupport::LoadIntoTool(mkgrimloft::BuildBoard());
+    ASSERT_EQ(AnalyseBoard(), kOk) << FirstProblem.text;
+    const DealCheck given = CheckDeal(dealt, SortBoard(dealt));
+    EXPECT_EQ(given.hazards, 3);
+    EXPECT_TRUE(given.faults.empty());
+    EXPECT_EQ(CheckDeal().hazards, 0);
 }
 
 TEST(DealCheck, NamesEachWayADealIsBroken) {
@@ -173,11 +186,7 @@ TEST(DealCheck, NamesEachWayADealIsBroken) {
         {"a chain without its first hazard",
          [] { SetSector(InnerSector[5][2], [](MapSector &s) { s.tag = 0; }); },
          "no Cyberdemon's inner sector has tag 100"},
-        {"no landing in the second hazard's vault",
-         [] {
-             const mkgrimloft::Point p = DestinationIn(4, 1);
-             RemoveDestinationAt(p.x, p.y);
-         },
+        {"no landing in the second hazard's vault", [] { RemoveDestinationsIn(4, 1); },
          "square (4, 1) holds hazard 2, but no teleport destination stands in its inner sector"},
         {"no landing in the end room",
          [] {

@@ -89,6 +89,19 @@ protected:
         char *argv[] = {prog.data(), c.data(), w.data(), nullptr};
         return randomizer::RunWithSeed(3, argv, seed);
     }
+    // The faults the board check of wadinfo -board finds in the file's deal; -1 when the map
+    // is not a board level.
+    int DealFaults() {
+        randomizer::ResetState();
+        std::snprintf(randomizer::wadname, sizeof randomizer::wadname, "%s", path.c_str());
+        std::snprintf(randomizer::maptarg, sizeof randomizer::maptarg, "MAP01");
+        randomizer::ReadGrimloft();
+        const int faults = randomizer::AnalyseBoard() == randomizer::kOk
+                               ? static_cast<int>(randomizer::CheckDeal().faults.size())
+                               : -1;
+        randomizer::CloseUnwritten();
+        return faults;
+    }
 };
 
 TEST_F(WriteBack, WritesOnlyTheBytesTheDealChanged) {
@@ -125,6 +138,8 @@ TEST_F(WriteBack, AnInterruptedWriteLeavesABoardTheNextRunDealsCompletely) {
         const Bytes partial = ReadFile(path);
         ASSERT_EQ(partial.size(), before.size());
         budget = -1;
+        // The board check tells a deal cut off part-way from a whole one.
+        ASSERT_EQ(DealFaults() == 0, partial == before);
         ASSERT_EQ(Deal("m", 3 + static_cast<std::uint32_t>(stop)), 0)
             << randomizer::FirstProblem.text;
         const DealReport rep = CheckDeal(ReadFile(path));

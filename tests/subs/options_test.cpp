@@ -38,15 +38,6 @@ TEST(IsOptionWord, IsADashOrTwoAndALetter) {
     EXPECT_EQ(subs::IsOptionWord(nullptr), 0);
 }
 
-TEST(IsOption, MatchesTheNameWithOneOrTwoDashesInAnyCase) {
-    EXPECT_EQ(subs::IsOption("-help", "help"), 1);
-    EXPECT_EQ(subs::IsOption("--HELP", "help"), 1);
-    EXPECT_EQ(subs::IsOption("-helpme", "help"), 0);
-    EXPECT_EQ(subs::IsOption("-hel", "help"), 0);
-    EXPECT_EQ(subs::IsOption("help", "help"), 0);
-    EXPECT_EQ(subs::IsOption("+help", "help"), 0);
-}
-
 TEST(ToolLines, VersionOnStdoutRefusalsOnStderrWithTheHint) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(subs::PrintVersion("grimloft"), 0);
@@ -57,10 +48,8 @@ TEST(ToolLines, VersionOnStdoutRefusalsOnStderrWithTheHint) {
     EXPECT_NE(std::strchr(subs::kVersion, '.'), nullptr);
 
     testing::internal::CaptureStderr();
-    EXPECT_EQ(subs::UnknownOption("wadinfo", "--frob"), 1);
     EXPECT_EQ(subs::ArgumentError("grimloft", "-seed needs a number"), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "wadinfo: unknown option --frob (wadinfo -h for help)\n"
               "grimloft: -seed needs a number (grimloft -h for help)\n");
 }
 

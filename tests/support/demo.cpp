@@ -321,9 +321,6 @@ void RunThroughHazards(Walker &w, const KnownDeal &deal, int from) {
     for (int k = from; k <= deal.count; ++k) {
         const mkgrimloft::Point sq = deal.HazardSquare(k);
         const mkgrimloft::VaultPlaces v = mkgrimloft::Vault(sq.x, sq.y);
-        if (w.at() == v.pad) {
-            w.GoTo(v.passage);
-        }
         if (w.angle() != v.inward) {
             w.Face(v.inward);
         }

@@ -13,6 +13,12 @@
 #include <sstream>
 #include <thread>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "randomizer/randomizer.hpp"
 #include "support/board_check.hpp"
 #include "support/peers.hpp"
@@ -139,7 +145,7 @@ void Play::SetUpTestSuite() {
     peers_.zdbsp = testsupport::FindPeer("zdbsp");
     peers_.dsda = testsupport::FindPeer("dsda-doom");
     peers_.chocolate = testsupport::FindPeer("chocolate-doom");
-    peers_.xvfb = testsupport::FindPeer("xvfb-run");
+    peers_.xvfb = testsupport::FindPeer("Xvfb");
     peers_.timeout = testsupport::FindPeer("timeout");
     peers_.env = testsupport::FindPeer("env");
 }
@@ -159,8 +165,7 @@ void Play::SetUp() {
     woof_ = testsupport::FindPeer("woof");
     REQUIRE_PEER(crispy_, "crispy-doom (Debian package crispy-doom)");
     REQUIRE_PEER(woof_, "woof (Debian package woof-doom)");
-    REQUIRE_PEER(peers_.xvfb, "xvfb-run (Debian package xvfb)");
-    REQUIRE_PEER(testsupport::FindPeer("xauth"), "xauth (Debian package xauth)");
+    REQUIRE_PEER(peers_.xvfb, "Xvfb (Debian package xvfb)");
     REQUIRE_PEER(peers_.timeout, "timeout (coreutils)");
     REQUIRE_PEER(peers_.env, "env (coreutils)");
     // No sound devices, no mouse grab, no end screen: nothing that waits for a person.
@@ -198,16 +203,58 @@ std::string Play::Deal(const Game &game, const std::string &level, std::uint32_t
 
 ProcessResult Play::RunUnderX(const std::vector<std::string> &argv,
                               const std::vector<std::pair<std::string, std::string>> &env,
-                              const std::string &serverOptions) {
-    std::vector<std::string> full = {peers_.xvfb, "-a", "-s",
-                                     "-screen 0 640x480x24" + serverOptions};
-    full.insert(full.end(), argv.begin(), argv.end());
-    ProcessResult r;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        r = testsupport::Run(full, env);
-        if (r.err.find("Xvfb failed to start") == std::string::npos) {
+                              const std::string &screenFolder) {
+    // The server picks a free display itself and writes its number once it takes clients, so
+    // that servers started side by side never race for one.
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return {};
+    }
+    std::vector<std::string> server = {peers_.xvfb, "-displayfd", std::to_string(ready[1]),
+                                       "-screen",   "0",          "640x480x24",
+                                       "-nolisten", "tcp"};
+    if (!screenFolder.empty()) {
+        server.insert(server.end(), {"-fbdir", screenFolder});
+    }
+    std::vector<char *> args;
+    for (std::string &a : server) {
+        args.push_back(a.data());
+    }
+    args.push_back(nullptr);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        fcntl(ready[1], F_SETFD, 0);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(ready[1]);
+    std::string display;
+    for (pollfd p{ready[0], POLLIN, 0}; pid > 0 && display.find('\n') == std::string::npos;) {
+        char c[16];
+        const ssize_t n = poll(&p, 1, 60000) > 0 ? read(ready[0], c, sizeof c) : 0;
+        if (n <= 0) {
             break;
         }
+        display.append(c, static_cast<std::size_t>(n));
+    }
+    close(ready[0]);
+    ProcessResult r;
+    if (display.find('\n') == std::string::npos) {
+        ADD_FAILURE() << "the virtual X server did not start";
+    } else {
+        std::vector<std::pair<std::string, std::string>> withDisplay = env;
+        withDisplay.emplace_back("DISPLAY", ":" + display.substr(0, display.find('\n')));
+        r = testsupport::Run(argv, withDisplay);
+    }
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
     }
     return r;
 }
@@ -352,6 +399,7 @@ Play::LastView Play::ChocolateLastView(const Game &game, const std::string &boar
     // middle of the 640 by 480 screen; the view is the window's top 200 rows, above the
     // status bar, whose face moves on its own.
     constexpr std::size_t kWidth = 640, kLeft = 160, kTop = 120, kViewWidth = 320, kRows = 200;
+    constexpr int kSteady = 10;
     std::atomic<bool> done{false};
     LastView last;
     std::thread sampler([&] {
@@ -391,8 +439,12 @@ Play::LastView Play::ChocolateLastView(const Game &game, const std::string &boar
             }
             run = now == view ? run + 1 : 1;
             view = std::move(now);
-            last.pixels = view;
-            last.samples = run;
+            // Only a view that stays is taken: a sample caught while the screen changes (a
+            // frame half drawn, the window closing) is not what the demo ends on.
+            if (run >= kSteady) {
+                last.pixels = view;
+                last.samples = run;
+            }
         }
     });
     const ProcessResult played = RunUnderX({peers_.timeout,
@@ -415,7 +467,7 @@ Play::LastView Play::ChocolateLastView(const Game &game, const std::string &boar
                                             "-window",
                                             "-geometry",
                                             "320x240"},
-                                           {{"HOME", dir_.path().string()}}, " -fbdir " + fb);
+                                           {{"HOME", dir_.path().string()}}, fb);
     done.store(true);
     sampler.join();
     std::string output = played.out + played.err;

@@ -159,7 +159,7 @@ std::vector<char *> Argv(std::vector<std::string> &args) {
 std::string WadName(const std::string &typed) {
     const std::size_t sep = typed.rfind('/');
     const std::string last = sep == std::string::npos ? typed : typed.substr(sep + 1);
-    if (last.empty()) {
+    if (last.empty() || last == "." || last == "..") {
         return typed;
     }
     const std::size_t dot = last.rfind('.');
@@ -347,9 +347,8 @@ void GrimloftLine(const Words &words) {
             wantStatus = 1;
         } else if (positional.size() > 2 && positional[2].size() > 15) {
             wantStatus = 1;
-        } else if (positional.size() > 1 &&
-                   ((!positional[1].empty() && positional[1].back() == '/') ||
-                    WadName(positional[1]).size() > 255)) {
+        } else if (positional.size() > 1 && (positional[1].empty() || positional[1].back() == '/' ||
+                                             WadName(positional[1]).size() > 255)) {
             wantStatus = 1;
         }
         map = positional.size() > 2 ? positional[2] : map;

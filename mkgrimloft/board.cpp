@@ -46,6 +46,8 @@ using subs::kBurningFloor;
 using subs::kExitW1;
 using subs::kHealthBonus;
 using subs::kImpassable;
+using subs::kLightOffSR;
+using subs::kLightOnSR;
 using subs::kLowerUnpegged;
 using subs::kPlayer1Start;
 using subs::kRaiseCeilingW1;
@@ -65,9 +67,9 @@ constexpr int kIndexLimit = 32767; // map records index each other with int16 fi
 
 struct LineAttr {
     std::int16_t special = 0, tag = 0, flags = 0;
-    int front = -1;                // sector that must be on the right side, -1 for any
-    std::string upper, lower, mid; // texture overrides for both sides
-    std::int16_t yoffset = 0;      // both sides' texture row offset
+    int front = -1;                        // sector that must be on the right side, -1 for any
+    std::string upper, lower, mid;         // texture overrides for both sides
+    std::int16_t xoffset = 0, yoffset = 0; // both sides' texture offsets
 };
 
 using Corner = std::pair<int, int>;
@@ -203,6 +205,7 @@ private:
 
     void OneSided(const Edge &e, const LineAttr &attr) {
         const std::int16_t side = AddSide(e.sector, "-", "-", Or(attr.mid, walls_[e.sector]));
+        level.sidedefs[static_cast<std::size_t>(side)].xoffset = attr.xoffset;
         level.sidedefs[static_cast<std::size_t>(side)].yoffset = attr.yoffset;
         level.linedefs.push_back({e.a, e.b, static_cast<std::int16_t>(kImpassable | attr.flags),
                                   attr.special, attr.tag, side, -1});
@@ -240,7 +243,8 @@ bool IsOuter(int c, int r) {
 constexpr int kPillarHalf = 32;
 // A pillar's centre on the street: outer squares next to the board keep it clear of the rooms.
 int PillarCentre(int i) {
-    return i == 0 ? -40 : i == kBoardSize - 1 ? kSquareSpacing * i + 40 : kSquareSpacing * i;
+    constexpr int kOut = kSquareHalf / 2; // halfway from the square's centre to the board's edge
+    return i == 0 ? -kOut : i == kBoardSize - 1 ? kSquareSpacing * i + kOut : kSquareSpacing * i;
 }
 
 // Draws one vault from its own frame: x' along the lane from the reference wall, y' from the
@@ -292,8 +296,8 @@ void BuildVault(Builder &b, int street, int c, int r) {
     const int W = kRoomWidth, B = kRoomBackY;
     const int bar = BarTag(c, r);
 
-    const int lintel =
-        b.AddSector(0, kLintelCeiling, "FLOOR4_8", "CEIL3_5", 160, PlateTag(c, r), "BROWN1");
+    const int lintel = b.AddSector(0, kLintelCeiling, "FLOOR4_8", "CEIL3_5", kLintelLight,
+                                   PlateTag(c, r), "BROWN1");
     const int door = b.AddSector(0, 0, "FLAT14", "CEIL3_5", 160, 0, "DOORTRAK");
     const int portal = b.AddSector(0, kPortalCeiling, "GATE3", "CEIL3_5", 160, 0, "STARTAN3");
     const int room = b.AddSector(0, 128, "FLAT14", "CEIL3_5", 160, 0, "STARTAN3");
@@ -427,21 +431,39 @@ void StreetHoles(Builder &b, int street) {
         int southRow, northRow; // rows whose doors open on the band's south and north sides
     };
     const Band bands[] = {
-        {80, kFirstLaneY - kLaneHalf, 0, 1},
+        {kSquareSpacing * kFieldFirst - kSquareHalf, kFirstLaneY - kLaneHalf, 0, 1},
         {kFirstLaneY + kLaneHalf, kFirstLaneY + kLanePitch - kLaneHalf, 2, 3},
         {kFirstLaneY + kLanePitch + kLaneHalf, kFirstLaneY + 2 * kLanePitch - kLaneHalf, 4, 5},
-        {kFirstLaneY + 2 * kLanePitch + kLaneHalf, 1040, 6, 0}};
+        {kFirstLaneY + 2 * kLanePitch + kLaneHalf, kSquareSpacing * kFieldLast + kSquareHalf, 6,
+         0}};
     // From the west wall of the westmost north-of-lane room to the east wall of the eastmost
     // south-of-lane one, a unit clear of both.
     const int x0 = kSquareSpacing * kFieldFirst - kVaultShift - 1,
               x1 = kSquareSpacing * kFieldLast + kVaultShift + 1;
-    // Along a band's side in the direction of travel: each vault's lintel juts into the lane.
-    const auto doorways = [](std::vector<Corner> &hole, int c, int row) {
+    // Along a band's side in the direction of travel: each vault's lintel juts into the lane,
+    // and its two flag switches follow it on the wall.
+    const auto doorways = [&b](std::vector<Corner> &hole, int c, int row) {
         const VaultFrame f = Frame(c, row);
-        for (const auto &[xl, yl] : std::vector<Corner>{
-                 {kDoorX0, 0}, {kDoorX0, -kLintelDepth}, {kDoorX1, -kLintelDepth}, {kDoorX1, 0}}) {
+        const int k = kSwitchWidth;
+        for (const auto &[xl, yl] : std::vector<Corner>{{kDoorX0, 0},
+                                                        {kDoorX0, -kLintelDepth},
+                                                        {kDoorX1, -kLintelDepth},
+                                                        {kDoorX1, 0},
+                                                        {kFlagSwitchX0, 0},
+                                                        {kFlagSwitchX0 + k, 0},
+                                                        {kClearSwitchX0, 0},
+                                                        {kClearSwitchX0 + k, 0}}) {
             hole.emplace_back(f.X(xl), f.Y(yl));
         }
+        LineAttr flag;
+        flag.tag = static_cast<std::int16_t>(PlateTag(c, row));
+        flag.mid = "SW1BRN2";
+        flag.xoffset = 16; // the switch plate, in the middle of the texture, at hand's height
+        flag.flags = kLowerUnpegged;
+        flag.special = kLightOffSR;
+        b.Attr(f.X(kFlagSwitchX0), f.Y(0), f.X(kFlagSwitchX0 + k), f.Y(0), flag);
+        flag.special = kLightOnSR;
+        b.Attr(f.X(kClearSwitchX0), f.Y(0), f.X(kClearSwitchX0 + k), f.Y(0), flag);
     };
     for (const Band &band : bands) {
         // Counter-clockwise round the hole: west to east along the south side, back along the

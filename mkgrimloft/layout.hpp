@@ -18,10 +18,12 @@ using randomizer::kFieldSquares;
 using randomizer::kSquareHalf;
 using randomizer::kSquareSpacing;
 
-// Three lanes run east to west, centred on the square edges y = 240, 560 and 880; rows 1 and 2
-// open onto the first, 3 and 4 onto the second, 5 and 6 onto the third. The street and lanes
-// are one sector, high enough for a number plate above a door's lintel.
-inline constexpr int kFirstLaneY = 240, kLanePitch = 320, kLaneHalf = 32;
+// Three lanes run east to west, centred on the square edges between rows 1 and 2 (y = 240), 3
+// and 4, 5 and 6; rows 1 and 2 open onto the first, 3 and 4 onto the second, 5 and 6 onto the
+// third. The street and lanes are one sector, high enough for a number plate above a door's
+// lintel.
+inline constexpr int kFirstLaneY = kSquareSpacing * kFieldFirst + kSquareHalf;
+inline constexpr int kLanePitch = 2 * kSquareSpacing, kLaneHalf = 32;
 inline constexpr int kStreetCeiling = 176;
 
 // ---- One vault, in its own frame ------------------------------------------------------------
@@ -44,12 +46,21 @@ inline constexpr int kLintelDepth = 8, kLintelCeiling = 64;
 inline constexpr int kDoorDepth = 8;
 inline constexpr int kPortalX1 = 72, kPortalY1 = 40, kPortalCeiling = 72;
 inline constexpr int kEntryY = 20;
-// The number plate is the lintel's face to the lane. Its number hangs kLintelCeiling below the
-// lintel's ceiling, wholly under the floor while the lintel is low; past the point of no return
-// the lintel's ceiling rises to the street's (a unit a tic), which brings the number up to eye
-// level in the doorway for the rest of the game. The door's faces keep theirs hidden for good.
-inline constexpr int kPlateRowOffset = -kLintelCeiling;
+// The number plate is the lintel's face to the lane. Its number hangs from 4 units below the
+// lintel's ceiling less kLintelCeiling, wholly under the floor while the lintel is low; past the
+// point of no return the lintel's ceiling rises to the street's (a unit a tic), which brings the
+// number up to eye level in the doorway for the rest of the game. The door's faces keep theirs
+// hidden for good.
+inline constexpr int kPlateRowOffset = -kLintelCeiling - 4;
 inline constexpr int kHiddenRowOffset = -256;
+
+// Flags: two switches on the lane's wall beside each doorway, x' kFlagSwitchX0 to +32 and
+// kClearSwitchX0 to +32 (past the door, before the next vault's). The first darkens the
+// lintel's sector (its doorway, a black gap seen from afar down the lane) to 35, the second
+// lights it again, to 255: the game's only switch light specials, so a cleared doorway is a
+// little brighter than one never flagged (kLintelLight, the lane's light).
+inline constexpr int kFlagSwitchX0 = 84, kClearSwitchX0 = 124, kSwitchWidth = 32;
+inline constexpr int kLintelLight = 160;
 
 // The room, where the entry teleport lands the player. Its west part (x' 0 to kRoomEastX) lies
 // behind the portal, from y' kRoomFrontY; its east part, the Cyberdemon's pen, reaches forward
@@ -101,8 +112,11 @@ constexpr int EntryTag(int column, int row) { return 400 + BarTag(column, row); 
 inline constexpr int kClosetX = 0, kClosetY = -2400, kBarWidth = 16, kBarDepth = 16;
 inline constexpr int kBarCeiling = 0;
 
-// The street runs round the board outside its squares' rooms; walkers keep to these lines.
-inline constexpr int kStreetLow = -144, kStreetHigh = 1264;
+// The street runs round the board outside its squares' rooms, its outer wall kStreetMargin
+// beyond the board's edge; walkers keep to these lines.
+inline constexpr int kStreetMargin = 64;
+inline constexpr int kStreetLow = -kSquareHalf - kStreetMargin;
+inline constexpr int kStreetHigh = kSquareSpacing * (kBoardSize - 1) + kSquareHalf + kStreetMargin;
 inline constexpr int kSouthStreetY = 32, kWestStreetX = 32;
 // The hall south of the street, its landing, the exit corridor east of it.
 inline constexpr int kHallWest = 400, kHallEast = 720, kHallSouth = -464;

@@ -92,15 +92,12 @@ bool IsOwnBoard(const std::string &path) {
 
 // Whether the file at path begins with an IWAD's magic: the game's own data, never replaced.
 bool HasIwadMagic(const std::string &path) {
-    std::FILE *st = std::fopen(path.c_str(), "rb");
-    if (st == nullptr) {
-        return false;
-    }
-    char magic[4] = {};
-    const bool iwad = std::fread(magic, 1, sizeof magic, st) == sizeof magic &&
-                      std::memcmp(magic, "IWAD", sizeof magic) == 0;
-    std::fclose(st);
-    return iwad;
+    wdir::WadFile file;
+    file.Open(path, wdir::OpenMode::kRead);
+    // The header was read when the open got that far, a damaged directory or not.
+    const wdir::OpenFailure failure = file.Failure();
+    return (failure == wdir::OpenFailure::kNone || failure == wdir::OpenFailure::kShortDir) &&
+           std::memcmp(file.Header().magic, "IWAD", 4) == 0;
 }
 
 // Why the board must not replace the file at dest (shown as shown), or no problem. An IWAD is

@@ -1,7 +1,5 @@
 // grimloft -play: the engine to start, the IWAD to start it with, and the engine's command line,
 // which replaces the tool once the deal is written.
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,8 +33,7 @@ subs::Problem FindEngine(const char *pathList, const std::string &named, std::st
                          const char *gamesFolder) {
     if (named.find('/') != std::string::npos) {
         // A path, as a shell takes it: run as given, never searched for.
-        if (subs::KindAt(named.c_str()) != subs::kRegularFileAt ||
-            access(named.c_str(), X_OK) != 0) {
+        if (subs::IsProgramAt(named.c_str()) == 0) {
             return {kFileError, "-engine " + named + ": not a program that can be run"};
         }
         engine = named;
@@ -62,8 +59,7 @@ subs::Problem FindEngine(const char *pathList, const std::string &named, std::st
     // packages are then installed already. It is only named, never searched.
     for (const char *name : kEngines) {
         const std::string there = std::string(gamesFolder).append("/").append(name);
-        if (subs::KindAt(there.c_str()) == subs::kRegularFileAt &&
-            access(there.c_str(), X_OK) == 0) {
+        if (subs::IsProgramAt(there.c_str()) != 0) {
             text.append("; ").append(there).append(" is installed, but ").append(gamesFolder);
             text.append(" is not on the PATH: add it, or give -engine ").append(there);
             break;
@@ -148,16 +144,9 @@ std::vector<std::string> EngineArguments(const std::string &engine, const std::s
 }
 
 subs::Problem StartEngine(const std::vector<std::string> &argv) {
-    std::vector<char *> args;
-    for (const std::string &a : argv) {
-        args.push_back(const_cast<char *>(a.c_str()));
-    }
-    args.push_back(nullptr);
-    // What the run printed must be out before the engine takes the process over.
-    std::fflush(stdout);
-    std::fflush(stderr);
-    execv(args[0], args.data());
-    return {kFileError, "cannot start " + argv[0] + ": " + std::strerror(errno)};
+    const int error = subs::ReplaceProcess(argv);
+    return {kFileError, "cannot start " + (argv.empty() ? std::string("an engine") : argv[0]) +
+                            ": " + std::strerror(error)};
 }
 
 } // namespace randomizer

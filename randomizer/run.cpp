@@ -249,7 +249,11 @@ int ParseArguments(int argc, char **argv) {
         std::strcpy(maptarg, args[2].c_str());
     }
     if (args.size() > 1) {
-        if (!args[1].empty() && args[1].back() == '/') {
+        if (args[1].empty()) {
+            Fail(kBadArguments, "the WAD name is empty; give the board WAD file");
+            return kBadArguments;
+        }
+        if (args[1].back() == '/') {
             Fail(kBadArguments, "\"" + args[1] + "\" is a folder; give the board WAD file");
             return kBadArguments;
         }

@@ -79,6 +79,8 @@ inline constexpr std::int16_t kTurboLowerWR = 98; // to 8 above the highest neig
 inline constexpr std::int16_t kRaiseFloorS1 = 101;
 inline constexpr std::int16_t kFastDoorOpenWR = 105;
 inline constexpr std::int16_t kBlazingDoorRaiseDR = 117;
+inline constexpr std::int16_t kLightOnSR = 138;  // light 255
+inline constexpr std::int16_t kLightOffSR = 139; // light 35
 // Sector specials.
 inline constexpr std::int16_t kBurningFloor = 16; // 20 damage every 32 tics
 // Thing types.

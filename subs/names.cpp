@@ -69,8 +69,8 @@ std::string WadFileName(std::string_view name) {
     // Only '/' separates folders here: this is the name of a file on this system.
     const std::size_t slash = name.find_last_of('/');
     const std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
-    if (last.empty()) {
-        return std::string(name); // "" or a folder ("sub/"): no file name to extend
+    if (last.empty() || last == "." || last == "..") {
+        return std::string(name); // "", or a folder ("sub/", ".."): no file name to extend
     }
     const std::size_t dot = last.find_last_of('.');
     if (dot != std::string_view::npos && dot + 1 < last.size() &&

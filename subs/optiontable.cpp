@@ -114,6 +114,15 @@ Problem ParseOptionLine(std::span<const OptionRow> rows, std::span<const std::st
     return {};
 }
 
+const OptionRow *DefaultRow(std::span<const OptionRow> rows) {
+    for (const OptionRow &r : rows) {
+        if ((r.flags & kOptionDefault) != 0) {
+            return &r;
+        }
+    }
+    return nullptr;
+}
+
 std::string OptionLabel(const OptionRow &row) {
     if ((row.flags & kArgumentRow) != 0) {
         return row.names;
@@ -147,7 +156,7 @@ std::string OptionUsage(std::span<const OptionRow> rows) {
                 text += indent;
             }
         }
-        text += '\n';
+        text += (r.flags & kOptionDefault) != 0 ? " (the default)\n" : "\n";
     }
     return text;
 }

@@ -18,6 +18,8 @@ enum OptionRowFlags : unsigned {
     kOptionPlus = 1u,     // also given as "+name" (sense 1); "-name" then gives sense 0
     kOptionEndsLine = 2u, // -h, -version: what follows on the line is not looked at
     kArgumentRow = 4u,    // a positional argument, shown in the usage only ("COUNT|LEVEL")
+    kOptionDefault = 8u,  // what the tool does when no option of its kind is given; the usage
+                          // adds " (the default)" to its help
 };
 
 struct OptionRow {
@@ -62,6 +64,8 @@ Problem ParseOptionLine(std::span<const OptionRow> rows, std::span<const std::st
 std::string OptionLabel(const OptionRow &row);
 // The usage lines of the rows, in order, each "  LABEL  HELP" with the help in one column.
 std::string OptionUsage(std::span<const OptionRow> rows);
+// The first row with kOptionDefault, or nullptr.
+const OptionRow *DefaultRow(std::span<const OptionRow> rows);
 // The '|'-separated spellings of a row, in order.
 std::vector<std::string> OptionNames(const OptionRow &row);
 

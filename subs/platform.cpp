@@ -1,6 +1,6 @@
 // The toolkit's platform layer: what the system says of files and paths, advisory locks,
-// syncing to storage, advice on large blocks, the calls that replace a file safely, and running
-// a program with its output captured.
+// syncing to storage, advice on large blocks, the calls that replace a file safely, running a
+// program with its output captured, and finding a program or handing the process over to one.
 #include <fcntl.h>
 #include <setjmp.h>
 #include <signal.h>
@@ -191,6 +191,39 @@ int CatchBusErrors(void (*work)(void *), void *arg) {
     }
     sigaction(SIGBUS, &before, nullptr);
     return result;
+}
+
+namespace {
+
+// The whole line the bus-error exit writes, made beforehand: a handler may only write and exit.
+char busLine[1024];
+std::size_t busLineLength = 0;
+int busExitDepth = 0;
+struct sigaction beforeBusExit {};
+
+void ExitOnBus(int) {
+    ssize_t ignored = write(2, busLine, busLineLength);
+    (void)ignored;
+    _exit(kExitFileError);
+}
+
+} // namespace
+
+void ExitOnBusError(const std::string &text) {
+    const std::string line = std::string(program_invocation_short_name) + ": " + text + "\n";
+    busLineLength = line.copy(busLine, sizeof busLine - 1);
+    if (busExitDepth++ == 0) {
+        struct sigaction exiting {};
+        exiting.sa_handler = ExitOnBus;
+        sigemptyset(&exiting.sa_mask);
+        sigaction(SIGBUS, &exiting, &beforeBusExit);
+    }
+}
+
+void EndExitOnBusError() {
+    if (busExitDepth > 0 && --busExitDepth == 0) {
+        sigaction(SIGBUS, &beforeBusExit, nullptr);
+    }
 }
 
 int SyncToStorage(std::FILE *st) { return fsync(fileno(st)); }
@@ -409,6 +442,26 @@ int RenameIntoPlace(const char *from, const char *to) {
     return 0;
 }
 
+int IsProgramAt(const char *path) {
+    return KindAt(path) == kRegularFileAt && access(path, X_OK) == 0 ? 1 : 0;
+}
+
+int ReplaceProcess(const std::vector<std::string> &argv) {
+    std::vector<char *> args;
+    for (const std::string &a : argv) {
+        args.push_back(const_cast<char *>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    // What the run printed must be out before the new program takes the process over.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (args.size() > 1) {
+        execv(args[0], args.data());
+        return errno;
+    }
+    return EINVAL;
+}
+
 std::string FindOnPath(const char *pathList, const char *program) {
     // The shell's default search list when PATH is unset or empty.
     const std::string list = pathList == nullptr || *pathList == '\0' ? "/usr/bin:/bin" : pathList;
@@ -432,7 +485,7 @@ std::string FindOnPath(const char *pathList, const char *program) {
                 std::free(here);
             }
             const std::string path = dir + "/" + program;
-            if (KindAt(path.c_str()) == kRegularFileAt && access(path.c_str(), X_OK) == 0) {
+            if (IsProgramAt(path.c_str()) != 0) {
                 return path;
             }
         }

@@ -83,6 +83,11 @@ void UnmapFile(FileMapping *map);
 // Runs work(arg) and gives 0; or, when a mapped page could not be read while it ran (SIGBUS),
 // abandons it at once and gives -1. Not reentrant; one thread at a time.
 int CatchBusErrors(void (*work)(void *), void *arg);
+// From now until EndExitOnBusError, a mapped page that cannot be read (another program cut the
+// file short, even below pages this process wrote, or the device failed) ends the run with
+// "PROGRAM: TEXT" on standard error and status 2, not a crash. Calls nest; the last text holds.
+void ExitOnBusError(const std::string &text);
+void EndExitOnBusError();
 // Makes the system write the bytes st's file holds to the storage device: 0, or -1 with errno
 // set. The stream's own buffer is not flushed; flush it first.
 int SyncToStorage(std::FILE *st);
@@ -100,8 +105,9 @@ void ConvertMarker(char *name);
 void AddExt(char *name, const char *ext);
 
 // The name a tool opens for a WAD the user typed: as typed when the last component (after the
-// last '/') has an extension, a '.' and letters or digits ("map.v2", "doom2.wad"), or when it is
-// empty ("", "sub/"); else with ".WAD" appended ("board" gives "board.WAD", "x." "x.WAD").
+// last '/') has an extension, a '.' and letters or digits ("map.v2", "doom2.wad"), or when it
+// is empty or a folder's ("", "sub/", ".", ".."); else with ".WAD" appended ("board" gives
+// "board.WAD", "x." gives "x.WAD").
 std::string WadFileName(std::string_view name);
 // For a file name that is missing: a regular file in its folder whose name is the missing one
 // in another case, or the missing one plus ".wad" in any case ("board.wad" for "board.WAD",
@@ -210,7 +216,10 @@ public:
     std::string Finish();                    // a character cut off at the end, as '?'s
 private:
     void Take(unsigned char c, std::string &out);
-    std::string held_;                       // the bytes so far of a character not yet whole
+    // The bytes so far of a character not yet whole. Fixed storage: a stream that outlives
+    // static destructors may still write through it.
+    char bytes_[4] = {};
+    std::size_t held_ = 0;
     int need_ = 0;                           // how many more it needs
     unsigned char low_ = 0x80, high_ = 0xBF; // the range of the next one
 };
@@ -368,6 +377,11 @@ int CopyFileTimes(const struct stat &from, const char *path);
 // output and error captured into log; gives its exit status, or -1 when it could not be started
 // or was killed, log then saying why. A stopping signal meanwhile kills it (StopChildOnSignal).
 int RunCaptured(const std::vector<std::string> &argv, std::string &log);
+// 1 when path is a regular file this process may run, else 0.
+int IsProgramAt(const char *path);
+// Replaces the process with argv[0] (a path, no shell) run on argv, standard output and error
+// flushed first; returns only when that fails, with the system's error number.
+int ReplaceProcess(const std::vector<std::string> &argv);
 // The first regular, executable file called program in the ':'-separated search list, as the
 // shell finds commands, as an absolute path (a relative entry is taken from the current folder);
 // "" if none. An unset or empty list means "/usr/bin:/bin", and an empty entry or "." is

@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "subs/subs.hpp"
 
@@ -21,8 +23,8 @@ std::string TerminalText::Add(std::string_view bytes) {
 }
 
 std::string TerminalText::Finish() {
-    std::string out(held_.size(), '?'); // a sequence cut off at the end is no character
-    held_.clear();
+    std::string out(held_, '?'); // a sequence cut off at the end is no character
+    held_ = 0;
     need_ = 0;
     return out;
 }
@@ -30,15 +32,15 @@ std::string TerminalText::Finish() {
 void TerminalText::Take(unsigned char c, std::string &out) {
     if (need_ > 0) {
         if (c >= low_ && c <= high_) {
-            held_ += static_cast<char>(c);
+            bytes_[held_++] = static_cast<char>(c);
             low_ = 0x80;
             high_ = 0xBF;
             if (--need_ == 0) {
                 // U+0080 to U+009F are the C1 controls: CSI among them starts an escape.
-                const bool c1 = held_.size() == 2 && static_cast<unsigned char>(held_[0]) == 0xC2 &&
-                                static_cast<unsigned char>(held_[1]) <= 0x9F;
-                out += c1 ? std::string("?") : held_;
-                held_.clear();
+                const bool c1 = held_ == 2 && static_cast<unsigned char>(bytes_[0]) == 0xC2 &&
+                                static_cast<unsigned char>(bytes_[1]) <= 0x9F;
+                out += c1 ? std::string("?") : std::string(bytes_, held_);
+                held_ = 0;
             }
             return;
         }
@@ -67,7 +69,8 @@ void TerminalText::Take(unsigned char c, std::string &out) {
         out += '?'; // a byte that begins no character
         return;
     }
-    held_.assign(1, static_cast<char>(c));
+    bytes_[0] = static_cast<char>(c);
+    held_ = 1;
 }
 
 namespace {
@@ -101,21 +104,30 @@ ssize_t GuardedWrite(void *cookie, const char *buf, std::size_t size) {
 
 int GuardedClose(void *cookie) {
     auto *g = static_cast<GuardedStream *>(cookie);
-    const bool written = WriteAll(g->fd, g->text.Finish());
-    delete g;
-    return written ? 0 : -1;
+    return WriteAll(g->fd, g->text.Finish()) ? 0 : -1;
 }
 
-// The guarded stream for fd, buffered as the stream it replaces; the stream itself when fd is
-// no terminal or the guard cannot be made.
-std::FILE *Guard(std::FILE *st, int fd, int buffering) {
-    if (isatty(fd) == 0) {
+// One for each stream, alive to the end of the process: the C library flushes the two streams
+// at exit but never closes them.
+GuardedStream guardedOut{STDOUT_FILENO, {}};
+GuardedStream guardedErr{STDERR_FILENO, {}};
+
+// A character cut off at the very end of the output is still shown, as '?'.
+void FinishGuardedStreams() {
+    for (auto [st, g] : {std::pair{stdout, &guardedOut}, std::pair{stderr, &guardedErr}}) {
+        std::fflush(st);
+        WriteAll(g->fd, g->text.Finish());
+    }
+}
+
+// The guarded stream for g's descriptor, buffered as the stream it replaces; the stream itself
+// when the descriptor is no terminal or the guard cannot be made.
+std::FILE *Guard(std::FILE *st, GuardedStream *g, int buffering) {
+    if (isatty(g->fd) == 0) {
         return st;
     }
-    auto *g = new GuardedStream{fd, {}};
     std::FILE *guarded = fopencookie(g, "w", {nullptr, GuardedWrite, nullptr, GuardedClose});
     if (guarded == nullptr) {
-        delete g;
         return st;
     }
     std::fflush(st);
@@ -128,8 +140,9 @@ std::FILE *Guard(std::FILE *st, int fd, int buffering) {
 void GuardTerminalOutput() {
     // The C library lets a program set these two, and every later print goes through them;
     // at exit the guarded streams are flushed and closed like any other.
-    stdout = Guard(stdout, STDOUT_FILENO, _IOLBF);
-    stderr = Guard(stderr, STDERR_FILENO, _IONBF);
+    stdout = Guard(stdout, &guardedOut, _IOLBF);
+    stderr = Guard(stderr, &guardedErr, _IONBF);
+    std::atexit(FinishGuardedStreams);
 }
 
 } // namespace subs

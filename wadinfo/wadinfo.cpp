@@ -35,16 +35,15 @@ enum RowId : int {
     kFileRow,
 };
 
-// The first listing row is the one printed when none is asked for.
-constexpr int kDefaultListing = kDirRow;
-
 } // namespace
 
-// A new listing is a row here, an id before kListingRows and a step of ListFile.
+// A new listing is a row here, an id before kListingRows and a step of ListFile. The row
+// marked kOptionDefault is the listing printed when none is asked for.
 const subs::OptionRow kOptionRows[] = {
     {kFileRow, "FILE", nullptr, nullptr, "a WAD file, named as it is: nothing is added to the name",
      subs::kArgumentRow},
-    {kDirRow, "dir", nullptr, nullptr, "every entry's name, offset and length (the default)"},
+    {kDirRow, "dir", nullptr, nullptr, "every entry's name, offset and length",
+     subs::kOptionDefault},
     {kTypesRow, "types", nullptr, nullptr,
      "every entry's index, name, class code and class: data, map, texture,\n"
      "pnames, sound, music, graphic or other"},
@@ -217,7 +216,7 @@ int ParseOptions(int argc, char **argv, Options *options) {
         }
     }
     if (options->listings.asked == 0) {
-        options->listings.asked = 1u << kDefaultListing;
+        options->listings.asked = 1u << subs::DefaultRow(OptionRows)->id;
     }
     options->files = line.arguments;
     return subs::kExitOk;

@@ -201,6 +201,10 @@ bool WadFile::MapDirectory() {
     dir_.dirp = decode.entries;
     dir_.nentries = static_cast<int>(count);
     dir_.maxentries = static_cast<int>(count);
+    // Cutting a file short takes even the copied pages of a mapping with it: while the entries
+    // are the mapping's, that ends the run with a line that says so instead of a crash.
+    subs::ExitOnBusError(shown_ + ": the file was cut short while it was read (another program "
+                                  "is writing it); nothing was written");
     return true;
 }
 
@@ -224,6 +228,7 @@ WadDir WadFile::TakeDir() {
                     static_cast<std::size_t>(dir_.nentries) * sizeof(DirEntry));
         dir.maxentries = static_cast<int>(room);
         subs::UnmapFile(&mapping_);
+        subs::EndExitOnBusError();
     }
     InitDir(&dir_);
     return dir;
@@ -237,6 +242,7 @@ void WadFile::Close() {
     owned_ = false;
     if (mapping_.base != nullptr) {
         subs::UnmapFile(&mapping_);
+        subs::EndExitOnBusError();
     } else {
         std::free(dir_.dirp);
     }

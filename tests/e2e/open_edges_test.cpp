@@ -152,6 +152,10 @@ TEST_F(OpenEdges, AFailedWriteToStandardOutputIsAFileError) {
 TEST_F(OpenEdges, CheckReadsABoardItMayNotWrite) {
     ASSERT_EQ(chmod(board.c_str(), 0444), 0);
     ASSERT_EQ(chmod(tmp.path().c_str(), 0755), 0);
+    // The build folder may lie where the other user cannot reach: it runs a copy beside the board.
+    const std::string grimloft = tmp.file("grimloft");
+    WriteFile(grimloft, ReadFile(GRIMLOFT_BIN));
+    ASSERT_EQ(chmod(grimloft.c_str(), 0755), 0);
     const Bytes before = ReadFile(board);
     for (const std::vector<std::string> &words :
          {std::vector<std::string>{"-check", "12", board}, {"-check", board}}) {
@@ -167,7 +171,7 @@ TEST_F(OpenEdges, CheckReadsABoardItMayNotWrite) {
                 std::fprintf(stderr, "the board must be readable and not writable\n");
                 return 101;
             }
-            std::vector<char *> args{const_cast<char *>(GRIMLOFT_BIN)};
+            std::vector<char *> args{const_cast<char *>(grimloft.c_str())};
             for (const std::string &w : words) {
                 args.push_back(const_cast<char *>(w.c_str()));
             }
@@ -186,7 +190,8 @@ TEST_F(OpenEdges, CheckReadsABoardItMayNotWrite) {
             (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
             return 100;
         }
-        execl(GRIMLOFT_BIN, GRIMLOFT_BIN, "12", board.c_str(), static_cast<char *>(nullptr));
+        execl(grimloft.c_str(), grimloft.c_str(), "12", board.c_str(),
+              static_cast<char *>(nullptr));
         return 127;
     });
     EXPECT_EQ(dealt.status, 2);

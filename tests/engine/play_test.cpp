@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/play_fixture.hpp"
+#include "mkgrimloft/layout.hpp"
 
 using namespace testsupport;
 using namespace enginetest;
@@ -237,6 +238,45 @@ TEST_F(Play, FromItsDoorstepAHazardVaultLooksJustLikeASafeOne) {
     EXPECT_FALSE(hazard[outside] == hazard[open]) << "the door did not open";
     // Inside, the frames do differ: the comparison can tell them apart.
     EXPECT_FALSE(hazard[inside] == safe[inside]);
+}
+
+// A flag is the player's own mark: the switch beside a doorway darkens it, for anyone down the
+// lane to see; the one beyond lights it again; neither opens anything.
+TEST_F(Play, AFlagSwitchDarkensTheDoorwayAndTheOtherLightsItAgain) {
+    const std::string board = Deal(doom2_, "e", 12);
+    const mkgrimloft::VaultPlaces v = mkgrimloft::Vault(3, 2);
+    const mkgrimloft::VaultFrame f = mkgrimloft::Frame(3, 2);
+    Walker w = FromTheStart();
+    w.Route(v.route);
+    w.Face(v.inward);
+    w.Wait(3);
+    const std::size_t plain = w.tics().size() - 1;
+    std::vector<std::size_t> looks{plain};
+    for (const int x : {mkgrimloft::kFlagSwitchX0, mkgrimloft::kClearSwitchX0}) {
+        w.GoTo({f.X(x + mkgrimloft::kSwitchWidth / 2), f.laneY});
+        w.Face(v.inward);
+        w.Use();
+        w.GoTo(v.route.back());
+        w.Face(v.inward);
+        w.Wait(3);
+        looks.push_back(w.tics().size() - 1);
+    }
+    const std::vector<Bytes> frames = FramesAt(doom2_, board, w.tics(), looks);
+    ASSERT_EQ(frames.size(), 3u);
+    // Darker when flagged, lit again when cleared: the sum of the frame's bytes tells.
+    const auto sum = [](const Bytes &frame) {
+        long long total = 0;
+        for (std::uint8_t b : frame) {
+            total += b;
+        }
+        return total;
+    };
+    EXPECT_LT(sum(frames[1]), sum(frames[0]) / 2) << "the flag did not darken the doorway";
+    EXPECT_GE(sum(frames[2]), sum(frames[0])) << "the clear switch did not light it again";
+    const DsdaResult played = PlayDsda(doom2_, board, w.tics());
+    EXPECT_TRUE(Teleports(played.ghost).empty()) << "a switch let the player in";
+    std::printf("[ figures  ] a doorway's frame sums %lld plain, %lld flagged, %lld cleared\n",
+                sum(frames[0]), sum(frames[1]), sum(frames[2]));
 }
 
 } // namespace

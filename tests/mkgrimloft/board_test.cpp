@@ -575,6 +575,34 @@ TEST(Board, NumbersOutsideTheRoomsStayHiddenUntilTheVaultIsEntered) {
     }
 }
 
+// Every doorway the room's plate line raises has its flag switch (light off) and its clear
+// switch (light on) on the lane's wall: one-sided lines, which no square takes.
+TEST(Board, EveryDoorwayHasAFlagSwitchAndAClearSwitch) {
+    const Level level = BuildBoard();
+    std::map<int, std::pair<int, int>> switches; // lintel tag -> flag, clear switches
+    int lintels = 0;
+    for (const auto &l : level.linedefs) {
+        lintels += l.special == 40 ? 1 : 0;
+    }
+    EXPECT_EQ(lintels, 36);
+    for (const auto &l : level.linedefs) {
+        if (l.special == 40) {
+            switches.emplace(l.tag, std::make_pair(0, 0));
+        }
+    }
+    for (const auto &l : level.linedefs) {
+        const auto at = switches.find(l.tag);
+        if (at == switches.end() || (l.special != 138 && l.special != 139)) {
+            continue;
+        }
+        EXPECT_EQ(l.leftside, -1) << "a switch the deal could take for a square's line";
+        ++(l.special == 139 ? at->second.first : at->second.second);
+    }
+    for (const auto &[tag, counts] : switches) {
+        EXPECT_EQ(counts, std::make_pair(1, 1)) << "lintel tag " << tag;
+    }
+}
+
 TEST(Board, IsStructurallySound) { ExpectSound(BuildBoard()); }
 
 TEST(Board, CheckerFindsBrokenMaps) {

@@ -227,6 +227,8 @@ TEST(MkgrimloftTool, ArgumentsInTheSharedOptionStyle) {
          refused("-bare writes no textures, so -iwad has "
                  "nothing to do")},
         {{"a.wad", "b.wad"}, 1, "", refused("more than one output file: b.wad")},
+        // After "--" every word is a file, "-h" too.
+        {{"-bare", "--", "-h", "-x"}, 1, "", refused("more than one output file: -x")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -292,6 +294,24 @@ TEST(MkgrimloftTool, NamesAreUsedAsTyped) {
         EXPECT_EQ(dealt.status, 0) << dealt.err;
         EXPECT_EQ(CheckDeal(ReadFile(dir.file(c.written))).hazards, 5);
     }
+}
+
+// "--" ends the options in all three tools: a board named "-x.wad" is written, dealt and listed.
+TEST(MkgrimloftTool, ABoardNamedLikeAnOptionAfterTheEndOfTheOptions) {
+    TempDir dir;
+    const std::string d = dir.path().string();
+    const ProcessResult made = RunIn(d, {MKGRIMLOFT_BIN, "-bare", "--", "-x.wad"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.out.rfind("-x.wad: MAP01: board written", 0), 0u) << made.out;
+    const ProcessResult dealt = RunIn(d, {GRIMLOFT_BIN, "-v", "--", "-5", "-x.wad", "MAP01"});
+    EXPECT_EQ(dealt.status, 0) << dealt.err;
+    EXPECT_EQ(dealt.err, "grimloft: -5 is fewer than one: dealing 1\n");
+    EXPECT_EQ(CheckDeal(ReadFile(dir.file("-x.wad"))).hazards, 1);
+    const ProcessResult listed =
+        RunIn(d, {WADINFO_BIN, "-types", "--", "-x.wad"}, {{"WADINFO", ""}});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find(" MAP01    2 map\n"), std::string::npos) << listed.out;
+    EXPECT_EQ(Listing(d), std::set<std::string>{"-x.wad"});
 }
 
 TEST(MkgrimloftTool, ReplacesOnlyItsOwnBoardsUnlessForced) {

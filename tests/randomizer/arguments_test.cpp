@@ -63,6 +63,8 @@ TEST(Arguments, CountLevelFileAndMap) {
 // A first word that is neither a whole number nor the start of a level word is refused, so no
 // word is dealt as a count it does not say.
 TEST(Arguments, WordsThatAreNoCountAreRefused) {
+    EXPECT_EQ(Parse({"5", ""}), randomizer::kBadArguments);
+    EXPECT_NE(randomizer::FirstProblem.text.find("WAD name is empty"), std::string::npos);
     for (const char *word : {"MAP01", "help", "abc", "x12", "1e3", "12abc", "", " 7", "12.5",
                              "Expert", "hurry", "easyx", "+", "-", "+-5", "0x10", "5 "}) {
         SCOPED_TRACE(std::string("[") + word + "]");

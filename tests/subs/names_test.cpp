@@ -52,6 +52,8 @@ TEST(WadFileName, KeepsANameWithAnExtensionAndExtendsOnlyABareOne) {
         {"dir.v2/x.wad", "dir.v2/x.wad"},
         {"C:\\LEVELS\\GAME", "C:\\LEVELS\\GAME.WAD"},
         {"dir/", "dir/"}, // no file name to extend
+        {".", "."},
+        {"../..", "../.."},
         {"", ""},
     };
     for (const Case &c : cases) {

@@ -14,7 +14,7 @@ enum { kCount, kSeed, kVerbose, kSingle, kHelp };
 const subs::OptionRow kRows[] = {
     {kCount, "COUNT", nullptr, nullptr, "how many", subs::kArgumentRow},
     {kSeed, "seed", "N", "a number", "the seed"},
-    {kVerbose, "v|verbose", nullptr, nullptr, "say more\non two lines"},
+    {kVerbose, "v|verbose", nullptr, nullptr, "say more\non two lines", subs::kOptionDefault},
     {kSingle, "single", nullptr, nullptr, "one-letter markers", subs::kOptionPlus},
     {kHelp, "h|help", nullptr, nullptr, "this text", subs::kOptionEndsLine},
 };
@@ -106,10 +106,12 @@ TEST(OptionUsage, OneLinePerRowWithTheHelpInOneColumn) {
     EXPECT_EQ(subs::OptionUsage(kRows), "  COUNT         how many\n"
                                         "  -seed N       the seed\n"
                                         "  -v, -verbose  say more\n"
-                                        "                on two lines\n"
+                                        "                on two lines (the default)\n"
                                         "  +single       one-letter markers\n"
                                         "  -h, -help     this text\n");
     EXPECT_EQ(subs::OptionNames(kRows[4]), (std::vector<std::string>{"h", "help"}));
+    EXPECT_EQ(subs::DefaultRow(kRows), &kRows[2]);
+    EXPECT_EQ(subs::DefaultRow(std::span(kRows, 2)), nullptr);
 }
 
 } // namespace

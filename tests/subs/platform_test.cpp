@@ -222,4 +222,74 @@ TEST(FindOnPath, FindsOnlyExecutableFilesAndNeverTheCurrentFolder) {
     fs::current_path(here);
 }
 
+TEST(ReplaceProcess, RunsTheProgramInThisProcessOrSaysWhyNot) {
+    TempDir dir;
+    WriteFile(dir.file("plain"), {});
+    EXPECT_EQ(subs::IsProgramAt("/bin/sh"), 1);
+    EXPECT_EQ(subs::IsProgramAt(dir.file("plain").c_str()), 0);
+    EXPECT_EQ(subs::IsProgramAt(dir.path().c_str()), 0);
+    // The program's status is the process's: nothing of the caller runs after it.
+    const ProcessResult r = InChild([] {
+        std::printf("before ");
+        subs::ReplaceProcess({"/bin/sh", "-c", "echo in $0; exit 5", "sh"});
+        std::printf("after\n");
+        return 0;
+    });
+    EXPECT_EQ(r.status, 5);
+    EXPECT_EQ(r.out, "before in sh\n");
+    EXPECT_EQ(subs::ReplaceProcess({dir.file("plain")}), EACCES);
+    EXPECT_EQ(subs::ReplaceProcess({dir.file("missing")}), ENOENT);
+    EXPECT_EQ(subs::ReplaceProcess({}), EINVAL);
+}
+
+// Where the bytes read from a mapping go, so the reads are not left out.
+volatile std::uint8_t seen = 0;
+
+// A private mapping is the process's own: writes to it never reach the file, and a page the file
+// no longer holds is caught as a bus error instead of ending the process, or ends it with a line
+// and status 2 while the exit is asked for.
+TEST(FileMapping, IsPrivateAndAPageCutFromTheFileIsCaught) {
+    struct sigaction before {};
+    ASSERT_EQ(sigaction(SIGBUS, nullptr, &before), 0);
+    TempDir dir;
+    const std::string path = dir.file("mapped");
+    const long page = sysconf(_SC_PAGESIZE);
+    Bytes bytes(static_cast<std::size_t>(3 * page), 7);
+    WriteFile(path, bytes);
+    std::FILE *st = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(st, nullptr);
+    subs::FileMapping map;
+    // Not on a page boundary: the mapping starts at the page before, at the byte asked for.
+    ASSERT_EQ(subs::MapFilePrivate(st, static_cast<std::uint64_t>(page) + 5,
+                                   static_cast<std::size_t>(page), &map),
+              0);
+    ASSERT_NE(map.at, nullptr);
+    EXPECT_EQ(map.at[0], 7);
+    map.at[0] = 9;
+    EXPECT_EQ(map.at[0], 9);
+    EXPECT_EQ(ReadFile(path), bytes);
+
+    ASSERT_EQ(truncate(path.c_str(), 0), 0);
+    // Both the written page and one never written are gone with the file's bytes.
+    for (const std::uint8_t *at : {map.at, map.at + page - 1}) {
+        EXPECT_EQ(subs::CatchBusErrors(
+                      [](void *arg) { seen = **static_cast<const std::uint8_t **>(arg); }, &at),
+                  -1);
+    }
+    struct sigaction now {};
+    ASSERT_EQ(sigaction(SIGBUS, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, before.sa_handler) << "the catcher stays behind";
+
+    const ProcessResult r = InChild([&] {
+        subs::ExitOnBusError("mapped: cut short");
+        seen = map.at[1];
+        return 0;
+    });
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(": mapped: cut short\n"), std::string::npos) << r.err;
+    subs::UnmapFile(&map);
+    EXPECT_EQ(map.base, nullptr);
+    std::fclose(st);
+}
+
 } // namespace

@@ -96,6 +96,32 @@ TEST(WadFile, ReadsLargeAndSmallDirectoriesAsReadDirDoes) {
     }
 }
 
+// Another program that cuts the file short while a mapped directory is in use takes the entries
+// with it: the run ends with a line and a file error, not a crash.
+TEST(WadFile, AFileCutShortUnderAMappedDirectoryEndsTheRunWithALine) {
+    TempDir tmp;
+    const std::string path = tmp.file("many.wad");
+    WriteFile(path, ManyEntries(40000));
+    const ProcessResult r = InChild([&] {
+        wdir::WadFile file;
+        if (file.Open(path, wdir::OpenMode::kRead).status != 0 || truncate(path.c_str(), 12) != 0) {
+            return 100;
+        }
+        int sum = 0;
+        for (int i = 0; i < file.Dir().nentries; ++i) {
+            sum += file.Dir().dirp[i].offset;
+        }
+        std::printf("%d", sum);
+        return 0;
+    });
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.err.find(": " + path +
+                         ": the file was cut short while it was read (another program is "
+                         "writing it); nothing was written\n"),
+              std::string::npos)
+        << r.err;
+}
+
 struct FailCase {
     std::string what;
     std::string path;

@@ -1,10 +1,15 @@
 // Game-sized WADs for the benchmarks: numbered lump names and a WAD of them written to a file.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "bench_wads.hpp"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "wdir/wdir.hpp"
+#include "wdir/writer.hpp"
 
 namespace bench {
 

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,7 +14,7 @@
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/randomizer.hpp"
 #include "wadinfo/wadinfo.hpp"
-#include "wdir/wdir.hpp"
+#include "wdir/writer.hpp"
 
 namespace {
 

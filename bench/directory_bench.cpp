@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,8 +12,10 @@
 
 #include "bench_wads.hpp"
 #include "global/global.hpp"
-#include "subs/subs.hpp"
-#include "wdir/wdir.hpp"
+#include "subs/ranges.hpp"
+#include "wdir/classify.hpp"
+#include "wdir/directory.hpp"
+#include "wdir/records.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "bench_wads.hpp"
 #include "mkgrimloft/mkgrimloft.hpp"
-#include "wdir/wdir.hpp"
+#include "wdir/writer.hpp"
 
 int main(int argc, char **argv) {
     if (argc == 4 && std::strcmp(argv[1], "--make-wad") == 0) {

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +14,10 @@
 
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "subs/bytes.hpp"
-#include "wdir/wdir.hpp"
+#include "subs/options.hpp"
+#include "wdir/directory.hpp"
+#include "wdir/records.hpp"
+#include "wdir/writer.hpp"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // survey over what it read, and the listing into a null stream. Besides the sanitizers' checks,
 // the directory must hold exactly the whole entries the file has, and every result must point
 // inside it.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,8 +11,13 @@
 
 #include "check.hpp"
 #include "global/global.hpp"
-#include "subs/subs.hpp"
-#include "wdir/wdir.hpp"
+#include "subs/names.hpp"
+#include "subs/ranges.hpp"
+#include "subs/records.hpp"
+#include "wdir/classify.hpp"
+#include "wdir/directory.hpp"
+#include "wdir/lookup.hpp"
+#include "wdir/records.hpp"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +23,14 @@
 #include "global/global.hpp"
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/randomizer.hpp"
-#include "subs/subs.hpp"
+#include "subs/cmdline.hpp"
+#include "subs/dosnames.hpp"
+#include "subs/dynarray.hpp"
+#include "subs/files.hpp"
+#include "subs/levels.hpp"
+#include "subs/names.hpp"
+#include "subs/options.hpp"
+#include "subs/strings.hpp"
 #include "wadinfo/wadinfo.hpp"
 
 namespace {

@@ -5,6 +5,7 @@
 // no larger than the IWAD's TEXTURE1 and the board's own together.
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,10 +14,10 @@
 
 #include "check.hpp"
 #include "mkgrimloft/mkgrimloft.hpp"
-#include "subs/subs.hpp"
+#include "subs/options.hpp"
 #include "support/support.hpp"
 #include "support/texture_check.hpp"
-#include "wdir/wdir.hpp"
+#include "wdir/writer.hpp"
 
 namespace {
 

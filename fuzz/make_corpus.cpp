@@ -11,7 +11,7 @@
 #include "randomizer/randomizer.hpp"
 #include "support/support.hpp"
 #include "support/texture_view.hpp"
-#include "wdir/wdir.hpp"
+#include "wdir/writer.hpp"
 
 namespace fs = std::filesystem;
 using testsupport::Bytes;

@@ -22,6 +22,8 @@
 // the gate opens, whole, only once every bar is down: once every safe vault has been entered.
 // The outer ring squares carry number pillars on the street, the player's first clues.
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -30,8 +32,8 @@
 #include "mkgrimloft/layout.hpp"
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/board_format.hpp"
+#include "subs/assert.hpp"
 #include "subs/maprecords.hpp"
-#include "subs/subs.hpp"
 
 namespace mkgrimloft {
 

@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "mkgrimloft/mkgrimloft.hpp"
-#include "subs/subs.hpp"
+#include "subs/options.hpp"
+#include "subs/platform.hpp"
+#include "subs/terminal.hpp"
 
 int main(int argc, char **argv) {
     subs::GuardTerminalOutput();

@@ -1,18 +1,28 @@
 // The mkgrimloft run: arguments, finding the IWAD and the node builder, writing the board.
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/board_format.hpp"
+#include "subs/names.hpp"
+#include "subs/options.hpp"
 #include "subs/optiontable.hpp"
-#include "subs/subs.hpp"
+#include "subs/platform.hpp"
+#include "subs/replacing.hpp"
+#include "wdir/lookup.hpp"
+#include "wdir/records.hpp"
 #include "wdir/wadfile.hpp"
-#include "wdir/wdir.hpp"
+#include "wdir/writer.hpp"
 
 namespace mkgrimloft {
 

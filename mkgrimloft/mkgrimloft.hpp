@@ -9,10 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "subs/iwads.hpp"
 #include "subs/maprecords.hpp"
+#include "subs/options.hpp"
 #include "subs/optiontable.hpp"
-#include "subs/subs.hpp"
-#include "wdir/wdir.hpp"
+#include "wdir/writer.hpp"
 
 namespace mkgrimloft {
 

@@ -1,13 +1,19 @@
 // The board's name in engines (text lumps and the intermission's graphic), its par time, and the
 // game its IWAD is for.
+#include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "global/global.hpp"
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/board_format.hpp"
-#include "subs/subs.hpp"
+#include "subs/assert.hpp"
+#include "subs/options.hpp"
+#include "subs/pictures.hpp"
+#include "wdir/lookup.hpp"
+#include "wdir/records.hpp"
 #include "wdir/wadfile.hpp"
-#include "wdir/wdir.hpp"
 
 namespace mkgrimloft {
 

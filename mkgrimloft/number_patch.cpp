@@ -2,10 +2,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include "global/global.hpp"
 #include "mkgrimloft/mkgrimloft.hpp"
-#include "subs/subs.hpp"
+#include "subs/pictures.hpp"
 
 namespace mkgrimloft {
 

@@ -2,16 +2,19 @@
 // sound, the nodes there when built, and the level one grimloft deals onto.
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/randomizer.hpp"
 #include "subs/maprecords.hpp"
-#include "subs/subs.hpp"
+#include "subs/options.hpp"
+#include "wdir/records.hpp"
 #include "wdir/wadfile.hpp"
-#include "wdir/wdir.hpp"
 
 namespace mkgrimloft {
 

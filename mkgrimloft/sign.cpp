@@ -1,13 +1,17 @@
 // The rules sign in the start hall: panels of text in the toolkit's big font, one wall
 // texture each.
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "global/global.hpp"
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/board_format.hpp"
-#include "subs/subs.hpp"
+#include "subs/assert.hpp"
+#include "subs/pictures.hpp"
 
 namespace mkgrimloft {
 

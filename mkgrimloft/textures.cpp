@@ -2,20 +2,27 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "global/global.hpp"
 #include "mkgrimloft/mkgrimloft.hpp"
+#include "subs/assert.hpp"
 #include "subs/bytes.hpp"
 #include "subs/maprecords.hpp"
-#include "subs/subs.hpp"
+#include "subs/options.hpp"
+#include "wdir/lookup.hpp"
+#include "wdir/records.hpp"
 #include "wdir/wadfile.hpp"
-#include "wdir/wdir.hpp"
 
 namespace mkgrimloft {
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "randomizer/randomizer.hpp"
+#include "wdir/records.hpp"
 
 namespace randomizer {
 

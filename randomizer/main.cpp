@@ -1,6 +1,6 @@
 // grimloft [COUNT|LEVEL] [WAD] [MAP]: deals a new game of hidden Cyberdemons onto a board map.
 #include "randomizer/randomizer.hpp"
-#include "subs/subs.hpp"
+#include "subs/terminal.hpp"
 
 int main(int argc, char **argv) {
     subs::GuardTerminalOutput();

@@ -6,6 +6,12 @@
 #include <filesystem>
 
 #include "randomizer/randomizer.hpp"
+#include "subs/iwads.hpp"
+#include "subs/levels.hpp"
+#include "subs/options.hpp"
+#include "subs/platform.hpp"
+#include "wdir/lookup.hpp"
+#include "wdir/records.hpp"
 
 namespace randomizer {
 

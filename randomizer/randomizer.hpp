@@ -2,6 +2,7 @@
 // Cyberdemons, writes the deal into the map records and puts the five lumps back in place.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -10,9 +11,9 @@
 
 #include "randomizer/board_format.hpp"
 #include "subs/maprecords.hpp"
+#include "subs/options.hpp"
 #include "subs/optiontable.hpp"
-#include "subs/subs.hpp"
-#include "wdir/wdir.hpp"
+#include "wdir/records.hpp"
 
 namespace randomizer {
 

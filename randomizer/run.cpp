@@ -11,7 +11,13 @@
 #include "global/global.hpp"
 #include "randomizer/randomizer.hpp"
 #include "randomizer/report.hpp"
+#include "subs/iwads.hpp"
+#include "subs/names.hpp"
+#include "subs/options.hpp"
 #include "subs/optiontable.hpp"
+#include "subs/platform.hpp"
+#include "subs/strings.hpp"
+#include "wdir/directory.hpp"
 
 namespace randomizer {
 

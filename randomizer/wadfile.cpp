@@ -10,6 +10,11 @@
 #include "randomizer/randomizer.hpp"
 #include "randomizer/report.hpp"
 #include "subs/bytes.hpp"
+#include "subs/names.hpp"
+#include "subs/options.hpp"
+#include "subs/platform.hpp"
+#include "wdir/directory.hpp"
+#include "wdir/records.hpp"
 #include "wdir/wadfile.hpp"
 
 namespace randomizer {

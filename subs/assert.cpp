@@ -1,8 +1,9 @@
 // The toolkit's one assertion failure: the message on standard error, then the abort signal.
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
-#include "subs/subs.hpp"
+#include "subs/assert.hpp"
 
 namespace subs {
 

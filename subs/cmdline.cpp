@@ -1,9 +1,13 @@
 // The command-line front end: environment words and arguments into tables, and tokenizers.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "subs/subs.hpp"
+#include "subs/cmdline.hpp"
+#include "subs/dynarray.hpp"
 
 namespace subs {
 

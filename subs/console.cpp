@@ -5,7 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "subs/subs.hpp"
+#include "subs/console.hpp"
 
 namespace subs {
 

@@ -1,5 +1,7 @@
 // DOS name translation: the three characters a DOS file name cannot hold, exchanged both ways.
-#include "subs/subs.hpp"
+#include <cstddef>
+
+#include "subs/dosnames.hpp"
 
 namespace subs {
 

@@ -1,10 +1,14 @@
 // The category name lists: adding, finding and freeing DTex records.
 #include <strings.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 
 #include "global/global.hpp"
-#include "subs/subs.hpp"
+#include "subs/assert.hpp"
+#include "subs/dtex.hpp"
+#include "subs/records.hpp"
 
 namespace subs {
 

@@ -1,8 +1,11 @@
 // The growable string and integer arrays, grown one element at a time.
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "subs/subs.hpp"
+#include "subs/assert.hpp"
+#include "subs/dynarray.hpp"
 
 namespace subs {
 

@@ -3,13 +3,19 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "subs/subs.hpp"
+#include "subs/files.hpp"
+#include "subs/names.hpp"
+#include "subs/platform.hpp"
+#include "wdir/lookup.hpp"
+#include "wdir/records.hpp"
 #include "wdir/wadfile.hpp"
-#include "wdir/wdir.hpp"
 
 namespace subs {
 

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "subs/subs.hpp"
+#include "subs/iwads.hpp"
+#include "subs/platform.hpp"
 
 namespace subs {
 

@@ -1,5 +1,5 @@
 // Level names: the ExMy and MAPxy forms and their level numbers.
-#include "subs/subs.hpp"
+#include "subs/levels.hpp"
 
 namespace subs {
 

@@ -1,13 +1,16 @@
 // Lump and file names: Str8, marker conversion, a file name's extension, and names nearby.
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <strings.h>
 #include <vector>
 
 #include "global/global.hpp"
-#include "subs/subs.hpp"
+#include "subs/names.hpp"
 
 namespace subs {
 

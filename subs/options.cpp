@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "subs/subs.hpp"
+#include "subs/options.hpp"
 
 #ifndef GRIMLOFT_VERSION
 #error "the build gives the project's version as GRIMLOFT_VERSION"

@@ -1,5 +1,6 @@
 // The option table's parser and usage lines, shared by the three tools.
 #include "subs/optiontable.hpp"
+#include "subs/options.hpp"
 
 #include <strings.h>
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "subs/subs.hpp"
+#include "subs/options.hpp"
 
 namespace subs {
 

@@ -3,10 +3,13 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include "global/global.hpp"
 #include "subs/bytes.hpp"
-#include "subs/subs.hpp"
+#include "subs/pictures.hpp"
 
 namespace subs {
 

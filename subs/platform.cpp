@@ -13,14 +13,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "subs/subs.hpp"
+#include "subs/options.hpp"
+#include "subs/platform.hpp"
+#include "subs/replacing.hpp"
 
 extern char **environ;
 

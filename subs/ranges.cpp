@@ -1,10 +1,15 @@
 // The range survey: a directory's levels and sprite, patch and flat sections as lump ranges.
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
 #include "global/global.hpp"
-#include "subs/subs.hpp"
-#include "wdir/wdir.hpp"
+#include "subs/levels.hpp"
+#include "subs/names.hpp"
+#include "subs/ranges.hpp"
+#include "subs/records.hpp"
+#include "wdir/classify.hpp"
+#include "wdir/records.hpp"
 
 namespace subs {
 

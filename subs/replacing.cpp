@@ -10,8 +10,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
 
-#include "subs/subs.hpp"
+#include "subs/platform.hpp"
+#include "subs/replacing.hpp"
 
 namespace subs {
 

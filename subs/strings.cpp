@@ -1,8 +1,11 @@
 // String helpers: trimming, trailing backslashes, wildcard matching, formatting and digit tests.
 #include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
-#include "subs/subs.hpp"
+#include "subs/strings.hpp"
 
 namespace subs {
 

@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <utility>
 
-#include "subs/subs.hpp"
+#include "subs/terminal.hpp"
 
 namespace subs {
 

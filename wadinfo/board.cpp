@@ -1,12 +1,15 @@
 // wadinfo -board: a board WAD's maps drawn square by square, as grimloft reads them.
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "global/global.hpp"
 #include "randomizer/randomizer.hpp"
+#include "subs/names.hpp"
+#include "subs/options.hpp"
 #include "wadinfo/wadinfo.hpp"
-#include "wdir/wdir.hpp"
+#include "wdir/classify.hpp"
 
 namespace wadinfo {
 

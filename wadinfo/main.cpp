@@ -1,5 +1,5 @@
 // The wadinfo executable: a thin main over the wadinfo library.
-#include "subs/subs.hpp"
+#include "subs/terminal.hpp"
 #include "wadinfo/wadinfo.hpp"
 
 int main(int argc, char **argv) {

@@ -1,4 +1,8 @@
 // wadinfo's options and listings: the directory, each entry's class and the lump ranges.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
 #include "wadinfo/wadinfo.hpp"
 
 #include <algorithm>
@@ -11,10 +15,17 @@
 #include <vector>
 
 #include "global/global.hpp"
+#include "subs/cmdline.hpp"
+#include "subs/files.hpp"
+#include "subs/names.hpp"
+#include "subs/options.hpp"
 #include "subs/optiontable.hpp"
-#include "subs/subs.hpp"
+#include "subs/ranges.hpp"
+#include "wdir/classify.hpp"
+#include "wdir/directory.hpp"
+#include "wdir/lookup.hpp"
+#include "wdir/records.hpp"
 #include "wdir/wadfile.hpp"
-#include "wdir/wdir.hpp"
 
 namespace wadinfo {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "subs/options.hpp"
 #include "subs/optiontable.hpp"
-#include "subs/subs.hpp"
 
 namespace wadinfo {
 

@@ -1,14 +1,16 @@
 // Lump classification by name: map names and lumps, section markers and resource types.
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "global/global.hpp"
 #include "subs/bytes.hpp"
-#include "subs/subs.hpp"
+#include "subs/levels.hpp"
+#include "wdir/classify.hpp"
 #include "wdir/name_word.hpp"
-#include "wdir/wdir.hpp"
+#include "wdir/records.hpp"
 
 namespace wdir {
 

@@ -1,14 +1,21 @@
 // The WAD header and the in-memory directory: reading, growing, adding and inserting entries.
 #include <bit>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "global/global.hpp"
+#include "subs/assert.hpp"
 #include "subs/bytes.hpp"
-#include "subs/subs.hpp"
+#include "subs/names.hpp"
+#include "subs/platform.hpp"
+#include "wdir/directory.hpp"
 #include "wdir/name_word.hpp"
-#include "wdir/wdir.hpp"
+#include "wdir/records.hpp"
 
 namespace wdir {
 

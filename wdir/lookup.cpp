@@ -2,15 +2,17 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <vector>
 
 #include "subs/bytes.hpp"
-#include "subs/subs.hpp"
+#include "wdir/lookup.hpp"
 #include "wdir/name_word.hpp"
-#include "wdir/wdir.hpp"
+#include "wdir/records.hpp"
 
 namespace wdir {
 

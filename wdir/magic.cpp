@@ -1,8 +1,11 @@
 // Telling a file that is no WAD at all from a damaged WAD, by its first four bytes.
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
-#include "wdir/wdir.hpp"
+#include "wdir/magic.hpp"
 
 namespace wdir {
 

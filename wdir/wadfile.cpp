@@ -1,5 +1,11 @@
 // The WAD opener every tool uses: kind checks, lock, header and directory, one wording per fault.
 #include "wdir/wadfile.hpp"
+#include "subs/assert.hpp"
+#include "subs/options.hpp"
+#include "subs/platform.hpp"
+#include "wdir/directory.hpp"
+#include "wdir/magic.hpp"
+#include "wdir/records.hpp"
 
 #include <cerrno>
 #include <climits>

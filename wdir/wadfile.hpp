@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "subs/subs.hpp"
-#include "wdir/wdir.hpp"
+#include "subs/options.hpp"
+#include "subs/platform.hpp"
+#include "wdir/records.hpp"
 
 namespace wdir {
 

@@ -1,9 +1,14 @@
 // The WAD writer: a whole WAD built from lumps in memory, and its bytes written to a file.
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "subs/bytes.hpp"
-#include "wdir/wdir.hpp"
+#include "wdir/records.hpp"
+#include "wdir/writer.hpp"
 
 namespace wdir {
 

@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <signal.h>
 #include <string>
 #include <vector>
 
-#include "subs/subs.hpp"
+#include "subs/names.hpp"
+#include "subs/options.hpp"
 #include "support/board_check.hpp"
 #include "support/support.hpp"
 

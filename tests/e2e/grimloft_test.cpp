@@ -4,14 +4,19 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "support/board_check.hpp"
 #include "support/support.hpp"
-#include "wdir/wdir.hpp"
+#include "wdir/writer.hpp"
 
 using namespace testsupport;
 

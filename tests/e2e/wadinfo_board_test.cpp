@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "support/board_check.hpp"
 #include "support/support.hpp"
-#include "wdir/wdir.hpp"
+#include "wdir/writer.hpp"
 
 using namespace testsupport;
 

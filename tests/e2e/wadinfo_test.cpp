@@ -1,6 +1,8 @@
 // End-to-end tests of the wadinfo binary: listings, options, the environment and bad files.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,10 +10,13 @@
 #include <vector>
 
 #include "global/global.hpp"
-#include "subs/subs.hpp"
+#include "subs/names.hpp"
+#include "subs/options.hpp"
 #include "support/support.hpp"
 #include "wadinfo/wadinfo.hpp"
-#include "wdir/wdir.hpp"
+#include "wdir/classify.hpp"
+#include "wdir/directory.hpp"
+#include "wdir/records.hpp"
 
 using namespace testsupport;
 

@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/play_fixture.hpp"
 #include "global/global.hpp"
-#include "subs/subs.hpp"
+#include "subs/pictures.hpp"
 #include "support/texture_view.hpp"
 
 using namespace testsupport;

@@ -3,12 +3,21 @@
 #include "engine/play_fixture.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "randomizer/randomizer.hpp"
 #include "support/board_check.hpp"
@@ -136,7 +145,7 @@ void Play::SetUpTestSuite() {
     peers_.zdbsp = testsupport::FindPeer("zdbsp");
     peers_.dsda = testsupport::FindPeer("dsda-doom");
     peers_.chocolate = testsupport::FindPeer("chocolate-doom");
-    peers_.xvfb = testsupport::FindPeer("xvfb-run");
+    peers_.xvfb = testsupport::FindPeer("Xvfb");
     peers_.timeout = testsupport::FindPeer("timeout");
     peers_.env = testsupport::FindPeer("env");
 }
@@ -156,8 +165,7 @@ void Play::SetUp() {
     woof_ = testsupport::FindPeer("woof");
     REQUIRE_PEER(crispy_, "crispy-doom (Debian package crispy-doom)");
     REQUIRE_PEER(woof_, "woof (Debian package woof-doom)");
-    REQUIRE_PEER(peers_.xvfb, "xvfb-run (Debian package xvfb)");
-    REQUIRE_PEER(testsupport::FindPeer("xauth"), "xauth (Debian package xauth)");
+    REQUIRE_PEER(peers_.xvfb, "Xvfb (Debian package xvfb)");
     REQUIRE_PEER(peers_.timeout, "timeout (coreutils)");
     REQUIRE_PEER(peers_.env, "env (coreutils)");
     // No sound devices, no mouse grab, no end screen: nothing that waits for a person.
@@ -194,15 +202,59 @@ std::string Play::Deal(const Game &game, const std::string &level, std::uint32_t
 }
 
 ProcessResult Play::RunUnderX(const std::vector<std::string> &argv,
-                              const std::vector<std::pair<std::string, std::string>> &env) {
-    std::vector<std::string> full = {peers_.xvfb, "-a", "-s", "-screen 0 640x480x24"};
-    full.insert(full.end(), argv.begin(), argv.end());
-    ProcessResult r;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        r = testsupport::Run(full, env);
-        if (r.err.find("Xvfb failed to start") == std::string::npos) {
+                              const std::vector<std::pair<std::string, std::string>> &env,
+                              const std::string &screenFolder) {
+    // The server picks a free display itself and writes its number once it takes clients, so
+    // that servers started side by side never race for one.
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return {};
+    }
+    std::vector<std::string> server = {peers_.xvfb, "-displayfd", std::to_string(ready[1]),
+                                       "-screen",   "0",          "640x480x24",
+                                       "-nolisten", "tcp"};
+    if (!screenFolder.empty()) {
+        server.insert(server.end(), {"-fbdir", screenFolder});
+    }
+    std::vector<char *> args;
+    for (std::string &a : server) {
+        args.push_back(a.data());
+    }
+    args.push_back(nullptr);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        fcntl(ready[1], F_SETFD, 0);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(ready[1]);
+    std::string display;
+    for (pollfd p{ready[0], POLLIN, 0}; pid > 0 && display.find('\n') == std::string::npos;) {
+        char c[16];
+        const ssize_t n = poll(&p, 1, 60000) > 0 ? read(ready[0], c, sizeof c) : 0;
+        if (n <= 0) {
             break;
         }
+        display.append(c, static_cast<std::size_t>(n));
+    }
+    close(ready[0]);
+    ProcessResult r;
+    if (display.find('\n') == std::string::npos) {
+        ADD_FAILURE() << "the virtual X server did not start";
+    } else {
+        std::vector<std::pair<std::string, std::string>> withDisplay = env;
+        withDisplay.emplace_back("DISPLAY", ":" + display.substr(0, display.find('\n')));
+        r = testsupport::Run(argv, withDisplay);
+    }
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
     }
     return r;
 }
@@ -331,6 +383,97 @@ std::vector<Bytes> Play::FramesAt(const Game &game, const std::string &board,
         EXPECT_EQ(frames.back().size(), kFrame);
     }
     return frames;
+}
+
+Play::LastView Play::ChocolateLastView(const Game &game, const std::string &board,
+                                       const std::vector<Tic> &tics) {
+    // Held still long enough for the sampling below to see it many times over.
+    std::vector<Tic> held = tics;
+    held.resize(tics.size() + 350);
+    const std::string fb = dir_.file("fb"), demo = dir_.file("view.lmp");
+    std::filesystem::remove_all(fb);
+    std::filesystem::create_directory(fb);
+    WriteFile(demo, testsupport::DemoLump(held, 3, 1, 1));
+    // The virtual X server keeps its screen in a file (an X window dump: a header, then
+    // 32-bit pixels), read here while the engine draws into its 320 by 240 window in the
+    // middle of the 640 by 480 screen; the view is the window's top 200 rows, above the
+    // status bar, whose face moves on its own.
+    constexpr std::size_t kWidth = 640, kLeft = 160, kTop = 120, kViewWidth = 320, kRows = 200;
+    constexpr int kSteady = 10;
+    std::atomic<bool> done{false};
+    LastView last;
+    std::thread sampler([&] {
+        Bytes view;
+        int run = 0;
+        while (!done.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            Bytes dump;
+            try {
+                dump = ReadFile(fb + "/Xvfb_screen0");
+            } catch (const std::exception &) {
+                continue; // the server has not started yet
+            }
+            if (dump.size() < 100) {
+                continue;
+            }
+            auto field = [&](std::size_t i) {
+                return static_cast<std::size_t>(dump[4 * i]) << 24 | dump[4 * i + 1] << 16 |
+                       dump[4 * i + 2] << 8 | dump[4 * i + 3];
+            };
+            const std::size_t start = field(0) + 12 * field(19), line = field(12);
+            if (field(4) != kWidth || line != kWidth * 4 ||
+                dump.size() < start + line * (kTop + kRows)) {
+                continue;
+            }
+            Bytes now;
+            bool blank = true;
+            for (std::size_t y = kTop; y < kTop + kRows; ++y) {
+                const auto row = dump.begin() + static_cast<long>(start + y * line + kLeft * 4);
+                now.insert(now.end(), row, row + static_cast<long>(kViewWidth * 4));
+            }
+            for (std::size_t i = 0; i < now.size() && blank; i += 4) {
+                blank = now[i] == 0 && now[i + 1] == 0 && now[i + 2] == 0;
+            }
+            if (blank) {
+                continue; // no window yet, or no longer
+            }
+            run = now == view ? run + 1 : 1;
+            view = std::move(now);
+            // Only a view that stays is taken: a sample caught while the screen changes (a
+            // frame half drawn, the window closing) is not what the demo ends on.
+            if (run >= kSteady) {
+                last.pixels = view;
+                last.samples = run;
+            }
+        }
+    });
+    const ProcessResult played = RunUnderX({peers_.timeout,
+                                            "300",
+                                            peers_.chocolate,
+                                            "-iwad",
+                                            game.iwad,
+                                            "-file",
+                                            board,
+                                            "-timedemo",
+                                            demo,
+                                            "-nosound",
+                                            "-nomusic",
+                                            "-nogui",
+                                            "-config",
+                                            dir_.file("default.cfg"),
+                                            "-extraconfig",
+                                            dir_.file("extra.cfg"),
+                                            "-dehlump",
+                                            "-window",
+                                            "-geometry",
+                                            "320x240"},
+                                           {{"HOME", dir_.path().string()}}, fb);
+    done.store(true);
+    sampler.join();
+    std::string output = played.out + played.err;
+    EXPECT_NE(output.find("timed " + std::to_string(held.size()) + " gametics"), std::string::npos)
+        << output;
+    return last;
 }
 
 } // namespace enginetest

@@ -89,15 +89,27 @@ protected:
     Game doom2_, doom1_;
     std::string crispy_, woof_;
 
+    // The view (status bar left out) that Chocolate Doom shows at the end of demo, which this
+    // holds still for a while: raw pixels of the virtual X server's screen, sampled as the
+    // engine draws, the last view that stayed for ten samples in a row; also for how many
+    // (0, with no pixels, when none stayed).
+    struct LastView {
+        Bytes pixels;
+        int samples = 0;
+    };
+    LastView ChocolateLastView(const Game &game, const std::string &board,
+                               const std::vector<Tic> &tics);
+
 private:
     struct Peers {
         std::string zdbsp, dsda, chocolate, xvfb, timeout, env;
     };
-    // Runs argv under xvfb-run, again when the virtual X server lost a race for its display
-    // number to another test starting at the same moment.
+    // Runs argv with a virtual X server of its own (a 640 by 480 screen, kept in a file in
+    // screenFolder when one is given), which is gone when this returns.
     testsupport::ProcessResult
     RunUnderX(const std::vector<std::string> &argv,
-              const std::vector<std::pair<std::string, std::string>> &env);
+              const std::vector<std::pair<std::string, std::string>> &env,
+              const std::string &screenFolder = "");
 
     static inline Peers peers_;
     static inline std::map<std::string, Bytes> boards_;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "global/global.hpp"
+#include "wdir/records.hpp"
 
 namespace {
 

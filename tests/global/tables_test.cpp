@@ -2,6 +2,7 @@
 // and the name tables against their full literal copies.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,9 +11,10 @@
 #include <vector>
 
 #include "global/global.hpp"
-#include "subs/subs.hpp"
+#include "subs/pictures.hpp"
 #include "support/peers.hpp"
-#include "wdir/wdir.hpp"
+#include "wdir/directory.hpp"
+#include "wdir/records.hpp"
 
 namespace {
 

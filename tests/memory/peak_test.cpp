@@ -7,6 +7,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -16,10 +19,10 @@
 
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/randomizer.hpp"
-#include "subs/subs.hpp"
+#include "subs/assert.hpp"
 #include "support/support.hpp"
 #include "wadinfo/wadinfo.hpp"
-#include "wdir/wdir.hpp"
+#include "wdir/writer.hpp"
 
 using namespace testsupport;
 

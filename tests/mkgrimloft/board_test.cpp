@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "mkgrimloft/mkgrimloft.hpp"
+#include "subs/names.hpp"
 
 using mkgrimloft::BoardOptions;
 using mkgrimloft::BuildBoard;

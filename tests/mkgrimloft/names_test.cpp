@@ -2,14 +2,16 @@
 // level's name and par time in the lumps engines read.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "global/global.hpp"
 #include "mkgrimloft/mkgrimloft.hpp"
-#include "subs/subs.hpp"
+#include "subs/pictures.hpp"
 
 namespace {
 

@@ -2,13 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "global/global.hpp"
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "subs/bytes.hpp"
-#include "subs/subs.hpp"
+#include "subs/pictures.hpp"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "subs/maprecords.hpp"
 #include "support/support.hpp"
+#include "wdir/writer.hpp"
 
 using namespace testsupport;
 

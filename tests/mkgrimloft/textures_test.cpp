@@ -5,18 +5,22 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "mkgrimloft/mkgrimloft.hpp"
-#include "subs/subs.hpp"
+#include "subs/options.hpp"
+#include "subs/pictures.hpp"
 #include "support/peers.hpp"
 #include "support/support.hpp"
 #include "support/texture_check.hpp"
 #include "support/texture_view.hpp"
-#include "wdir/wdir.hpp"
+#include "wdir/writer.hpp"
 
 using namespace testsupport;
 using namespace textureview;

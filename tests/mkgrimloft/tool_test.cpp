@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -11,7 +13,7 @@
 #include <vector>
 
 #include "mkgrimloft/mkgrimloft.hpp"
-#include "subs/subs.hpp"
+#include "subs/options.hpp"
 #include "support/board_check.hpp"
 #include "support/support.hpp"
 #include "support/texture_view.hpp"

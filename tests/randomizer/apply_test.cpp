@@ -1,11 +1,13 @@
 // Writing a deal into the records: tags of the chain, door floors, textures, things.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/randomizer.hpp"
-#include "subs/subs.hpp"
+#include "subs/names.hpp"
 #include "support/tool_load.hpp"
 
 namespace {

@@ -1,12 +1,13 @@
 // The check of a dealt board: a whole deal passes, and each way a deal can be broken is named.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/randomizer.hpp"
-#include "subs/subs.hpp"
 #include "support/tool_load.hpp"
 
 namespace {

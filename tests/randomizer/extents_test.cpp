@@ -1,12 +1,13 @@
 // The index of which directory entries share bytes, against a plain comparison of every pair.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <vector>
 
 #include "randomizer/randomizer.hpp"
-#include "wdir/wdir.hpp"
+#include "wdir/records.hpp"
 
 namespace {
 

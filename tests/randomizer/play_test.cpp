@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "randomizer/randomizer.hpp"
+#include "subs/options.hpp"
 #include "support/support.hpp"
+#include "wdir/directory.hpp"
+#include "wdir/records.hpp"
 
 using namespace testsupport;
 

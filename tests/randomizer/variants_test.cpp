@@ -4,13 +4,18 @@
 #include <cctype>
 #include <cstring>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/randomizer.hpp"
 #include "support/board_check.hpp"
 #include "support/support.hpp"
-#include "wdir/wdir.hpp"
+#include "wdir/writer.hpp"
 
 using namespace testsupport;
 

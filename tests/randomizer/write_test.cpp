@@ -8,13 +8,18 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/randomizer.hpp"
 #include "support/board_check.hpp"
 #include "support/support.hpp"
-#include "wdir/wdir.hpp"
+#include "wdir/writer.hpp"
 
 using namespace testsupport;
 

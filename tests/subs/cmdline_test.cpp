@@ -3,12 +3,15 @@
 
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "subs/subs.hpp"
+#include "subs/cmdline.hpp"
+#include "subs/dynarray.hpp"
 
 namespace {
 

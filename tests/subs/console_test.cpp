@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "subs/subs.hpp"
+#include "subs/console.hpp"
 #include "support/support.hpp"
 
 using namespace testsupport;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "subs/subs.hpp"
+#include "subs/dosnames.hpp"
 
 namespace {
 

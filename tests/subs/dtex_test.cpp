@@ -1,12 +1,16 @@
 // Tests of the category name lists, and the assertion when one cannot grow.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "global/global.hpp"
-#include "subs/subs.hpp"
+#include "subs/assert.hpp"
+#include "subs/dtex.hpp"
+#include "subs/records.hpp"
 
 namespace {
 

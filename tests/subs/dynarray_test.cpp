@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "subs/subs.hpp"
+#include "subs/assert.hpp"
+#include "subs/dynarray.hpp"
 
 namespace {
 

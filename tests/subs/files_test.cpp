@@ -5,12 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include "subs/subs.hpp"
+#include "subs/files.hpp"
 #include "support/support.hpp"
 
 using namespace testsupport;

@@ -3,8 +3,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include "subs/subs.hpp"
+#include "subs/iwads.hpp"
 #include "support/support.hpp"
 
 using namespace testsupport;

@@ -1,7 +1,7 @@
 // Tests of the level-name forms and numbers, with unterminated name fields.
 #include <gtest/gtest.h>
 
-#include "subs/subs.hpp"
+#include "subs/levels.hpp"
 
 namespace {
 

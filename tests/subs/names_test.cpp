@@ -3,8 +3,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 
-#include "subs/subs.hpp"
+#include "subs/names.hpp"
 #include "support/support.hpp"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "subs/options.hpp"
 #include "subs/optiontable.hpp"
 
 namespace {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <span>
@@ -9,7 +10,7 @@
 #include <vector>
 
 #include "global/global.hpp"
-#include "subs/subs.hpp"
+#include "subs/pictures.hpp"
 
 namespace {
 

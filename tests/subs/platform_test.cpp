@@ -9,11 +9,14 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include "subs/subs.hpp"
+#include "subs/platform.hpp"
+#include "subs/replacing.hpp"
 #include "support/support.hpp"
 
 using namespace testsupport;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -11,8 +12,13 @@
 #include <vector>
 
 #include "global/global.hpp"
-#include "subs/subs.hpp"
-#include "wdir/wdir.hpp"
+#include "subs/levels.hpp"
+#include "subs/names.hpp"
+#include "subs/ranges.hpp"
+#include "subs/records.hpp"
+#include "wdir/classify.hpp"
+#include "wdir/directory.hpp"
+#include "wdir/records.hpp"
 
 namespace {
 

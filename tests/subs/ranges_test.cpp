@@ -1,13 +1,16 @@
 // Tests of the range survey: levels, section pairing, appending, the table limit, InitRanges.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "global/global.hpp"
-#include "subs/subs.hpp"
-#include "wdir/wdir.hpp"
+#include "subs/ranges.hpp"
+#include "subs/records.hpp"
+#include "wdir/directory.hpp"
+#include "wdir/records.hpp"
 
 namespace {
 

@@ -1,10 +1,11 @@
 // Tests of the string helpers.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
-#include "subs/subs.hpp"
+#include "subs/strings.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "subs/subs.hpp"
+#include "subs/terminal.hpp"
 
 namespace {
 

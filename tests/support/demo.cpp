@@ -1,6 +1,7 @@
 // The demo writer: the lump format and the walk planner.
 #include "support/demo.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -212,7 +213,7 @@ void Walker::Hold(int forward, int side, int count) {
 
 void Walker::Anchor(int limit) {
     PushTo(limit, 0);
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 40; ++i) {
         tics_.push_back({static_cast<std::int8_t>(kRun), 0, 0, 0});
         path_.push_back(at());
     }
@@ -355,9 +356,10 @@ void RunOut(Walker &w) {
     w.RunPast(e.exitX + 8);
 }
 
-int DoorstepEnd(const mkgrimloft::VaultPlaces &v) { return v.doorstep.y; }
-
-int PastNoReturn(const mkgrimloft::VaultPlaces &v) { return v.entryY + (v.inward == 90 ? 4 : -4); }
+int DoorstepEnd(const mkgrimloft::VaultPlaces &v) {
+    // A walk comes to rest within a unit of where it means to.
+    return v.entryY - (v.inward == 90 ? 4 : -4);
+}
 
 int LaneY(int column, int row) { return mkgrimloft::Vault(column, row).route.back().y; }
 
@@ -369,8 +371,12 @@ void TouchDoorstep(Walker &w, int column, int row) {
     const mkgrimloft::VaultPlaces v = mkgrimloft::Vault(column, row);
     w.GoTo(v.route.back());
     w.Face(v.inward);
-    // Up against whatever stops the player there, for long enough to see what there is.
-    w.PushTo(DoorstepEnd(v), 20);
+    // Against the door, open it, into the portal as far as it goes short of the point of no
+    // return, a look round there, and back out to the lane.
+    w.PushTo(v.doorstep.y, 0);
+    OpenDoor(w);
+    w.WalkTo(DoorstepEnd(v));
+    w.Wait(20);
     w.BackTo(v.route.back().y);
 }
 
@@ -436,29 +442,24 @@ int Number(const KnownDeal &deal, int column, int row) {
     return n;
 }
 
-void SlideAlongLane(Walker &w, int row, int forward, int side) {
-    const std::vector<mkgrimloft::Point> &way = mkgrimloft::Vault(1, row).route;
-    w.Route({way[0], way[1], way[2], way[3]});
-    const int lane = LaneY(1, row), half = LaneHalf(1, row);
-    // The lane's walls run between the bands' ends; the slide starts where the player's whole
-    // width is inside the lane and runs on into the street east of it, which is clear of the
-    // outer ring's pillars level with the lanes.
-    const int inside = LaneWestX() + kPlayerRadius + 1;
-    const int east = randomizer::kSquareSpacing * (randomizer::kBoardSize - 1);
-    const int west = way[3].x;
-    for (const int wall : {lane + half, lane - half}) {
-        const int pinned = wall > lane ? wall - kPlayerRadius : wall + kPlayerRadius;
-        // Facing east the north wall is on the left (a negative strafe), facing west on the
-        // right.
-        const int toward = wall > lane ? -1 : 1;
-        w.GoTo({west, pinned});
-        w.GoTo({inside, pinned});
-        w.Slide(east, forward, toward * side, pinned);
-        w.Face(180);
-        w.Slide(inside, forward, -toward * side, pinned);
-        w.GoTo({west, pinned});
-    }
-    w.GoTo(way[3]);
+std::pair<std::size_t, std::size_t> SlidePastDoorway(Walker &w, int column, int row, int direction,
+                                                     int forward, int side) {
+    const mkgrimloft::VaultPlaces v = mkgrimloft::Vault(column, row);
+    const int lane = v.route.back().y, pinned = v.doorstep.y, door = v.doorstep.x;
+    // From the middle of the wall before the doorway to the middle of the wall after it (doors
+    // on one wall are a square apart), kept where the player's whole width is in the lane.
+    const int low = LaneWestX() + kPlayerRadius + 1, high = LaneEastX() - kPlayerRadius - 1;
+    const int from = std::clamp(door - direction * randomizer::kSquareHalf, low, high);
+    const int to = std::clamp(door + direction * randomizer::kSquareHalf, low, high);
+    // Along the lane's middle, then sideways up to the wall: a player who walks touching a wall
+    // may stick on a door's jamb.
+    w.Route({v.route[0], v.route[1], v.route[2], v.route[3], {from, lane}, {from, pinned}});
+    w.Face(direction > 0 ? 0 : 180);
+    // Facing east a wall north of the lane is on the left (a negative strafe).
+    const int left = (pinned > lane) == (direction > 0) ? -1 : 1;
+    const std::size_t begin = w.tics().size();
+    w.Slide(to, forward, left * side, pinned);
+    return {begin, w.tics().size()};
 }
 
 } // namespace testsupport

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "mkgrimloft/mkgrimloft.hpp"
@@ -119,32 +120,32 @@ void WalkOut(Walker &w);
 // full speed without stopping.
 void RunOut(Walker &w);
 
-// How far into the doorway of a vault the player gets with its door shut: the coordinate (along
-// the way in) where the door stops the player's centre. With the door open (OpenDoor), the
-// player may go on into the portal up to the point of no return and still walk away.
+// How far into the doorway of a vault the player may go and still walk away: the coordinate
+// (along the way in) of the deepest rest in the open portal short of its point of no return.
 int DoorstepEnd(const mkgrimloft::VaultPlaces &v);
-// Along the way in, a coordinate a little past the vault's point of no return.
-int PastNoReturn(const mkgrimloft::VaultPlaces &v);
 // The lane's centre line (y) before vault (column, row), and its half width.
 int LaneY(int column, int row);
 int LaneHalf(int column, int row);
 // The x of the lanes' west and east ends, where their walls begin and end.
 int LaneWestX();
 int LaneEastX();
-// From the lane before vault (column, row): faces its doorway, walks in as far as its doorstep
-// goes, waits there a moment and backs out to the lane's centre.
+// From the lane before vault (column, row): faces its doorway, opens the door, walks into the
+// portal as far as DoorstepEnd, waits there a moment and backs out to the lane's centre.
 void TouchDoorstep(Walker &w, int column, int row);
 // From the hall landing: along every lane, touching the doorstep of each of the 36 vaults, and
 // back to the hall landing.
 void TouchEveryDoorstep(Walker &w);
-// From the hall landing: along both walls of the lane of the rows (row, row + 1), east and back
-// west, pressed against each wall with side, walking with forward; ends in the street west of
-// the lane, at its centre line.
-void SlideAlongLane(Walker &w, int row, int forward, int side);
+// From the hall landing: into the lane before vault (column, row), pressed against the wall of
+// its doorway half a square before the doorway, then a slide past it, half a square beyond,
+// walking with forward (east for direction 1, west for -1) and strafing into the wall with
+// side. Gives the tics of the slide (from, to).
+std::pair<std::size_t, std::size_t> SlidePastDoorway(Walker &w, int column, int row, int direction,
+                                                     int forward, int side);
 // From a lane's west end in the street: back to the hall landing, facing the board.
 void BackToTheHall(Walker &w);
-// From a lane's west end in the street: into the street's south-west corner, where the walls
-// put the player exactly where the walker thinks, and on to the hall landing, facing the board.
+// From a lane, however far the walker's idea of where along it the player is has drifted: into
+// the street's south-west corner, where the walls put the player exactly where the walker
+// thinks, and on to the hall landing, facing the board.
 void ResyncToTheHall(Walker &w);
 // From the hall landing, or from the lane before another vault: to the doorstep of vault
 // (column, row), facing its doorway.

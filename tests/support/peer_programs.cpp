@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "mkgrimloft/mkgrimloft.hpp"
+#include "subs/platform.hpp"
 
 namespace testsupport {
 

@@ -102,8 +102,13 @@ ProcessResult InChild(const std::function<int()> &body, const std::string &input
         dup2(in, 0);
         dup2(outp[1], 1);
         dup2(errp[1], 2);
-        close(outp[0]);
-        close(errp[0]);
+        // Only 0 to 2 stay: a program that leaves a process behind (a server) must not keep
+        // the parent reading the pipes for ever.
+        for (const int fd : {in, outp[0], outp[1], errp[0], errp[1]}) {
+            if (fd > 2) {
+                close(fd);
+            }
+        }
         const int rc = body();
         std::fflush(nullptr);
         _exit(rc);

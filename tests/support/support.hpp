@@ -2,6 +2,7 @@
 // writer, little-endian fields, child processes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -10,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "wdir/wdir.hpp"
+#include "wdir/writer.hpp"
 
 namespace testsupport {
 

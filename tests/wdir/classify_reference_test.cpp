@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 #include <random>
@@ -11,8 +12,10 @@
 #include <vector>
 
 #include "global/global.hpp"
-#include "subs/subs.hpp"
-#include "wdir/wdir.hpp"
+#include "subs/levels.hpp"
+#include "subs/names.hpp"
+#include "wdir/classify.hpp"
+#include "wdir/records.hpp"
 
 namespace {
 

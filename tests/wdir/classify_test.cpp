@@ -2,13 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstddef>
 #include <cstring>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include "global/global.hpp"
-#include "wdir/wdir.hpp"
+#include "wdir/classify.hpp"
+#include "wdir/records.hpp"
 
 namespace {
 

@@ -1,13 +1,19 @@
 // Tests of adding, inserting and growing directory entries, and the assertion when it cannot grow.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "global/global.hpp"
-#include "subs/subs.hpp"
+#include "subs/assert.hpp"
+#include "subs/names.hpp"
 #include "support/support.hpp"
-#include "wdir/wdir.hpp"
+#include "wdir/directory.hpp"
+#include "wdir/records.hpp"
 
 using namespace testsupport;
 

@@ -1,13 +1,17 @@
 // Tests of the directory lookups, the next free offset and the listing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "subs/subs.hpp"
-#include "wdir/wdir.hpp"
+#include "subs/names.hpp"
+#include "wdir/directory.hpp"
+#include "wdir/lookup.hpp"
+#include "wdir/records.hpp"
 
 namespace {
 

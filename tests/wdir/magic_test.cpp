@@ -1,9 +1,10 @@
 // Telling a file that is no WAD from a damaged one by its first bytes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
-#include "wdir/wdir.hpp"
+#include "wdir/magic.hpp"
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,9 +13,10 @@
 #include <vector>
 
 #include "global/global.hpp"
-#include "subs/subs.hpp"
+#include "subs/names.hpp"
 #include "support/support.hpp"
-#include "wdir/wdir.hpp"
+#include "wdir/directory.hpp"
+#include "wdir/records.hpp"
 
 using namespace testsupport;
 

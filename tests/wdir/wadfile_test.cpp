@@ -8,12 +8,20 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "subs/names.hpp"
+#include "subs/options.hpp"
 #include "support/support.hpp"
+#include "wdir/directory.hpp"
+#include "wdir/records.hpp"
 #include "wdir/wadfile.hpp"
-#include "wdir/wdir.hpp"
 
 using namespace testsupport;
 

@@ -2,12 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "support/support.hpp"
-#include "wdir/wdir.hpp"
+#include "wdir/directory.hpp"
+#include "wdir/lookup.hpp"
+#include "wdir/records.hpp"
+#include "wdir/writer.hpp"
 
 using namespace testsupport;
 

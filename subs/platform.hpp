@@ -1,0 +1,140 @@
+// The toolkit's platform layer: what the system says of files and paths, advisory locks,
+// private file mappings, held signals, syncing to storage, the calls that replace a file safely,
+// and running a program with its output captured. Each failure leaves errno set.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace subs {
+
+// The size in bytes of the regular file st is open on; -1 for a pipe, a device or any other
+// stream whose size tells nothing, or when the system cannot say.
+std::int64_t RegularFileSize(std::FILE *st);
+// Tells the system that the first bytes of block, an allocated block about to be filled, are
+// used whole: a block of megabytes is then backed by huge pages where the system offers them.
+// Advice only; the block and its contents are unchanged.
+void AdviseLargeBlock(void *block, std::size_t bytes);
+// Takes an exclusive advisory lock on the file st is open on, waiting while another process
+// holds one, for at most maxWaitSeconds: kLocked, kBusy when the wait ran out, or kLockError
+// with errno set when the system refuses the lock. The lock lasts until the file is closed.
+enum LockResult : int { kLocked, kBusy, kLockError };
+LockResult LockExclusive(std::FILE *st, double maxWaitSeconds);
+// The same with a shared lock, which other shared holders may have too: for readers that must
+// not see a file another process is rewriting.
+LockResult LockShared(std::FILE *st, double maxWaitSeconds);
+// What an open without waiting found at a path.
+enum OpenKind : int {
+    kOpenedRegular = 0, // a regular file, now open
+    kOpenFailed,        // the open itself failed; errno tells why
+    kIsDirectory,
+    kIsFifo,
+    kIsCharDevice,
+    kIsBlockDevice,
+    kIsSocket,
+    kIsOtherKind,
+};
+// Opens path for reading (or reading and writing when forUpdate) without ever waiting on it: a
+// FIFO, device or socket is not opened for use but named in *kind, and -1 is given. A regular
+// file gives its descriptor, in blocking mode, with *kind kOpenedRegular.
+int OpenRegularFile(const char *path, bool forUpdate, OpenKind *kind);
+// The signals that stop a run from a terminal or a service manager (SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT), held back while a write must finish; a held signal takes effect at the release.
+struct HeldSignals {
+    sigset_t before; // the process's signal mask before the hold
+};
+HeldSignals HoldStopSignals();
+void ReleaseStopSignals(const HeldSignals &held);
+// A private mapping of part of a regular file: readable and writable, but what this process
+// writes stays in this process; the file is never changed through it.
+struct FileMapping {
+    void *base = nullptr;       // the page-aligned start the system gave, for UnmapFile
+    std::size_t length = 0;     // bytes mapped from base
+    std::uint8_t *at = nullptr; // the first byte asked for
+};
+// Maps bytes [offset, offset + length) of the file st is open on: 0, or -1 with errno set and
+// *map left empty. A page of it that the system cannot read later (the file was cut short, or
+// the device fails) raises SIGBUS on access; see CatchBusErrors.
+int MapFilePrivate(std::FILE *st, std::uint64_t offset, std::size_t length, FileMapping *map);
+// Unmaps what MapFilePrivate mapped and empties *map; harmless on an empty one.
+void UnmapFile(FileMapping *map);
+// Runs work(arg) and gives 0; or, when a mapped page could not be read while it ran (SIGBUS),
+// abandons it at once and gives -1. Not reentrant; one thread at a time.
+int CatchBusErrors(void (*work)(void *), void *arg);
+// From now until EndExitOnBusError, a mapped page that cannot be read (another program cut the
+// file short, even below pages this process wrote, or the device failed) ends the run with
+// "PROGRAM: TEXT" on standard error and status 2, not a crash. Calls nest; the last text holds.
+void ExitOnBusError(const std::string &text);
+void EndExitOnBusError();
+// Makes the system write the bytes st's file holds to the storage device: 0, or -1 with errno
+// set. The stream's own buffer is not flushed; flush it first.
+int SyncToStorage(std::FILE *st);
+
+// What stands at a path, links followed.
+enum PathKind : int {
+    kNothingAt = 0,     // nothing, or nothing the system lets the process see
+    kRegularFileAt = 1, // a regular file
+    kOtherFileAt = 2,   // a folder, a device, a pipe or a socket
+};
+PathKind KindAt(const char *path);
+// 1 when a and b name one existing file (the same device and inode: another name, a hard or a
+// symbolic link), else 0.
+int IsSameFile(const char *a, const char *b);
+// Where a write to path lands: path itself when it is no symbolic link, else the file its
+// links lead to, as an absolute path with every link resolved, in target. 0; or ELOOP when the
+// links loop, ENOENT when the last leads to nothing (a dangling link), another errno when the
+// system cannot say; target is then path.
+int LinkTarget(const std::string &path, std::string &target);
+// The size in bytes of the file at path, links followed; -1 when there is none.
+std::int64_t FileSizeAt(const char *path);
+// The permission bits for a file that replaces the one at path: that file's own, or, when there
+// is none, what a new file gets under the process's umask, with the owner's read and write bits
+// always kept (a umask of 777 would otherwise make a file nobody may read).
+mode_t ReplacementMode(const char *path);
+// Creates a new, empty file beside path: in its folder, named ".wad-new." and six random
+// characters (a fixed length, so any name that fits the folder has room for it), readable and
+// writable by the owner only. Gives a descriptor open for writing and sets created to its name;
+// -1 when it cannot be made.
+int CreateFileBeside(const std::string &path, std::string &created);
+// Gives the file open at fd the permission bits mode, writes bytes to it whole and flushes it to
+// the disk; 0 or -1. fd stays open.
+int WriteDurably(int fd, mode_t mode, std::span<const std::uint8_t> bytes);
+// Gives the file at path, which another program wrote, the permission bits mode and flushes it
+// to the disk; 0 or -1.
+int SyncFileAt(const char *path, mode_t mode);
+// Closes a descriptor CreateFileBeside gave; 0 or -1.
+int CloseFile(int fd);
+// The status of the file at path, links followed, into status; 0, or -1 with errno set.
+int StatusAt(const char *path, struct stat *status);
+// The canonical absolute form of an existing path, every link resolved, into out; 0, or -1
+// with errno set and out unchanged.
+int RealPath(const char *path, std::string *out);
+// Gives the file at path the access and modification times of the status from; 0 or -1.
+int CopyFileTimes(const struct stat &from, const char *path);
+// Runs argv (argv[0] a path, no shell) with standard input from /dev/null and its standard
+// output and error captured into log; gives its exit status, or -1 when it could not be started
+// or was killed, log then saying why. A stopping signal meanwhile kills it (StopChildOnSignal).
+int RunCaptured(const std::vector<std::string> &argv, std::string &log);
+// 1 when path is a regular file this process may run, else 0.
+int IsProgramAt(const char *path);
+// Replaces the process with argv[0] (a path, no shell) run on argv, standard output and error
+// flushed first; returns only when that fails, with the system's error number.
+int ReplaceProcess(const std::vector<std::string> &argv);
+// The first regular, executable file called program in the ':'-separated search list, as the
+// shell finds commands, as an absolute path (a relative entry is taken from the current folder);
+// "" if none. An unset or empty list means "/usr/bin:/bin", and an empty entry or "." is
+// skipped: a planted program in the current folder never runs.
+std::string FindOnPath(const char *pathList, const char *program);
+// Renames from to to, replacing any file there in one step, then flushes to's folder so that
+// the rename is on the disk too; 0, or -1 when the rename failed (the folder's flush is advice).
+int RenameIntoPlace(const char *from, const char *to);
+
+} // namespace subs

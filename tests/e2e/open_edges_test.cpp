@@ -4,12 +4,8 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
-
-#include <cstring>
 
 #include "support/support.hpp"
 
@@ -29,13 +25,7 @@ ProcessResult RunBounded(const std::vector<std::string> &argv, const std::string
             close(fd);
         }
         alarm(10);
-        std::vector<char *> args;
-        for (const std::string &a : argv) {
-            args.push_back(const_cast<char *>(a.c_str()));
-        }
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        return 127;
+        return ExecArgv(argv);
     });
 }
 
@@ -89,12 +79,8 @@ TEST_F(OpenEdges, SpecialFilesAreRefusedAtOnceAndNeverWaitedOn) {
     const std::string fifo = tmp.file("fifo.wad");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string sock = tmp.file("sock.wad");
-    const int sfd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    ASSERT_LT(sock.size(), sizeof addr.sun_path);
-    std::strcpy(addr.sun_path, sock.c_str());
-    ASSERT_EQ(bind(sfd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    const int sfd = BindSocket(sock);
+    ASSERT_GE(sfd, 0);
     const struct {
         std::string path, kind;
     } files[] = {{fifo, "a FIFO"}, {sock, "a socket"}, {"/dev/zero", "a character device"}};
@@ -171,13 +157,9 @@ TEST_F(OpenEdges, CheckReadsABoardItMayNotWrite) {
                 std::fprintf(stderr, "the board must be readable and not writable\n");
                 return 101;
             }
-            std::vector<char *> args{const_cast<char *>(grimloft.c_str())};
-            for (const std::string &w : words) {
-                args.push_back(const_cast<char *>(w.c_str()));
-            }
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            return 127;
+            std::vector<std::string> argv{grimloft};
+            argv.insert(argv.end(), words.begin(), words.end());
+            return ExecArgv(argv);
         });
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");

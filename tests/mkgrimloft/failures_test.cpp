@@ -43,13 +43,7 @@ ProcessResult RunPrepared(const std::function<void()> &setup, const std::vector<
         for (int fd = 3; fd < 256; ++fd) {
             fcntl(fd, F_SETFD, FD_CLOEXEC);
         }
-        std::vector<char *> args;
-        for (const std::string &a : argv) {
-            args.push_back(const_cast<char *>(a.c_str()));
-        }
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        return 127;
+        return ExecArgv(argv);
     });
 }
 

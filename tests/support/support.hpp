@@ -72,6 +72,14 @@ ProcessResult RunIn(const std::string &dir, const std::vector<std::string> &argv
 int Start(const std::vector<std::string> &argv);
 int Wait(int pid);
 
+// Replaces the calling process (a forked child) with argv[0] and the arguments, without a
+// shell; gives 127 only when that cannot be done.
+int ExecArgv(const std::vector<std::string> &argv);
+
+// A Unix socket bound at path, as a file of that kind for tests of special files; its
+// descriptor, or -1.
+int BindSocket(const std::string &path);
+
 // Every regular file under dir, by its path relative to dir, with its bytes: to tell that a
 // run changed no file.
 std::map<std::string, Bytes> Snapshot(const std::string &dir);

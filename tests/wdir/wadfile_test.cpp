@@ -1,9 +1,7 @@
 // Tests of the one WAD opener: the directory it reads, mapped or not, and each way a file fails.
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -160,12 +158,8 @@ TEST(WadFile, GivesOneProblemForEachWayAFileFails) {
     const std::string fifo = tmp.file("fifo.wad");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string sock = tmp.file("sock.wad");
-    const int sfd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    ASSERT_LT(sock.size(), sizeof addr.sun_path);
-    std::strcpy(addr.sun_path, sock.c_str());
-    ASSERT_EQ(bind(sfd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    const int sfd = BindSocket(sock);
+    ASSERT_GE(sfd, 0);
 
     WriteFile(tmp.file("short.wad"), {'P', 'W', 'A', 'D', 1});
     WriteFile(tmp.file("gif.wad"), Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 1, 0, 0, 0});

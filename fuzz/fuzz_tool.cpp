@@ -31,6 +31,8 @@ namespace {
 using testsupport::Bytes;
 
 std::string path;
+// The runs skip the disk flush, checking the lock in its place; set once at start.
+randomizer::RunSettings settings;
 
 void Remove() { unlink(path.c_str()); }
 
@@ -101,7 +103,7 @@ void ListBoards() {
 int Deal(const char *count, std::uint32_t seed) {
     std::string prog = "grimloft", c = count, w = path, map = "MAP01";
     char *argv[] = {prog.data(), c.data(), w.data(), map.data(), nullptr};
-    return randomizer::RunWithSeed(4, argv, seed);
+    return randomizer::RunWithSeed(4, argv, seed, settings);
 }
 
 } // namespace
@@ -117,7 +119,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     // Tens of thousands of runs: the flush to the disk is the write test's business. What is
     // checked here is that the deal is written under the run's lock: another holder cannot
     // take it now.
-    randomizer::SyncFile = [](std::FILE *) {
+    settings.syncFile = [](std::FILE *) {
         const int fd = open(path.c_str(), O_RDONLY);
         FUZZ_CHECK(fd >= 0, "cannot open %s", path.c_str());
         const int locked = flock(fd, LOCK_EX | LOCK_NB);

@@ -14,6 +14,7 @@
 #include "subs/options.hpp"
 #include "subs/optiontable.hpp"
 #include "wdir/records.hpp"
+#include "wdir/wadfile.hpp"
 
 namespace randomizer {
 
@@ -72,12 +73,29 @@ int LooksLikeFileName(const char *arg);
 // number, optionally signed, with nothing after it (saturated to int), or a non-empty start of
 // easy, medium or hard in any case; else 0, *count unchanged.
 int CountFromArgument(const char *arg, int *count);
+// The write-back's one path to the file: writes n bytes of data to st, as fwrite does.
+using WriteFn = std::size_t (*)(const void *data, std::size_t n, std::FILE *st);
+// Puts the flushed file on the disk; 0 on success.
+using SyncFn = int (*)(std::FILE *st);
+// fwrite, and the platform's flush to storage: what a run uses unless it is given others.
+std::size_t WriteToFile(const void *data, std::size_t n, std::FILE *st);
+int SyncToDisk(std::FILE *st);
+// How a run reaches its file. The defaults are the real ones; tests give their own, to fail a
+// write part-way, to skip the disk flush of thousands of runs, or to wait less for a lock.
+struct RunSettings {
+    double lockWaitSeconds = wdir::kLockWaitSeconds; // for another run's lock on the file
+    WriteFn writeBytes = WriteToFile;
+    SyncFn syncFile = SyncToDisk;
+};
+// The settings of the run in progress, which ReadGrimloft and WriteGrimloft use; RunWithSeed
+// sets them from its argument.
+extern RunSettings Settings;
 // The whole run with the clock's seed (or the one -seed gives); prints the problem, if any,
 // and returns the exit status.
 int Run(int argc, char **argv);
-// The same run with a given seed in place of the clock's, for tests and fuzzers; -seed still
-// overrides it.
-int RunWithSeed(int argc, char **argv, std::uint32_t seed);
+// The same run with a given seed in place of the clock's, and given settings, for tests and
+// fuzzers; -seed still overrides the seed.
+int RunWithSeed(int argc, char **argv, std::uint32_t seed, const RunSettings &settings = {});
 // Forgets everything a previous run in this process opened, loaded or dealt.
 void ResetState();
 // Forgets the loaded map, its board tables and the problem, keeping the open file.
@@ -157,14 +175,12 @@ extern MapLumps CurrentMap;
 extern std::vector<std::uint8_t> &Vertices, &Linedefs, &Sidedefs, &Sectors, &Things;
 extern unsigned &NumVertices, &NumLinedefs, &NumSidedefs, &NumSectors, &NumThings;
 
-// Opens wadname for update, locks it against other runs (waiting up to LockWaitSeconds),
+// Opens wadname for update, locks it against other runs (waiting up to the settings' wait),
 // reads header and directory into the patch-WAD set and loads the five lumps of the map
 // maptarg names; a problem is recorded when any of that fails. The lock lasts until the close.
 void ReadGrimloft();
 // Closes the file, and so releases its lock, without writing anything; the problem stays.
 void CloseUnwritten();
-// How long a run waits for another run's lock on the file: 10 seconds; tests shorten it.
-extern double LockWaitSeconds;
 // The name of the loaded map's marker entry as the directory spells it ("MAP01"); empty when
 // no map is loaded.
 std::string LoadedMapName();
@@ -231,12 +247,6 @@ BoardTables AnalyseBoard(const MapLumps &map);
 // Writes the five lumps back at their offsets with their lengths (only when no problem is
 // recorded), flushes to disk and closes; returns 0, or a non-zero status on any failure.
 int WriteGrimloft();
-// The write-back's one path to the file, fwrite by default; tests replace it to fail part-way.
-using WriteFn = std::size_t (*)(const void *data, std::size_t n, std::FILE *st);
-extern WriteFn WriteBytes;
-// Puts the flushed file on the disk, fsync by default; 0 on success.
-using SyncFn = int (*)(std::FILE *st);
-extern SyncFn SyncFile;
 
 // ---- Board analysis -------------------------------------------------------------------------
 

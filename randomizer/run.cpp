@@ -308,8 +308,9 @@ void LoadCheckAndDeal() {
 
 } // namespace
 
-int RunWithSeed(int argc, char **argv, std::uint32_t seed) {
+int RunWithSeed(int argc, char **argv, std::uint32_t seed, const RunSettings &settings) {
     ResetState();
+    Settings = settings;
     wdir::InitDir(&global::pdir);
     if (ParseArguments(argc, argv) != kOk) {
         subs::ArgumentError("grimloft", FirstProblem.text.c_str());

@@ -31,7 +31,7 @@ unsigned &NumSidedefs = CurrentMap.NumSidedefs;
 unsigned &NumSectors = CurrentMap.NumSectors;
 unsigned &NumThings = CurrentMap.NumThings;
 
-double LockWaitSeconds = 10;
+RunSettings Settings;
 
 namespace {
 
@@ -106,8 +106,9 @@ void ReadGrimloft() {
     detail::NameInMessages(wadname, maptarg);
     // A check writes nothing: it needs no write access and lets other readers read along.
     wdir::WadFile file;
-    const subs::Problem opened = file.Open(
-        wadname, Options.check ? wdir::OpenMode::kRead : wdir::OpenMode::kUpdate, LockWaitSeconds);
+    const subs::Problem opened =
+        file.Open(wadname, Options.check ? wdir::OpenMode::kRead : wdir::OpenMode::kUpdate,
+                  Settings.lockWaitSeconds);
     pst = file.TakeStream();
     fileSize = file.Size();
     phdr = file.Header();
@@ -269,11 +270,11 @@ void CloseUnwritten() {
     }
 }
 
-WriteFn WriteBytes = [](const void *data, std::size_t n, std::FILE *st) {
+std::size_t WriteToFile(const void *data, std::size_t n, std::FILE *st) {
     return std::fwrite(data, 1, n, st);
-};
+}
 
-SyncFn SyncFile = subs::SyncToStorage;
+int SyncToDisk(std::FILE *st) { return subs::SyncToStorage(st); }
 
 namespace {
 
@@ -308,7 +309,7 @@ void WriteChangedBytes() {
             errno = 0;
             if (fseeko(pst, static_cast<off_t>(loadedAt[k]) + static_cast<off_t>(i), SEEK_SET) !=
                     0 ||
-                WriteBytes(now.data() + i, end - i, pst) != end - i) {
+                Settings.writeBytes(now.data() + i, end - i, pst) != end - i) {
                 FailMap(kFileError, Format("cannot write %s: %s", kLumps[k].name,
                                            errno != 0 ? std::strerror(errno) : "short write"));
             }
@@ -317,7 +318,7 @@ void WriteChangedBytes() {
     }
     // The deal only counts once it is on the disk.
     errno = 0;
-    if (!Failed() && (std::fflush(pst) != 0 || SyncFile(pst) != 0)) {
+    if (!Failed() && (std::fflush(pst) != 0 || Settings.syncFile(pst) != 0)) {
         FailFile(kFileError, Format("cannot flush the deal to disk: %s", std::strerror(errno)));
     }
 }
@@ -370,6 +371,7 @@ void ResetState() {
     wdir::InitDir(&pdir);
     phdr = {};
     fileSize = 0;
+    Settings = {};
     ForgetMap();
 }
 

@@ -25,11 +25,7 @@ protected:
         const ProcessResult made = testsupport::Run({MKGRIMLOFT_BIN, "-bare", path});
         ASSERT_EQ(made.status, 0) << made.err;
         fresh = ReadFile(path);
-        randomizer::SyncFile = [](std::FILE *) { return 0; };
-    }
-    void TearDown() override {
-        randomizer::SyncFile = [](std::FILE *st) { return fsync(fileno(st)); };
-        randomizer::LockWaitSeconds = 10;
+        settings.syncFile = [](std::FILE *) { return 0; };
     }
     std::vector<char *> Argv(std::vector<std::string> &args) {
         args.insert(args.begin(), "grimloft");
@@ -43,10 +39,12 @@ protected:
     Bytes DealtBy(std::vector<std::string> args, std::uint32_t seed) {
         WriteFile(path, fresh);
         std::vector<char *> argv = Argv(args);
-        EXPECT_EQ(randomizer::RunWithSeed(static_cast<int>(argv.size()), argv.data(), seed), 0);
+        EXPECT_EQ(
+            randomizer::RunWithSeed(static_cast<int>(argv.size()), argv.data(), seed, settings), 0);
         return ReadFile(path);
     }
     Bytes fresh;
+    randomizer::RunSettings settings;
 };
 
 TEST_F(WholeRun, SeedOptionDealsWhatTheClocksSeedDeals) {
@@ -85,8 +83,9 @@ TEST_F(WholeRun, SeedOptionRepeatsARunOnTheRealClock) {
 TEST_F(WholeRun, CheckWritesNothingAndShowsNoDeal) {
     std::vector<std::string> args = {"-check", "h", path};
     std::vector<char *> argv = Argv(args);
-    const ChildResult r = InChild(
-        [&] { return randomizer::RunWithSeed(static_cast<int>(argv.size()), argv.data(), 7); });
+    const ChildResult r = InChild([&] {
+        return randomizer::RunWithSeed(static_cast<int>(argv.size()), argv.data(), 7, settings);
+    });
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, path + ": MAP01: a board level, ready to deal\n");
     EXPECT_EQ(r.err, "");
@@ -100,8 +99,8 @@ TEST_F(WholeRun, GivesUpWhenAnotherRunHoldsTheFile) {
     std::vector<std::string> args = {"h", path};
     std::vector<char *> argv = Argv(args);
     const ChildResult r = InChild([&] {
-        randomizer::LockWaitSeconds = 0.2;
-        return randomizer::RunWithSeed(static_cast<int>(argv.size()), argv.data(), 7);
+        settings.lockWaitSeconds = 0.2;
+        return randomizer::RunWithSeed(static_cast<int>(argv.size()), argv.data(), 7, settings);
     });
     close(fd);
     EXPECT_EQ(r.status, randomizer::kFileError);

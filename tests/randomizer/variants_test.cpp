@@ -27,15 +27,13 @@ protected:
     std::string path = tmp.file("V.WAD");
 
     void SetUp() override {
-        randomizer::SyncFile = [](std::FILE *) { return 0; };
+        settings.syncFile = [](std::FILE *) { return 0; };
     }
-    void TearDown() override {
-        randomizer::SyncFile = [](std::FILE *st) { return fsync(fileno(st)); };
-    }
+    randomizer::RunSettings settings;
     int Deal(const std::string &count, const std::string &map = "MAP01", std::uint32_t seed = 3) {
         std::string prog = "grimloft", c = count, w = path, m = map;
         char *argv[] = {prog.data(), c.data(), w.data(), m.data(), nullptr};
-        return randomizer::RunWithSeed(4, argv, seed);
+        return randomizer::RunWithSeed(4, argv, seed, settings);
     }
 };
 

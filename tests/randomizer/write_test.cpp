@@ -56,24 +56,19 @@ protected:
     std::string path = tmp.file("BOARD.WAD");
     Bytes fresh = wdir::BuildWad(mkgrimloft::MapLumps(mkgrimloft::BuildBoard()));
     int savedStderr = -1;
+    randomizer::RunSettings settings;
 
     void SetUp() override {
         WriteFile(path, fresh);
-        randomizer::WriteBytes = &BudgetedWrite;
+        settings.writeBytes = &BudgetedWrite;
         // Thousands of runs here; the disk flush is tested on its own below.
-        randomizer::SyncFile = [](std::FILE *) { return 0; };
+        settings.syncFile = [](std::FILE *) { return 0; };
         budget = -1;
         written = 0;
         calls = 0;
         atCall = nullptr;
     }
-    void TearDown() override {
-        randomizer::WriteBytes = [](const void *d, std::size_t n, std::FILE *st) {
-            return std::fwrite(d, 1, n, st);
-        };
-        randomizer::SyncFile = [](std::FILE *st) { return fsync(fileno(st)); };
-        Quiet(false);
-    }
+    void TearDown() override { Quiet(false); }
     // The failing runs each print their one line; keep the test log readable.
     void Quiet(bool on) {
         if (on && savedStderr < 0) {
@@ -92,7 +87,7 @@ protected:
     int Deal(const char *count, std::uint32_t seed) {
         std::string prog = "grimloft", c = count, w = path;
         char *argv[] = {prog.data(), c.data(), w.data(), nullptr};
-        return randomizer::RunWithSeed(3, argv, seed);
+        return randomizer::RunWithSeed(3, argv, seed, settings);
     }
     // The faults the board check of wadinfo -board finds in the file's deal; -1 when the map
     // is not a board level.
@@ -165,7 +160,7 @@ TEST_F(WriteBack, AFailedWriteIsReportedAndNeverSuccess) {
 }
 
 TEST_F(WriteBack, AFailedFlushToDiskFailsTheRun) {
-    randomizer::SyncFile = [](std::FILE *) {
+    settings.syncFile = [](std::FILE *) {
         errno = EIO;
         return -1;
     };
@@ -214,7 +209,7 @@ TEST_F(WriteBack, AStopSignalDuringTheWriteBackTakesEffectAfterTheWholeDeal) {
             if (c.at == total) {
                 atCall = nullptr;
                 stopSignal = c.signal;
-                randomizer::SyncFile = [](std::FILE *) {
+                settings.syncFile = [](std::FILE *) {
                     raise(stopSignal);
                     return 0;
                 };

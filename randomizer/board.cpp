@@ -1,5 +1,4 @@
 // The board analysis: which lines, sectors and thing of the map belong to each square.
-#include <cstring>
 
 #include "randomizer/randomizer.hpp"
 #include "randomizer/report.hpp"
@@ -16,12 +15,6 @@ BoardTables::Squares &NTeleportLines = CurrentBoard.NTeleportLines;
 BoardTables::Squares &InnerSector = CurrentBoard.InnerSector;
 BoardTables::Squares &DoorSector = CurrentBoard.DoorSector;
 BoardTables::Squares &TheThing = CurrentBoard.TheThing;
-
-void detail::ForgetBoardTables() {
-    // The tables' program-start values: the slots that are never reset hold linedef 0.
-    std::memset(MiddleLines, 0, sizeof MiddleLines);
-    std::memset(TeleportLine, 0, sizeof TeleportLine);
-}
 
 namespace {
 

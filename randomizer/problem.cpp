@@ -54,8 +54,6 @@ void FailMap(int status, const std::string &text) {
     Fail(status, std::string(messageFile) + ": " + messageMap + ": " + kind + text, text);
 }
 
-void ForgetProblem() { FirstProblem = {}; }
-
 } // namespace detail
 
 } // namespace randomizer

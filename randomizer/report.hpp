@@ -1,5 +1,5 @@
-// The randomizer's private helpers for its problem messages and the resets of its parts; only
-// the module's own files include it.
+// The randomizer's private helpers for its problem messages; only the module's own files
+// include it.
 #pragma once
 
 #include <string>
@@ -15,10 +15,5 @@ void NameInMessages(std::string_view file, std::string_view map);
 void FailFile(int status, const std::string &text);
 // Problems inside the map: "FILE: MAP: text"; a map that breaks the layout says so first.
 void FailMap(int status, const std::string &text);
-
-// The resets of each part's state, which ForgetMap and ResetState call in turn.
-void ForgetProblem();
-void ForgetLumps();
-void ForgetBoardTables();
 
 } // namespace randomizer::detail

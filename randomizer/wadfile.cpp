@@ -58,12 +58,15 @@ const LumpSlot kLumps[5] = {
     {"THINGS", kThingSize, &MapLumps::Things, &MapLumps::NumThings},
 };
 
-// Where the current map's lumps were loaded from, so the write-back goes to the same bytes.
-std::int64_t loadedAt[5];
-// The lumps as read, to write back only what the deal changed.
-std::vector<std::uint8_t> original[5];
+// What the write-back needs of the current map: where its lumps lie, so that they go back to the
+// same bytes, and the lumps as read, to write back only what the deal changed.
+struct WriteBackState {
+    MapPlace place;
+    std::vector<std::uint8_t> original[5];
+};
+WriteBackState current;
+// The size of the open file, as last seen by the open or the load.
 std::int64_t fileSize = 0;
-char loadedMap[subs::kNameSize + 1]; // the marker's name as the directory spells it
 
 // The map's marker: the first entry whose name agrees with map on five characters.
 int FindMarker(const wdir::WadDir &dir, const char *map) {
@@ -233,11 +236,10 @@ LoadedMap LoadMapLumps(std::FILE *st, const wdir::WadHeader &hdr, const wdir::Wa
 void UseMap(LoadedMap loaded) {
     CurrentMap = std::move(loaded.lumps);
     for (int k = 0; k < 5; ++k) {
-        original[k] = CurrentMap.*kLumps[k].buffer;
-        loadedAt[k] = loaded.place.offsets[k];
+        current.original[k] = CurrentMap.*kLumps[k].buffer;
     }
     fileSize = loaded.place.fileSize;
-    std::snprintf(loadedMap, sizeof loadedMap, "%s", loaded.place.marker.c_str());
+    current.place = std::move(loaded.place);
 }
 
 MapLumps LumpsOf(std::vector<std::uint8_t> vertices, std::vector<std::uint8_t> linedefs,
@@ -261,7 +263,7 @@ void LoadLumps(std::vector<std::uint8_t> vertices, std::vector<std::uint8_t> lin
                          std::move(sectors), std::move(things));
 }
 
-std::string LoadedMapName() { return loadedMap; }
+std::string LoadedMapName() { return current.place.marker; }
 
 void CloseUnwritten() {
     if (pst != nullptr) {
@@ -299,7 +301,7 @@ void WriteChangedBytes() {
     // interrupted write leaves every other byte, structure included, as it was.
     for (int k = 0; k < 5 && !Failed(); ++k) {
         const std::vector<std::uint8_t> &now = CurrentMap.*kLumps[k].buffer;
-        const std::vector<std::uint8_t> &was = original[k];
+        const std::vector<std::uint8_t> &was = current.original[k];
         for (std::size_t i = NextChange(now, was, 0); i < now.size() && !Failed();
              i = NextChange(now, was, i)) {
             std::size_t end = i;
@@ -307,8 +309,8 @@ void WriteChangedBytes() {
                 ++end;
             }
             errno = 0;
-            if (fseeko(pst, static_cast<off_t>(loadedAt[k]) + static_cast<off_t>(i), SEEK_SET) !=
-                    0 ||
+            if (fseeko(pst, static_cast<off_t>(current.place.offsets[k]) + static_cast<off_t>(i),
+                       SEEK_SET) != 0 ||
                 Settings.writeBytes(now.data() + i, end - i, pst) != end - i) {
                 FailMap(kFileError, Format("cannot write %s: %s", kLumps[k].name,
                                            errno != 0 ? std::strerror(errno) : "short write"));
@@ -348,21 +350,13 @@ int WriteGrimloft() {
     return FirstProblem.status;
 }
 
-void detail::ForgetLumps() {
-    // Released, not only emptied: a listing of many files would otherwise hold on to the
-    // largest map it met.
-    for (int k = 0; k < 5; ++k) {
-        std::vector<std::uint8_t>().swap(CurrentMap.*kLumps[k].buffer);
-        CurrentMap.*kLumps[k].count = 0;
-        std::vector<std::uint8_t>().swap(original[k]);
-    }
-    loadedMap[0] = '\0';
-}
-
 void ForgetMap() {
-    detail::ForgetProblem();
-    detail::ForgetLumps();
-    detail::ForgetBoardTables();
+    FirstProblem = {};
+    // New values, so the buffers are released, not only emptied, and the tables hold their
+    // program-start zeros (the slots the sorts never reset then hold linedef 0).
+    CurrentMap = {};
+    current = {};
+    CurrentBoard = {};
 }
 
 void ResetState() {

@@ -58,7 +58,7 @@ std::string UpperName(const std::string &name) {
     return upper;
 }
 
-// The loaded map and the problem the analysis records are the randomizer's module state:
+// The problem the load and the analysis record is the randomizer's module state:
 // forgotten before and after, so that nothing of this check leaks into a later one.
 struct ForgetMapAfter {
     ForgetMapAfter() { randomizer::ForgetMap(); }
@@ -153,8 +153,10 @@ std::string DamageInBoard(const std::string &path, const std::vector<Lump> &writ
 
     // Last, the level as grimloft will see it, through grimloft's own loading and analysis.
     const ForgetMapAfter forget;
-    randomizer::LoadMapLumps(f, header, dir, 0, path.c_str(), map.c_str());
-    if (randomizer::AnalyseBoard() != randomizer::kOk) {
+    const randomizer::LoadedMap loaded =
+        randomizer::LoadMapLumps(f, header, dir, 0, path.c_str(), map.c_str());
+    randomizer::AnalyseBoard(loaded.lumps);
+    if (randomizer::Failed()) {
         return "grimloft would not take it as a board: " + randomizer::FirstProblem.detail;
     }
     return "";

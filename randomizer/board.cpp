@@ -197,4 +197,13 @@ int AnalyseBoard() {
     return FirstProblem.status;
 }
 
+BoardTables AnalyseBoard(const MapLumps &map) {
+    if (Failed()) {
+        return BoardTables{};
+    }
+    BoardTables board = SortBoard(map);
+    CheckBoard(map, board);
+    return board;
+}
+
 } // namespace randomizer

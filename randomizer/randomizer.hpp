@@ -182,22 +182,52 @@ ByteExtents IndexExtents(const wdir::WadDir &dir);
 // An entry other than entry whose bytes overlap entry's, or -1 (also for an empty entry or an
 // index outside the directory); which one, when several do, is not specified. O(log n).
 int SharedWith(const ByteExtents &extents, int entry);
+// Where a loaded map's lumps lie in their file: what the write-back needs to put them back.
+struct MapPlace {
+    std::int64_t offsets[5] = {}; // of Vertices, Linedefs, Sidedefs, Sectors and Things
+    std::int64_t fileSize = 0;    // the file's size when the lumps were read
+    std::string marker;           // the marker's name as the directory spells it; empty unless
+                                  // all five lumps were read
+};
+// A map as loaded from its file: the five lumps and where they lie.
+struct LoadedMap {
+    MapLumps lumps;
+    MapPlace place;
+};
 // Loads the five lumps of the map whose marker is entry marker of dir, read from st with its
-// header hdr, with ReadGrimloft's checks; its second half, for tools that look at every map of a
-// file. file and map name the two in messages; the problem, if any, is recorded. extents, when
-// given, is IndexExtents(dir), so that a tool loading every map indexes the directory once.
-void LoadMapLumps(std::FILE *st, const wdir::WadHeader &hdr, const wdir::WadDir &dir, int marker,
-                  const char *file, const char *map, const ByteExtents *extents = nullptr);
+// header hdr, with ReadGrimloft's checks, and returns them as a value; its second half, for tools
+// that look at every map of a file. file and map name the two in messages; the problem, if any,
+// is recorded (the lumps read before it are in the value). The current map is left as it is.
+// extents, when given, is IndexExtents(dir), so that a tool loading every map indexes the
+// directory once.
+LoadedMap LoadMapLumps(std::FILE *st, const wdir::WadHeader &hdr, const wdir::WadDir &dir,
+                       int marker, const char *file, const char *map,
+                       const ByteExtents *extents = nullptr);
+// Makes loaded the run's current map: CurrentMap, what WriteGrimloft compares against and writes
+// back to, and what LoadedMapName names. ReadGrimloft calls it with what it loaded.
+void UseMap(LoadedMap loaded);
+// The map of the five lumps as given, each with its whole-record count.
+MapLumps LumpsOf(std::vector<std::uint8_t> vertices, std::vector<std::uint8_t> linedefs,
+                 std::vector<std::uint8_t> sidedefs, std::vector<std::uint8_t> sectors,
+                 std::vector<std::uint8_t> things);
 // Forgets everything, then takes the five lumps as the loaded map, as a load from a file would
 // leave them (no file is open): for tests and benchmarks of the analysis and the deal.
 void LoadLumps(std::vector<std::uint8_t> vertices, std::vector<std::uint8_t> linedefs,
                std::vector<std::uint8_t> sidedefs, std::vector<std::uint8_t> sectors,
                std::vector<std::uint8_t> things);
-// Checks the loaded records and board tables before anything is written; records a problem.
+struct BoardTables; // the analysis's tables, below
+
+// Checks a map's records and its board tables before anything is written; records a problem.
+void CheckBoard(const MapLumps &map, const BoardTables &board);
+// CheckBoard of the loaded map, CurrentMap and CurrentBoard.
 void CheckBoard();
 // The analysis of the loaded map: SortLinedefs, SortSectors, SortThings, then CheckBoard, unless
 // a problem is already recorded. The problem's status: kOk when the map is a board level.
 int AnalyseBoard();
+// The analysis of map as a value: its SortBoard tables, checked by CheckBoard; all zero, with
+// nothing checked, when a problem is already recorded. Reads and changes no state of the run but
+// the problem, whose status says whether map is a board level.
+BoardTables AnalyseBoard(const MapLumps &map);
 // Writes the five lumps back at their offsets with their lengths (only when no problem is
 // recorded), flushes to disk and closes; returns 0, or a non-zero status on any failure.
 int WriteGrimloft();

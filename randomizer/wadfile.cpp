@@ -45,22 +45,20 @@ using global::pst;
 struct LumpSlot {
     const char *name;
     std::size_t recordSize;
-    std::vector<std::uint8_t> *buffer;
-    unsigned *count;
+    std::vector<std::uint8_t> MapLumps::*buffer;
+    unsigned MapLumps::*count;
 };
 
 // In the order an entry's name is tested against them.
 const LumpSlot kLumps[5] = {
-    {"VERTEXES", kVertexSize, &Vertices, &NumVertices},
-    {"LINEDEFS", kLinedefSize, &Linedefs, &NumLinedefs},
-    {"SIDEDEFS", kSidedefSize, &Sidedefs, &NumSidedefs},
-    {"SECTORS", kSectorSize, &Sectors, &NumSectors},
-    {"THINGS", kThingSize, &Things, &NumThings},
+    {"VERTEXES", kVertexSize, &MapLumps::Vertices, &MapLumps::NumVertices},
+    {"LINEDEFS", kLinedefSize, &MapLumps::Linedefs, &MapLumps::NumLinedefs},
+    {"SIDEDEFS", kSidedefSize, &MapLumps::Sidedefs, &MapLumps::NumSidedefs},
+    {"SECTORS", kSectorSize, &MapLumps::Sectors, &MapLumps::NumSectors},
+    {"THINGS", kThingSize, &MapLumps::Things, &MapLumps::NumThings},
 };
 
-// The directory entry each lump was loaded from and its offset, so the write-back goes to the
-// same bytes.
-int loadedFrom[5] = {-1, -1, -1, -1, -1};
+// Where the current map's lumps were loaded from, so the write-back goes to the same bytes.
 std::int64_t loadedAt[5];
 // The lumps as read, to write back only what the deal changed.
 std::vector<std::uint8_t> original[5];
@@ -132,17 +130,21 @@ void ReadGrimloft() {
         FailFile(kNotAWad, Format("has no map %s", maptarg));
         return;
     }
-    LoadMapLumps(pst, phdr, pdir, marker, wadname, maptarg);
+    UseMap(LoadMapLumps(pst, phdr, pdir, marker, wadname, maptarg));
 }
 
-void LoadMapLumps(std::FILE *st, const wdir::WadHeader &hdr, const wdir::WadDir &dir, int marker,
-                  const char *file, const char *map, const ByteExtents *extents) {
+LoadedMap LoadMapLumps(std::FILE *st, const wdir::WadHeader &hdr, const wdir::WadDir &dir,
+                       int marker, const char *file, const char *map, const ByteExtents *extents) {
     detail::NameInMessages(file, map);
+    LoadedMap loaded;
     // The size of the file open now: a tool that loads maps of several files in turn must not
     // check one file's lumps against another's size.
+    std::int64_t &size = loaded.place.fileSize;
     if (fseeko(st, 0, SEEK_END) == 0) {
-        fileSize = ftello(st);
+        size = ftello(st);
     }
+    // The directory entry each lump is loaded from, -1 until found.
+    int loadedFrom[5] = {-1, -1, -1, -1, -1};
     // Find each lump once in the window; check its bytes lie in the file before reading any.
     const int last = std::min(marker + 10, dir.nentries - 1);
     for (int i = marker + 1; i <= last; ++i) {
@@ -153,23 +155,22 @@ void LoadMapLumps(std::FILE *st, const wdir::WadHeader &hdr, const wdir::WadDir 
         if (loadedFrom[k] >= 0) {
             FailMap(kNotAWad, Format("has two %s lumps (entries %d and %d)", kLumps[k].name,
                                      loadedFrom[k], i));
-            return;
+            return loaded;
         }
         loadedFrom[k] = i;
         const wdir::DirEntry &e = dir.dirp[i];
-        if (e.offset < 0 || e.length < 0 ||
-            static_cast<std::int64_t>(e.offset) + e.length > fileSize) {
+        if (e.offset < 0 || e.length < 0 || static_cast<std::int64_t>(e.offset) + e.length > size) {
             FailMap(kNotAWad,
                     Format("%s lies outside the file (offset %d, length %d, file size %lld)",
-                           kLumps[k].name, e.offset, e.length, static_cast<long long>(fileSize)));
-            return;
+                           kLumps[k].name, e.offset, e.length, static_cast<long long>(size)));
+            return loaded;
         }
     }
     for (int k = 0; k < 5; ++k) {
         if (loadedFrom[k] < 0) {
             FailMap(kNotAWad,
                     Format("has no %s lump among the 10 entries after its marker", kLumps[k].name));
-            return;
+            return loaded;
         }
     }
     // The deal must never land on the header or the directory: only a damaged file puts a
@@ -190,7 +191,7 @@ void LoadMapLumps(std::FILE *st, const wdir::WadHeader &hdr, const wdir::WadDir 
             FailMap(kNotAWad, Format("%s (offset %d, length %d) overlaps %s; the file looks "
                                      "damaged, and writing the deal would damage it further",
                                      kLumps[k].name, e.offset, e.length, over));
-            return;
+            return loaded;
         }
     }
     // Writing a lump whose bytes another entry also uses would change that lump too. The
@@ -208,35 +209,55 @@ void LoadMapLumps(std::FILE *st, const wdir::WadHeader &hdr, const wdir::WadDir 
                     Format("%s shares bytes with entry %d (%s); the WAD looks packed by an "
                            "optimiser, and writing the deal would change both",
                            kLumps[k].name, other, subs::Str8(dir.dirp[other].name)));
-            return;
+            return loaded;
         }
     }
     for (int k = 0; k < 5; ++k) {
         const wdir::DirEntry &e = dir.dirp[loadedFrom[k]];
-        std::vector<std::uint8_t> &buf = *kLumps[k].buffer;
+        std::vector<std::uint8_t> &buf = loaded.lumps.*kLumps[k].buffer;
         buf.resize(static_cast<std::size_t>(e.length));
         if (fseeko(st, e.offset, SEEK_SET) != 0 ||
             std::fread(buf.data(), 1, buf.size(), st) != buf.size()) {
             FailMap(kFileError, Format("cannot read %s: %s", kLumps[k].name,
                                        errno != 0 ? std::strerror(errno) : "the file ended early"));
-            return;
+            return loaded;
         }
-        *kLumps[k].count = static_cast<unsigned>(buf.size() / kLumps[k].recordSize);
-        original[k] = buf;
-        loadedAt[k] = e.offset;
+        loaded.lumps.*kLumps[k].count = static_cast<unsigned>(buf.size() / kLumps[k].recordSize);
+        loaded.place.offsets[k] = e.offset;
     }
-    std::strcpy(loadedMap, subs::Str8(dir.dirp[marker].name));
+    loaded.place.marker = subs::Str8(dir.dirp[marker].name);
+    return loaded;
+}
+
+void UseMap(LoadedMap loaded) {
+    CurrentMap = std::move(loaded.lumps);
+    for (int k = 0; k < 5; ++k) {
+        original[k] = CurrentMap.*kLumps[k].buffer;
+        loadedAt[k] = loaded.place.offsets[k];
+    }
+    fileSize = loaded.place.fileSize;
+    std::snprintf(loadedMap, sizeof loadedMap, "%s", loaded.place.marker.c_str());
+}
+
+MapLumps LumpsOf(std::vector<std::uint8_t> vertices, std::vector<std::uint8_t> linedefs,
+                 std::vector<std::uint8_t> sidedefs, std::vector<std::uint8_t> sectors,
+                 std::vector<std::uint8_t> things) {
+    MapLumps map;
+    std::vector<std::uint8_t> *given[5] = {&vertices, &linedefs, &sidedefs, &sectors, &things};
+    for (int k = 0; k < 5; ++k) {
+        map.*kLumps[k].buffer = std::move(*given[k]);
+        map.*kLumps[k].count =
+            static_cast<unsigned>((map.*kLumps[k].buffer).size() / kLumps[k].recordSize);
+    }
+    return map;
 }
 
 void LoadLumps(std::vector<std::uint8_t> vertices, std::vector<std::uint8_t> linedefs,
                std::vector<std::uint8_t> sidedefs, std::vector<std::uint8_t> sectors,
                std::vector<std::uint8_t> things) {
     ResetState();
-    std::vector<std::uint8_t> *given[5] = {&vertices, &linedefs, &sidedefs, &sectors, &things};
-    for (int k = 0; k < 5; ++k) {
-        *kLumps[k].buffer = std::move(*given[k]);
-        *kLumps[k].count = static_cast<unsigned>(kLumps[k].buffer->size() / kLumps[k].recordSize);
-    }
+    CurrentMap = LumpsOf(std::move(vertices), std::move(linedefs), std::move(sidedefs),
+                         std::move(sectors), std::move(things));
 }
 
 std::string LoadedMapName() { return loadedMap; }
@@ -276,7 +297,7 @@ void WriteChangedBytes() {
     // Only the bytes the deal changed go to the disk, each run of them at its own offset: an
     // interrupted write leaves every other byte, structure included, as it was.
     for (int k = 0; k < 5 && !Failed(); ++k) {
-        const std::vector<std::uint8_t> &now = *kLumps[k].buffer;
+        const std::vector<std::uint8_t> &now = CurrentMap.*kLumps[k].buffer;
         const std::vector<std::uint8_t> &was = original[k];
         for (std::size_t i = NextChange(now, was, 0); i < now.size() && !Failed();
              i = NextChange(now, was, i)) {
@@ -330,9 +351,8 @@ void detail::ForgetLumps() {
     // Released, not only emptied: a listing of many files would otherwise hold on to the
     // largest map it met.
     for (int k = 0; k < 5; ++k) {
-        std::vector<std::uint8_t>().swap(*kLumps[k].buffer);
-        *kLumps[k].count = 0;
-        loadedFrom[k] = -1;
+        std::vector<std::uint8_t>().swap(CurrentMap.*kLumps[k].buffer);
+        CurrentMap.*kLumps[k].count = 0;
         std::vector<std::uint8_t>().swap(original[k]);
     }
     loadedMap[0] = '\0';

@@ -125,15 +125,15 @@ int PrintBoards(const std::string &path) {
         }
         const std::string map = subs::Str8(global::pdir.dirp[i].name);
         randomizer::ForgetMap();
-        randomizer::LoadMapLumps(global::pst, global::phdr, global::pdir, i, path.c_str(),
-                                 map.c_str(), &extents);
-        if (randomizer::AnalyseBoard() != randomizer::kOk) {
+        const randomizer::LoadedMap loaded = randomizer::LoadMapLumps(
+            global::pst, global::phdr, global::pdir, i, path.c_str(), map.c_str(), &extents);
+        const randomizer::BoardTables board = randomizer::AnalyseBoard(loaded.lumps);
+        if (randomizer::Failed()) {
             std::printf("%s: not a board level: %s\n", map.c_str(),
                         randomizer::FirstProblem.detail.c_str());
         } else {
-            const randomizer::DealCheck check =
-                randomizer::CheckDeal(randomizer::CurrentMap, randomizer::CurrentBoard);
-            if (!PrintBoard(map.c_str(), randomizer::CurrentMap, randomizer::CurrentBoard, check)) {
+            const randomizer::DealCheck check = randomizer::CheckDeal(loaded.lumps, board);
+            if (!PrintBoard(map.c_str(), loaded.lumps, board, check)) {
                 ReportNotWhole(path, map, check);
                 status = kExitNotWhole;
             }

@@ -24,24 +24,25 @@ struct Tables {
 };
 Tables Analyse(const Bytes &wad) {
     const auto lumps = textureview::Lumps(wad);
-    randomizer::LoadLumps(
+    const randomizer::MapLumps map = randomizer::LumpsOf(
         textureview::LumpData(lumps, "VERTEXES"), textureview::LumpData(lumps, "LINEDEFS"),
         textureview::LumpData(lumps, "SIDEDEFS"), textureview::LumpData(lumps, "SECTORS"),
         textureview::LumpData(lumps, "THINGS"));
-    randomizer::AnalyseBoard();
+    randomizer::ForgetMap(); // an earlier analysis's problem would stop this one
+    const randomizer::BoardTables board = randomizer::AnalyseBoard(map);
     Tables t;
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) {
-            t.ninner[r][c] = randomizer::NInnerLines[r][c];
-            t.nmiddle[r][c] = randomizer::NMiddleLines[r][c];
+            t.ninner[r][c] = board.NInnerLines[r][c];
+            t.nmiddle[r][c] = board.NMiddleLines[r][c];
             for (int i = 0; i < 4; ++i) {
-                t.inner[r][c][i] = i < t.ninner[r][c] ? randomizer::InnerLines[r][c][i] : -1;
-                t.middle[r][c][i] = i < t.nmiddle[r][c] ? randomizer::MiddleLines[r][c][i] : -1;
+                t.inner[r][c][i] = i < t.ninner[r][c] ? board.InnerLines[r][c][i] : -1;
+                t.middle[r][c][i] = i < t.nmiddle[r][c] ? board.MiddleLines[r][c][i] : -1;
             }
-            t.teleport[r][c] = randomizer::TeleportLine[r][c];
-            t.innerSector[r][c] = randomizer::InnerSector[r][c];
-            t.door[r][c] = randomizer::DoorSector[r][c];
-            t.thing[r][c] = randomizer::TheThing[r][c];
+            t.teleport[r][c] = board.TeleportLine[r][c];
+            t.innerSector[r][c] = board.InnerSector[r][c];
+            t.door[r][c] = board.DoorSector[r][c];
+            t.thing[r][c] = board.TheThing[r][c];
         }
     }
     return t;

@@ -188,3 +188,44 @@ TEST(SortBoard, GivesTheSortsTablesAndLeavesTheRunsAlone) {
 }
 
 } // namespace
+
+// The analysis of a map value sorts and checks as the run's own analysis of the loaded map does,
+// with the same problem, and leaves the run's map and tables as they were.
+TEST(AnalyseBoard, AValueIsCheckedAsTheLoadedMapIsAndTheRunsStateStays) {
+    Level badVertex = mkgrimloft::BuildBoard();
+    badVertex.linedefs[3].startvertex = 30000;
+    Level noThings = mkgrimloft::BuildBoard();
+    noThings.things.clear();
+    const struct Case {
+        const char *what;
+        Level level;
+    } cases[] = {
+        {"a board", mkgrimloft::BuildBoard()},
+        {"a line to a missing vertex", badVertex},
+        {"no things", noThings},
+        {"one stray line", Lines({{170, 100, 180, 100, kTwoSided, 0, 0}})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(c.level);
+        const randomizer::Problem loaded = randomizer::FirstProblem;
+        const randomizer::BoardTables tables = randomizer::CurrentBoard;
+        const std::vector<std::uint8_t> linedefs = randomizer::Linedefs;
+        randomizer::FirstProblem = {};
+        const randomizer::BoardTables value = randomizer::AnalyseBoard(testsupport::MapOf(c.level));
+        EXPECT_EQ(randomizer::FirstProblem.status, loaded.status);
+        EXPECT_EQ(randomizer::FirstProblem.text, loaded.text);
+        EXPECT_EQ(std::memcmp(value.TheThing, tables.TheThing, sizeof tables.TheThing), 0);
+        EXPECT_EQ(std::memcmp(value.DoorSector, tables.DoorSector, sizeof tables.DoorSector), 0);
+        EXPECT_EQ(std::memcmp(&tables, &randomizer::CurrentBoard, sizeof tables), 0);
+        EXPECT_EQ(randomizer::Linedefs, linedefs);
+    }
+    // A problem already recorded, as a failed load leaves, stops the analysis before it sorts.
+    randomizer::FirstProblem = {};
+    randomizer::Fail(randomizer::kNotAWad, "x");
+    const randomizer::BoardTables stopped =
+        randomizer::AnalyseBoard(testsupport::MapOf(cases[0].level));
+    EXPECT_EQ(randomizer::FirstProblem.text, "x");
+    const randomizer::BoardTables zero{};
+    EXPECT_EQ(std::memcmp(&stopped, &zero, sizeof zero), 0);
+}

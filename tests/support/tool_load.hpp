@@ -13,4 +13,12 @@ inline void LoadIntoTool(const mkgrimloft::Level &level) {
         mkgrimloft::EncodeThings(level.things));
 }
 
+// The same level as a map value, for the steps that take one; the tool's state is untouched.
+inline randomizer::MapLumps MapOf(const mkgrimloft::Level &level) {
+    return randomizer::LumpsOf(
+        mkgrimloft::EncodeVertices(level.vertices), mkgrimloft::EncodeLinedefs(level.linedefs),
+        mkgrimloft::EncodeSidedefs(level.sidedefs), mkgrimloft::EncodeSectors(level.sectors),
+        mkgrimloft::EncodeThings(level.things));
+}
+
 } // namespace testsupport

@@ -1,6 +1,5 @@
 // The run's first problem: recording it, and the file and map its messages name.
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -30,15 +29,6 @@ template <std::size_t N> void CopyName(char (&to)[N], std::string_view from) {
     to[n] = '\0';
 }
 } // namespace
-
-std::string Format(const char *fmt, ...) {
-    char buf[512];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
-    return buf;
-}
 
 void NameInMessages(std::string_view file, std::string_view map) {
     CopyName(messageFile, file);

@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "subs/strings.hpp"
+
 namespace randomizer::detail {
 
-// printf into a string; a message longer than 511 bytes is cut.
-std::string Format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+using subs::Format;
 // The file and map that later messages name, until the next call.
 void NameInMessages(std::string_view file, std::string_view map);
 // Problems with the file as a whole: "FILE: text".

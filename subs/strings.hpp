@@ -1,8 +1,9 @@
 // String helpers: trimming, DOS path backslashes, the wildcard matcher, formatting into a
-// shared buffer, the digit test and the next power of two.
+// shared buffer or a string, the digit test and the next power of two.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace subs {
 
@@ -29,6 +30,9 @@ extern char buffer[256];
 // Formats into buffer and returns it; a result longer than 255 characters is cut there. The
 // result is valid until the next call and must not be passed back into stringf.
 char *stringf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// printf into a string of whatever length the result takes, for messages built from names
+// and numbers of a file.
+std::string Format(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // 1 when every character of s is a decimal digit (the empty text included), else 0.
 int NumsOnly(const char *s);
 

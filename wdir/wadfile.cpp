@@ -3,13 +3,13 @@
 #include "subs/assert.hpp"
 #include "subs/options.hpp"
 #include "subs/platform.hpp"
+#include "subs/strings.hpp"
 #include "wdir/directory.hpp"
 #include "wdir/magic.hpp"
 #include "wdir/records.hpp"
 
 #include <cerrno>
 #include <climits>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,16 +36,6 @@ const char *KindWord(subs::OpenKind kind) {
     default:
         return "no regular file";
     }
-}
-
-std::string Printf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string Printf(const char *fmt, ...) {
-    char buf[256];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
-    return buf;
 }
 
 } // namespace
@@ -94,7 +84,7 @@ subs::Problem WadFile::Open(const std::string &path, OpenMode mode, double lockW
     if (locked == subs::kBusy) {
         return Refuse(
             OpenFailure::kLock, subs::kExitFileError,
-            Printf("another run holds the file; gave up after %g seconds", lockWaitSeconds));
+            subs::Format("another run holds the file; gave up after %g seconds", lockWaitSeconds));
     }
     // A reader on a file system without locks still reads: only a deal needs the lock to be
     // safe.
@@ -136,8 +126,8 @@ subs::Problem WadFile::ReadStructure() {
                           std::string("cannot read: ") + std::strerror(error_));
         }
         return damaged(OpenFailure::kDamaged,
-                       Printf("is too short for a WAD header (%lld bytes; a header has 12)",
-                              static_cast<long long>(size_ < 0 ? 0 : size_)));
+                       subs::Format("is too short for a WAD header (%lld bytes; a header has 12)",
+                                    static_cast<long long>(size_ < 0 ? 0 : size_)));
     }
     errno = 0;
     std::clearerr(st_);
@@ -151,10 +141,11 @@ subs::Problem WadFile::ReadStructure() {
     }
     if (static_cast<std::uint32_t>(dir_.nentries) != header_.numentries) {
         return damaged(OpenFailure::kShortDir,
-                       Printf("directory runs past the end of the file: the header claims %u "
-                              "entries at offset %u, the file of %lld bytes holds %d of them",
-                              header_.numentries, static_cast<std::uint32_t>(header_.diroffset),
-                              static_cast<long long>(size_), dir_.nentries));
+                       subs::Format("directory runs past the end of the file: the header claims %u "
+                                    "entries at offset %u, the file of %lld bytes holds %d of them",
+                                    header_.numentries,
+                                    static_cast<std::uint32_t>(header_.diroffset),
+                                    static_cast<long long>(size_), dir_.nentries));
     }
     return {};
 }

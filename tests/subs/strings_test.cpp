@@ -178,6 +178,15 @@ TEST(Stringf, FormatsIntoTheSharedBufferAndCutsLongResults) {
     EXPECT_STREQ(subs::stringf("%d", 42), "42");
 }
 
+TEST(Format, GivesTheWholeResultWhateverItsLength) {
+    EXPECT_EQ(subs::Format("%s claims %u entries", "a.wad", 4294967295U),
+              "a.wad claims 4294967295 entries");
+    EXPECT_EQ(subs::Format("%s", ""), "");
+    // Longer than stringf's buffer and than any message buffer the tools had: nothing is cut.
+    const std::string name(4000, 'n');
+    EXPECT_EQ(subs::Format("%s: %d", name.c_str(), 7), name + ": 7");
+}
+
 TEST(NumsOnly, DigitsOnly) {
     struct Case {
         const char *text;

@@ -63,10 +63,8 @@ inline constexpr std::int16_t kImpassable = 1, kBlockMonsters = 2, kTwoSided = 4
                               kLowerUnpegged = 16;
 // Linedef specials: how the line is triggered (W walked over, S used, D used as a door; 1 once,
 // R repeatable) and what it does.
-inline constexpr std::int16_t kDoorOpenWaitClose = 1; // DR
-inline constexpr std::int16_t kRaiseFloorW1 = 5;      // to the lowest neighbouring ceiling
-inline constexpr std::int16_t kRaiseCeilingW1 = 40;   // to the highest neighbouring ceiling
-inline constexpr std::int16_t kLowerToLowestW1 = 38;
+inline constexpr std::int16_t kRaiseFloorW1 = 5;    // to the lowest neighbouring ceiling
+inline constexpr std::int16_t kRaiseCeilingW1 = 40; // to the highest neighbouring ceiling
 inline constexpr std::int16_t kExitW1 = 52;
 inline constexpr std::int16_t kLowerToHighestWR = 83;
 // The other lines that lower a floor to its highest neighbour's, and those that lower it fast to
@@ -77,7 +75,6 @@ inline constexpr std::int16_t kTurboLowerW1 = 36, kTurboLowerSR = 70, kTurboLowe
 inline constexpr std::int16_t kTeleportWR = 97;
 inline constexpr std::int16_t kTurboLowerWR = 98; // to 8 above the highest neighbouring floor
 inline constexpr std::int16_t kRaiseFloorS1 = 101;
-inline constexpr std::int16_t kFastDoorOpenWR = 105;
 inline constexpr std::int16_t kBlazingDoorRaiseDR = 117;
 inline constexpr std::int16_t kLightOnSR = 138;  // light 255
 inline constexpr std::int16_t kLightOffSR = 139; // light 35

@@ -308,24 +308,31 @@ std::string Play::PlayChocolate(const Game &game, const std::string &board,
     return ReadText(stats);
 }
 
-std::vector<Bytes> Play::Frames(const Game &game, const std::string &board,
-                                const std::vector<Tic> &tics) {
+ProcessResult Play::DumpDsdaVideo(const Game &game, const std::string &board,
+                                  const std::vector<Tic> &tics, const std::string &videoCommand,
+                                  const std::string &config) {
     const std::string run = dir_.file("frames"), demo = dir_.file("frames/demo.lmp");
-    const std::string raw = dir_.file("frames/video.rgb");
     std::filesystem::remove_all(run);
     std::filesystem::create_directory(run);
     WriteFile(demo, testsupport::DemoLump(tics, 3, 1, 1));
-    // The video dump pipes each frame to a command: here, straight into a file.
     WriteText(dir_.file("frames/dsda.cfg"),
-              "cap_soundcommand \"cat > /dev/null\"\ncap_videocommand \"cat > " + raw +
+              "cap_soundcommand \"cat > /dev/null\"\ncap_videocommand \"" + videoCommand +
                   "\"\ncap_muxcommand \"true\"\ncap_fps 35\ncap_tempfile1 \"" +
                   dir_.file("frames/t1") + "\"\ncap_tempfile2 \"" + dir_.file("frames/t2") +
-                  "\"\nscreen_resolution \"320x200\"\nuse_fullscreen 0\n");
-    const ProcessResult played = RunUnderX(
-        {peers_.env, "-C", run, peers_.timeout, "300", peers_.dsda, "-iwad", game.iwad, "-file",
-         board, "-timedemo", demo, "-nosound", "-nomusic", "-config", dir_.file("frames/dsda.cfg"),
-         "-window", "-viddump", dir_.file("frames/out.mkv")},
-        {{"HOME", run}});
+                  "\"\n" + config + "use_fullscreen 0\n");
+    return RunUnderX({peers_.env, "-C", run, peers_.timeout, "300", peers_.dsda, "-iwad", game.iwad,
+                      "-file", board, "-timedemo", demo, "-nosound", "-nomusic", "-config",
+                      dir_.file("frames/dsda.cfg"), "-window", "-viddump",
+                      dir_.file("frames/out.mkv")},
+                     {{"HOME", run}});
+}
+
+std::vector<Bytes> Play::Frames(const Game &game, const std::string &board,
+                                const std::vector<Tic> &tics) {
+    const std::string raw = dir_.file("frames/video.rgb");
+    // The video dump pipes each frame to a command: here, straight into a file.
+    const ProcessResult played =
+        DumpDsdaVideo(game, board, tics, "cat > " + raw, "screen_resolution \"320x200\"\n");
     const Bytes video = ReadFile(raw);
     std::vector<Bytes> frames;
     EXPECT_FALSE(video.empty()) << played.out << played.err;
@@ -344,10 +351,6 @@ std::vector<Bytes> Play::Frames(const Game &game, const std::string &board,
 std::vector<Bytes> Play::FramesAt(const Game &game, const std::string &board,
                                   const std::vector<Tic> &tics,
                                   const std::vector<std::size_t> &wanted) {
-    const std::string run = dir_.file("frames"), demo = dir_.file("frames/demo.lmp");
-    std::filesystem::remove_all(run);
-    std::filesystem::create_directory(run);
-    WriteFile(demo, testsupport::DemoLump(tics, 3, 1, 1));
     // The engine's window under the virtual X server, 24-bit pixels: the frame's bytes.
     constexpr std::size_t kFrame = 640 * 480 * 3;
     // The video command reads the stream frame by frame: skips to each wanted frame, keeps it,
@@ -363,16 +366,7 @@ std::vector<Bytes> Play::FramesAt(const Game &game, const std::string &board,
         next = wanted[k] + 1;
     }
     keep += "wc -c > " + dir_.file("frames/rest") + "; }";
-    WriteText(dir_.file("frames/dsda.cfg"),
-              "cap_soundcommand \"cat > /dev/null\"\ncap_videocommand \"" + keep +
-                  "\"\ncap_muxcommand \"true\"\ncap_fps 35\ncap_tempfile1 \"" +
-                  dir_.file("frames/t1") + "\"\ncap_tempfile2 \"" + dir_.file("frames/t2") +
-                  "\"\nuse_fullscreen 0\n");
-    const ProcessResult played = RunUnderX(
-        {peers_.env, "-C", run, peers_.timeout, "300", peers_.dsda, "-iwad", game.iwad, "-file",
-         board, "-timedemo", demo, "-nosound", "-nomusic", "-config", dir_.file("frames/dsda.cfg"),
-         "-window", "-viddump", dir_.file("frames/out.mkv")},
-        {{"HOME", run}});
+    const ProcessResult played = DumpDsdaVideo(game, board, tics, keep, "");
     std::vector<Bytes> frames;
     const std::string rest = ReadText(dir_.file("frames/rest"));
     EXPECT_EQ(std::atoll(rest.c_str()), static_cast<long long>((tics.size() - next) * kFrame))

@@ -76,6 +76,13 @@ protected:
     // did not end).
     std::string PlayChocolate(const Game &game, const std::string &board,
                               const std::vector<Tic> &tics, std::string engine = "", int skill = 3);
+    // Plays demo in dsda-doom under a virtual X server with its video dump piped to
+    // videoCommand (a shell command reading raw 24-bit frames), config lines added to its
+    // settings; in the folder dir_/frames, made anew.
+    testsupport::ProcessResult DumpDsdaVideo(const Game &game, const std::string &board,
+                                             const std::vector<Tic> &tics,
+                                             const std::string &videoCommand,
+                                             const std::string &config);
     // dsda-doom's rendered frames of demo, one a tic, as raw 24-bit pixels, all of one size.
     std::vector<Bytes> Frames(const Game &game, const std::string &board,
                               const std::vector<Tic> &tics);

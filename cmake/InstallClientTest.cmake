@@ -1,6 +1,6 @@
 # Installs the build into a fresh prefix, checks the tools, their manual pages and the licence
 # are there and run, builds the example client against it with find_package, and runs the
-# client on a board WAD: the installed package must be usable alone.
+# client on a board WAD: the installed package must be usable alone. Then uninstalls it.
 foreach(var BUILD_DIR SOURCE_DIR WORK_DIR MKGRIMLOFT)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "${var} is not set")
@@ -43,5 +43,11 @@ run(${WORK_DIR}/client/wadls ${WORK_DIR}/board.wad)
 if(NOT out MATCHES "^Wad directory:\n" OR NOT out MATCHES "    MAP01 Off:" OR
    NOT out MATCHES "\n[0-9]+ lumps, directory at [0-9]+\nTHINGS at 1\n$")
     message(FATAL_ERROR "unexpected listing from the installed client:\n${out}")
+endif()
+# The uninstall target takes away every file the install put there.
+run(${CMAKE_COMMAND} --build ${BUILD_DIR} --target uninstall)
+file(GLOB_RECURSE left ${WORK_DIR}/prefix/*)
+if(left)
+    message(FATAL_ERROR "the uninstall target left files behind:\n${left}")
 endif()
 file(REMOVE_RECURSE ${WORK_DIR})

@@ -1,4 +1,4 @@
-// mkgrimloft [options] [FILE]: writes the board level as MAP01 of a new WAD (default
+// mkgrimloft [options] [FILE]: writes the board level as MAP01 or E1M1 of a new WAD (default
 // GRIMLOFT.WAD), with its number textures merged into the IWAD's texture lumps and with nodes.
 #include <cstdio>
 #include <cstdlib>

@@ -357,7 +357,8 @@ const std::span<const subs::OptionRow> OptionRows{kOptionRows};
 
 std::string Usage() {
     return "usage: mkgrimloft [options] [--] [FILE]\n"
-           "Writes the board level that grimloft deals onto, as MAP01 of a new WAD.\n" +
+           "Writes the board level that grimloft deals onto, as MAP01 or E1M1 of a new WAD\n"
+           "(E1M1 when the IWAD is a Doom 1 one).\n" +
            subs::OptionUsage(OptionRows) +
            "Options take one dash or two and may stand anywhere; -- ends them. The nodes are\n"
            "built by zdbsp when it is on the PATH.\n"

@@ -109,7 +109,9 @@ std::vector<Lump> SignPatches() {
 
 namespace {
 
-// The count, twice the font's size, over the word, on the sign's dark board.
+// The count, twice the font's size, over the word, on the sign's dark board. The count stands
+// in the panel's south half (its right, seen from the hall): from the start, where the panel
+// is at the edge of the view, that half is in sight.
 std::vector<std::uint8_t> CountPanel(int count) {
     subs::Canvas panel;
     panel.width = kCountPanelWidth;
@@ -135,7 +137,7 @@ std::vector<std::uint8_t> CountPanel(int count) {
         subs::AssertFail("mkgrimloft", __LINE__, "the count and its word fit the count panel");
     }
     const int gap = room / 3;
-    Blit(number, panel, (panel.width - number.width) / 2, 4 + gap);
+    Blit(number, panel, 3 * panel.width / 4 - number.width / 2, 4 + gap);
     Blit(word, panel, (panel.width - word.width) / 2, 4 + 2 * gap + number.height);
     return subs::EncodePicture(panel);
 }

@@ -23,8 +23,8 @@ inline constexpr int kFieldSize = kFieldLast - kFieldFirst + 1;
 inline constexpr int kFieldSquares = kFieldSize * kFieldSize;
 // At most this many hazards: one square of the field always stays free.
 inline constexpr int kMaxCybers = kFieldSquares - 1;
-// The hazards dealt without a count, and those of the level words e, m and h; the board's rules
-// sign shows all four.
+// The hazards dealt without a count, and those of the level words e, m and h; the board's count
+// panel shows the number dealt, and the default before the first deal.
 inline constexpr int kDefaultCybers = 12;
 inline constexpr int kEasyCybers = 8, kMediumCybers = 14, kHardCybers = 18;
 // Lines of one kind a square holds: inner lines, middle lines.

@@ -23,15 +23,18 @@ subs::Canvas Decoded(const std::vector<std::uint8_t> &pic) {
 }
 
 // 1 when text, drawn in the big font in the ramp at scale, stands in panel with every one of its
-// pixels, centred across the panel at some height, and 0 otherwise.
+// pixels, centred on column centre (-1: across the panel) at some height, and 0 otherwise.
 bool ShowsLine(const subs::Canvas &panel, const std::string &text, const std::int32_t *ramp,
-               int scale = 1) {
+               int scale = 1, int centre = -1) {
     const subs::Canvas line =
         subs::TextCanvas(text, global::BigData, std::span<const std::int32_t>(ramp, 16), scale);
     if (line.width == 0 || line.width > panel.width) {
         return false;
     }
-    const int x = (panel.width - line.width) / 2;
+    const int x = centre < 0 ? (panel.width - line.width) / 2 : centre - line.width / 2;
+    if (x < 0 || x + line.width > panel.width) {
+        return false;
+    }
     for (int y = 0; y + line.height <= panel.height; ++y) {
         bool all = true;
         for (int r = 0; r < line.height && all; ++r) {
@@ -99,10 +102,12 @@ TEST(CountPanel, EachTextureShowsItsCountAndNoOther) {
         EXPECT_EQ(panel.height, mkgrimloft::kCountPanelHeight);
         // Opaque: it is a wall.
         EXPECT_EQ(std::count(panel.pixels.begin(), panel.pixels.end(), -1), 0);
-        EXPECT_TRUE(ShowsLine(panel, std::to_string(n), global::yellowidx, 2));
+        // The count in the panel's south half, which is in view from the start.
+        const int south = 3 * mkgrimloft::kCountPanelWidth / 4;
+        EXPECT_TRUE(ShowsLine(panel, std::to_string(n), global::yellowidx, 2, south));
         EXPECT_TRUE(ShowsLine(panel, "CYBERDEMONS", global::whiteidx));
-        // Not a neighbouring count (1 stands inside 12 at no centred place either).
-        EXPECT_FALSE(ShowsLine(panel, std::to_string(n + 1), global::yellowidx, 2));
+        // Not a neighbouring count.
+        EXPECT_FALSE(ShowsLine(panel, std::to_string(n + 1), global::yellowidx, 2, south));
     }
     // Texture names hold 8 characters.
     EXPECT_LE(randomizer::CountPanelTexture(randomizer::kMaxCybers).size(), 8u);

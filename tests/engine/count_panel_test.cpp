@@ -1,6 +1,6 @@
 // The count panel in the hall as Chocolate Doom draws it: facing it, two deals of different
 // counts differ there and only there, as their count textures differ, and two deals of one
-// count look the same.
+// count look the same (in dsda-doom too).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,9 +75,20 @@ TEST_F(Play, TheCountPanelShowsTheCountDealtInChocolateDoom) {
                        hard = CountTexture(randomizer::kHardCybers);
     for (const Game *game : {&doom2_, &doom1_}) {
         SCOPED_TRACE(game->map);
-        const LastView e = ChocolateLastView(*game, Deal(*game, "e", 5), w.tics());
-        const LastView e2 = ChocolateLastView(*game, Deal(*game, "e", 6), w.tics());
-        const LastView h = ChocolateLastView(*game, Deal(*game, "h", 5), w.tics());
+        const std::string boardE = Deal(*game, "e", 5), boardE2 = Deal(*game, "e", 6),
+                          boardH = Deal(*game, "h", 5);
+        // The same in dsda-doom, whole frames compared.
+        const std::vector<std::size_t> last = {w.tics().size() - 1};
+        const std::vector<Bytes> de = FramesAt(*game, boardE, w.tics(), last),
+                                 de2 = FramesAt(*game, boardE2, w.tics(), last),
+                                 dh = FramesAt(*game, boardH, w.tics(), last);
+        ASSERT_EQ(de.size() + de2.size() + dh.size(), 3u);
+        EXPECT_TRUE(de[0] == de2[0]) << "dsda-doom: two deals of " << randomizer::kEasyCybers;
+        EXPECT_FALSE(de[0] == dh[0]) << "dsda-doom: the panel looks the same for both counts";
+
+        const LastView e = ChocolateLastView(*game, boardE, w.tics());
+        const LastView e2 = ChocolateLastView(*game, boardE2, w.tics());
+        const LastView h = ChocolateLastView(*game, boardH, w.tics());
         ASSERT_FALSE(e.pixels.empty() || e2.pixels.empty() || h.pixels.empty())
             << "no view stayed on the screen";
         // Another deal of the same count looks the same from here: the panel shows the count

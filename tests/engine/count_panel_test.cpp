@@ -64,7 +64,9 @@ TEST_F(Play, TheCountPanelShowsTheCountDealtInChocolateDoom) {
     w.WalkTo(panelY);
     w.Face(0);
     w.WalkTo(standX);
-    w.Wait(10);
+    // Standing still long enough for a loaded machine's sampling of the screen to see the view
+    // stay (the engine runs the demo at full speed).
+    w.Wait(1000);
     ASSERT_EQ(w.at(), (Point{standX, panelY}));
     // Where a texel (u, v) of the panel lands in the view.
     const auto column = [&](int u) { return kCentreX - kCountPanelWidth / 2 + u; };

@@ -187,7 +187,7 @@ TEST(CountPanel, ABoardWithoutOneDealsTheSameBytesForEverySeed) {
     int mismatches = 0;
     for (std::uint32_t seed = 0; seed <= 0x7FFF && mismatches < 5; ++seed) {
         randomizer::NCybers = 1 + static_cast<int>(seed % randomizer::kMaxCybers);
-        // The run's deal on each board, and the specified steps alone on the old one.
+        // The run's deal on each board, and the deal's six steps alone on the old one.
         for (randomizer::MapLumps *map : {&old, &withPanel}) {
             std::swap(randomizer::CurrentMap, *map);
             randomizer::SeedRandom(seed);

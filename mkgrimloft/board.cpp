@@ -517,6 +517,35 @@ void BuildBars(Builder &b, int gate) {
     }
 }
 
+// The count panel's window, off the hall's east wall between kCountPanelSouth and
+// kCountPanelNorth (the hall's loop has those corners): its back wall shows the default count
+// until the first deal writes the count dealt.
+void DrawCountPanel(Builder &b) {
+    const int window = b.AddSector(kCountPanelSill, kCountPanelSill + kCountPanelHeight, "FLAT20",
+                                   "FLAT20", 192, 0, "STONE2");
+    const int x0 = kHallEast, x1 = kHallEast + kCountPanelDepth;
+    b.Loop(window, {{x0, kCountPanelSouth},
+                    {x0, kCountPanelNorth},
+                    {x1, kCountPanelNorth},
+                    {x1, kCountPanelSouth}});
+    LineAttr back;
+    back.mid = randomizer::CountPanelTexture(randomizer::kDefaultCybers);
+    b.Attr(x1, kCountPanelNorth, x1, kCountPanelSouth, back);
+}
+
+// The sidedef of the count panel's back wall, once the loops are lines.
+int CountPanelSide(Builder &b) {
+    const std::int16_t from = b.VertexAt(kHallEast + kCountPanelDepth, kCountPanelNorth);
+    const std::int16_t to = b.VertexAt(kHallEast + kCountPanelDepth, kCountPanelSouth);
+    for (const subs::MapLinedef &l : b.level.linedefs) {
+        if (l.startvertex == from && l.endvertex == to) {
+            return l.rightside;
+        }
+    }
+    subs::AssertFail("mkgrimloft", __LINE__, "the count panel's back wall is a line");
+    return -1;
+}
+
 void BuildBase(Builder &b) {
     const int street = b.AddSector(0, kStreetCeiling, "FLOOR4_8", "CEIL3_5", 160, 0, "BROWN1");
     // As high as the rules sign.
@@ -543,6 +572,8 @@ void BuildBase(Builder &b) {
                   {kHallEast, kStreetLow},
                   {kHallEast, cy + ch},
                   {kHallEast, cy - ch},
+                  {kHallEast, kCountPanelNorth},
+                  {kHallEast, kCountPanelSouth},
                   {kHallEast, kHallSouth},
                   {signSouthWest + 256, kHallSouth},
                   {signSouthWest, kHallSouth}});
@@ -551,6 +582,7 @@ void BuildBase(Builder &b) {
     b.Attr(signSouthWest + 256, kHallSouth, signSouthWest, kHallSouth, sign);
     sign.mid = std::string(kSignTexturePrefix).append("2");
     b.Attr(kHallWest, signWestSouth, kHallWest, signWestSouth + 256, sign);
+    DrawCountPanel(b);
     const int gw = kGateWestX, ge = kGateWestX + kGateDepth;
     // The walls stop where the exit line meets them.
     const int xx = kExitLineX;
@@ -578,6 +610,7 @@ void BuildBase(Builder &b) {
         }
     }
     b.Close();
+    b.level.countPanel = CountPanelSide(b);
 
     b.AddFreeLine(
         {.from = {xx, cy - ch}, .to = {xx, cy + ch}, .sector = corridor, .special = kExitW1});

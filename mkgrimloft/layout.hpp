@@ -124,6 +124,14 @@ inline constexpr int kHallX = 560, kHallLandingY = -208;
 inline constexpr int kCorridorHalf = 32, kGateWestX = 784, kGateDepth = 16, kExitLineX = 840,
                      kExitEndX = 880;
 inline constexpr int kGateFloor = 96, kOpenGateFloor = 8;
+// The count panel: a window in the hall's east wall, south of the corridor and close to the
+// rules sign's corner, so that its count is in view, whole, at the start (at the view's left
+// edge), and the whole panel on turning toward it. It is kCountPanelWidth long (y kCountPanelSouth
+// up), kCountPanelDepth deep, its sill and lintel kCountPanelHeight apart at eye level; its back
+// wall shows the count.
+inline constexpr int kCountPanelSouth = kHallSouth + 8;
+inline constexpr int kCountPanelNorth = kCountPanelSouth + kCountPanelWidth;
+inline constexpr int kCountPanelDepth = 8, kCountPanelSill = 32;
 // The room tagged 200, north of the board, reached only by teleport.
 inline constexpr int kEndSouth = 1328, kEndNorth = 1488, kEndLandingY = 1408;
 

@@ -52,14 +52,23 @@ using randomizer::kBoardSignature;
 using randomizer::kSignatureLump;
 
 // The signature lump's text: the signature, then the IWAD the board is played with, by its
-// absolute path so that grimloft -play finds it from any folder.
-std::vector<std::uint8_t> SignatureText(const std::string &iwad) {
+// absolute path so that grimloft -play finds it from any folder, then the map's count panel
+// when it has one, for the deal to show the count on.
+std::vector<std::uint8_t> SignatureText(const std::string &iwad, const std::string &map,
+                                        int countPanel) {
     std::string text = kBoardSignature;
     if (!iwad.empty()) {
         std::error_code error;
         const std::filesystem::path absolute = std::filesystem::absolute(iwad, error);
         text.append(randomizer::kIwadKey)
             .append(error ? iwad : absolute.lexically_normal().string())
+            .append("\n");
+    }
+    if (countPanel >= 0) {
+        text.append(randomizer::kCountPanelKey)
+            .append(map)
+            .append(" ")
+            .append(std::to_string(countPanel))
             .append("\n");
     }
     return {text.begin(), text.end()};
@@ -180,8 +189,9 @@ std::string BuildNodes(const std::string &builder, const std::string &board,
 
 // What a run settled on its way, for the line that says what it wrote.
 struct Made {
-    std::string iwad; // the IWAD whose textures the board carries; "" for none
-    std::string map;  // the board's map marker
+    std::string iwad;    // the IWAD whose textures the board carries; "" for none
+    std::string map;     // the board's map marker
+    int countPanel = -1; // the map's count panel sidedef
     bool nodes = false;
 };
 
@@ -216,8 +226,10 @@ subs::Problem ReadIwad(const MakeOptions &options, Made &made, TextureLumps &bas
 // names and the texture section, refused when the IWAD lacks what the board uses.
 subs::Problem BoardLumps(const MakeOptions &options, Made &made, std::vector<Lump> &lumps,
                          std::FILE *err) {
+    const Level level = BuildBoard();
+    made.countPanel = level.countPanel;
     if (options.bare) {
-        lumps = MapLumps(BuildBoard());
+        lumps = MapLumps(level);
         return {};
     }
     TextureLumps base;
@@ -227,7 +239,7 @@ subs::Problem BoardLumps(const MakeOptions &options, Made &made, std::vector<Lum
     }
     // A Doom 1 IWAD has no MAP01: the board is then its first map.
     const std::string marker = !made.iwad.empty() && IsDoom1Iwad(made.iwad) ? "E1M1" : "MAP01";
-    lumps = MapLumps(BuildBoard(), marker);
+    lumps = MapLumps(level, marker);
     const std::vector<Lump> levelNames = LevelNameLumps(marker);
     lumps.insert(lumps.end(), levelNames.begin(), levelNames.end());
     const std::vector<Lump> patches = BoardPatches();
@@ -324,7 +336,7 @@ subs::Problem MakeBoard(const MakeOptions &options, Made &made, std::FILE *err) 
         return p;
     }
     made.map = lumps.front().name;
-    lumps.push_back({kSignatureLump, SignatureText(made.iwad)});
+    lumps.push_back({kSignatureLump, SignatureText(made.iwad, made.map, made.countPanel)});
     return WriteBoard(options, dest, lumps, made, err);
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "randomizer/board_format.hpp"
 #include "subs/iwads.hpp"
 #include "subs/maprecords.hpp"
 #include "subs/options.hpp"
@@ -24,6 +25,7 @@ struct Level {
     std::vector<subs::MapSidedef> sidedefs;
     std::vector<subs::MapSector> sectors;
     std::vector<subs::MapThing> things;
+    int countPanel = -1; // the count panel's sidedef, which the deal writes; -1 for none
 };
 
 // Variations of the board that real WADs show and tests need.
@@ -124,8 +126,14 @@ inline constexpr int kSignPanels = 2;
 std::vector<Lump> SignPatches();
 // The lines of each panel, top to bottom, as SignPatches draws them centred in the big font.
 std::vector<std::vector<std::string>> SignText();
-// The board's patches: the number patches, then the sign's.
-inline constexpr int kBoardPatches = kNumberTextures + kSignPanels;
+// The count panel's textures, one for each count a deal writes, 1 to randomizer::kMaxCybers
+// ("GLCNT1" to "GLCNT35"): each a patch of its name, kCountPanelWidth by kCountPanelHeight, the
+// count and "CYBERDEMONS" on the sign's dark board.
+inline constexpr int kCountPanelWidth = 128, kCountPanelHeight = 64;
+inline constexpr int kCountTextures = randomizer::kMaxCybers;
+std::vector<Lump> CountPatches();
+// The board's patches: the number patches, then the sign's, then the count panel's.
+inline constexpr int kBoardPatches = kNumberTextures + kSignPanels + kCountTextures;
 std::vector<Lump> BoardPatches();
 
 // The two texture lumps as stored in a WAD.

@@ -159,6 +159,20 @@ std::string DamageInBoard(const std::string &path, const std::vector<Lump> &writ
     if (randomizer::Failed()) {
         return "grimloft would not take it as a board: " + randomizer::FirstProblem.detail;
     }
+    // The count panel shows a count until the first deal writes the one dealt.
+    if (const int panel = loaded.lumps.countPanel; panel >= 0) {
+        const subs::MapSidedef side =
+            subs::LoadSidedef(loaded.lumps.Sidedefs, static_cast<std::size_t>(panel));
+        const std::string shown(side.middletex, strnlen(side.middletex, sizeof side.middletex));
+        bool count = false;
+        for (int n = 1; n <= randomizer::kMaxCybers; ++n) {
+            count = count || shown == randomizer::CountPanelTexture(n);
+        }
+        if (!count) {
+            return "its count panel, sidedef " + Num(static_cast<unsigned>(panel)) + ", shows " +
+                   shown + ", no count";
+        }
+    }
     return "";
 }
 

@@ -190,6 +190,8 @@ std::vector<Lump> BoardPatches() {
     std::vector<Lump> out = NumberPatches();
     const std::vector<Lump> sign = SignPatches();
     out.insert(out.end(), sign.begin(), sign.end());
+    const std::vector<Lump> counts = CountPatches();
+    out.insert(out.end(), counts.begin(), counts.end());
     return out;
 }
 

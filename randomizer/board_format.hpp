@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "subs/maprecords.hpp"
 
@@ -22,8 +23,8 @@ inline constexpr int kFieldSize = kFieldLast - kFieldFirst + 1;
 inline constexpr int kFieldSquares = kFieldSize * kFieldSize;
 // At most this many hazards: one square of the field always stays free.
 inline constexpr int kMaxCybers = kFieldSquares - 1;
-// The hazards dealt without a count, and those of the level words e, m and h; the board's rules
-// sign shows all four.
+// The hazards dealt without a count, and those of the level words e, m and h; the board's count
+// panel shows the number dealt, and the default before the first deal.
 inline constexpr int kDefaultCybers = 12;
 inline constexpr int kEasyCybers = 8, kMediumCybers = 14, kHardCybers = 18;
 // Lines of one kind a square holds: inner lines, middle lines.
@@ -56,5 +57,16 @@ inline constexpr const char *kHazardText = "-";
 inline constexpr const char *kSignatureLump = "GRIMLOFT";
 inline constexpr char kBoardSignature[] = "board level made by mkgrimloft\n";
 inline constexpr char kIwadKey[] = "iwad ";
+// The count panel: a wall in the hall that shows the number of Cyberdemons the game hides, in
+// every engine (Chocolate Doom shows no monster count). A board that has one records it in the
+// signature lump on a line of its own: kCountPanelKey, the map's marker, a space, the panel's
+// sidedef index, a newline ("count panel MAP01 1234"). The deal then writes the count's texture
+// into that sidedef's middle texture; a board without the line is dealt as boards always were.
+inline constexpr char kCountPanelKey[] = "count panel ";
+// The panel's texture for a count, 1 to kMaxCybers: "GLCNT1" to "GLCNT35".
+inline constexpr char kCountTexturePrefix[] = "GLCNT";
+inline std::string CountPanelTexture(int count) {
+    return kCountTexturePrefix + std::to_string(count);
+}
 
 } // namespace randomizer

@@ -51,6 +51,22 @@ struct Checks {
         }
     }
 
+    // The deal writes the count into the panel the signature lump names: it must be a sidedef
+    // of this map.
+    void CheckCountPanel() const {
+        if (map.countPanel == kDamagedCountPanel) {
+            FailMap(kNotABoard, Format("the %s lump's count panel line names no sidedef (its "
+                                       "number is not 0 to 32767); make the board again with "
+                                       "mkgrimloft",
+                                       kSignatureLump));
+        } else if (map.countPanel >= 0 && !ValidSide(map.countPanel)) {
+            FailMap(kNotABoard,
+                    Format("the %s lump records sidedef %d as the count panel, but the map has %u "
+                           "sidedefs; make the board again with mkgrimloft",
+                           kSignatureLump, map.countPanel, map.NumSidedefs));
+        }
+    }
+
     void CheckSquare(int c, int r) const {
         const auto square = [&](const std::string &text) {
             FailMap(kNotABoard, Format("square (%d, %d) ", c, r) + text);
@@ -213,6 +229,9 @@ void CheckBoard(const MapLumps &map, const BoardTables &board) {
     }
     const Checks checks{map, board};
     checks.CheckRecords();
+    if (!Failed()) {
+        checks.CheckCountPanel();
+    }
     for (int r = 0; r < kBoardSize && !Failed(); ++r) {
         for (int c = 0; c < kBoardSize && !Failed(); ++c) {
             checks.CheckSquare(c, r);

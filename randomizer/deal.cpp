@@ -158,6 +158,13 @@ void SetThings() {
     }
 }
 
+void SetCountPanel() {
+    // A board made before the panel records none: its deal writes what it always wrote.
+    if (CurrentMap.countPanel >= 0) {
+        SetMiddleTexture(CurrentMap.countPanel, CountPanelTexture(NCybers).c_str());
+    }
+}
+
 void RandomizeGrimloft() {
     GenerateNCybers();
     CountCybers();
@@ -165,6 +172,7 @@ void RandomizeGrimloft() {
     SetInnerSectorTags(); // before the teleports, which read the tags it writes
     SetTeleportLines();
     SetThings();
+    SetCountPanel();
 }
 
 } // namespace randomizer

@@ -516,6 +516,22 @@ struct Checker {
                      true);
         }
     }
+
+    // The count panel, where the board has one, shows the count of the Cyberdemons dealt.
+    void CheckCountPanel() {
+        if (map.countPanel < 0 || static_cast<unsigned>(map.countPanel) >= NumSidedefs ||
+            result.hazards < 1 || result.hazards > kMaxCybers) {
+            return;
+        }
+        const MapSidedef side = LoadSidedef(Sidedefs, static_cast<std::size_t>(map.countPanel));
+        const std::string shown(side.middletex, strnlen(side.middletex, sizeof side.middletex));
+        const std::string want = CountPanelTexture(result.hazards);
+        if (shown != want) {
+            MapFault(Format("the count panel, sidedef %d, shows %s where the %d Cyberdemons dealt "
+                            "need %s",
+                            map.countPanel, shown.c_str(), result.hazards, want.c_str()));
+        }
+    }
 };
 
 } // namespace
@@ -530,6 +546,7 @@ DealCheck CheckDeal(const MapLumps &map, const BoardTables &board) {
     check.CheckChain();
     check.CheckDestinations();
     check.CheckGate();
+    check.CheckCountPanel();
     return std::move(check.result);
 }
 

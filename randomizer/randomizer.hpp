@@ -168,6 +168,9 @@ using subs::StoreThing;
 struct MapLumps {
     std::vector<std::uint8_t> Vertices, Linedefs, Sidedefs, Sectors, Things;
     unsigned NumVertices = 0, NumLinedefs = 0, NumSidedefs = 0, NumSectors = 0, NumThings = 0;
+    // The sidedef the board's signature lump records as this map's count panel, or -1: the
+    // deal shows the count there.
+    int countPanel = -1;
 };
 // The map the run loaded, analyses, deals and writes back; the names below are views of its
 // members, so every step and client that uses them works on this one value.
@@ -213,12 +216,19 @@ struct LoadedMap {
 // Loads the five lumps of the map whose marker is entry marker of dir, read from st with its
 // header hdr, with ReadGrimloft's checks, and returns them as a value; its second half, for tools
 // that look at every map of a file. file and map name the two in messages; the problem, if any,
-// is recorded (the lumps read before it are in the value). The current map is left as it is.
+// is recorded (the lumps read before it are in the value); the map's countPanel is what the
+// board's signature lump records for it. The current map is left as it is.
 // extents, when given, is IndexExtents(dir), so that a tool loading every map indexes the
 // directory once.
 LoadedMap LoadMapLumps(std::FILE *st, const wdir::WadHeader &hdr, const wdir::WadDir &dir,
                        int marker, const char *file, const char *map,
                        const ByteExtents *extents = nullptr);
+// The count panel the signature lump of the board open as st, with directory dir, records for
+// the map whose marker is map (its kCountPanelKey line): a sidedef index, -1 when the lump
+// records none for the map or is not mkgrimloft's, kDamagedCountPanel when the line's number is
+// no index from 0 to 32767. Moves st's position.
+inline constexpr int kDamagedCountPanel = -2;
+int RecordedCountPanel(std::FILE *st, const wdir::WadDir &dir, const std::string &map);
 // Makes loaded the run's current map: CurrentMap, what WriteGrimloft compares against and writes
 // back to, and what LoadedMapName names. ReadGrimloft calls it with what it loaded.
 void UseMap(LoadedMap loaded);
@@ -341,5 +351,7 @@ void SetInnerLinesTextures();
 void SetInnerSectorTags();
 void SetTeleportLines();
 void SetThings();
+// Writes the count's texture into the map's count panel, when it has one.
+void SetCountPanel();
 
 } // namespace randomizer

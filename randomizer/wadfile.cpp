@@ -230,6 +230,7 @@ LoadedMap LoadMapLumps(std::FILE *st, const wdir::WadHeader &hdr, const wdir::Wa
         loaded.place.offsets[k] = e.offset;
     }
     loaded.place.marker = subs::Str8(dir.dirp[marker].name);
+    loaded.lumps.countPanel = RecordedCountPanel(st, dir, loaded.place.marker);
     return loaded;
 }
 

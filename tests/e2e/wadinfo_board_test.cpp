@@ -99,6 +99,31 @@ TEST_F(WadinfoBoard, NamesSquaresWhoseNumbersDisagree) {
         << r.out;
 }
 
+TEST_F(WadinfoBoard, NamesACountPanelShowingAnotherCountThanTheOneDealt) {
+    ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, wad}).status, 0);
+    ASSERT_EQ(testsupport::Run({GRIMLOFT_BIN, "m", wad}).status, 0);
+    ASSERT_EQ(Wadinfo({"-board", wad}).status, 0);
+    Bytes w = ReadFile(wad);
+    const MapView view = ViewMap(w);
+    ASSERT_GE(view.countPanel, 0) << "the board records no count panel";
+    const std::size_t at = view.sidedefs + 30 * static_cast<std::size_t>(view.countPanel) + 20;
+    ASSERT_EQ(GetName8(w, at), "GLCNT14");
+    // The count of another level, as a deal cut off before the panel would not leave it, but a
+    // hand edit or a stale copy of the lump would.
+    w.at(at + 6) = '8';
+    WriteFile(wad, w);
+    const ProcessResult r = Wadinfo({"-board", wad});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.out.find("MAP01: the count panel, sidedef " + std::to_string(view.countPanel) +
+                         ", shows GLCNT18 where the 14 Cyberdemons dealt need GLCNT14\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("MAP01: not a whole deal: 1 fault\n"), std::string::npos) << r.out;
+    // A new deal mends it.
+    ASSERT_EQ(testsupport::Run({GRIMLOFT_BIN, "m", wad}).status, 0);
+    EXPECT_EQ(Wadinfo({"-board", wad}).status, 0);
+}
+
 // A deal cut off part-way leaves each lump from the one deal or the other: every mix that is
 // not one of the two deals whole is refused, and one that is (a lump the deals left alike) is
 // accepted.

@@ -2,6 +2,7 @@
 // level's name and par time in the lumps engines read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,15 +22,19 @@ subs::Canvas Decoded(const std::vector<std::uint8_t> &pic) {
     return c;
 }
 
-// 1 when text, drawn in the big font in the ramp, stands in panel with every one of its pixels,
-// centred across the panel at some height, and 0 otherwise.
-bool ShowsLine(const subs::Canvas &panel, const std::string &text, const std::int32_t *ramp) {
+// 1 when text, drawn in the big font in the ramp at scale, stands in panel with every one of its
+// pixels, centred on column centre (-1: across the panel) at some height, and 0 otherwise.
+bool ShowsLine(const subs::Canvas &panel, const std::string &text, const std::int32_t *ramp,
+               int scale = 1, int centre = -1) {
     const subs::Canvas line =
-        subs::TextCanvas(text, global::BigData, std::span<const std::int32_t>(ramp, 16), 1);
+        subs::TextCanvas(text, global::BigData, std::span<const std::int32_t>(ramp, 16), scale);
     if (line.width == 0 || line.width > panel.width) {
         return false;
     }
-    const int x = (panel.width - line.width) / 2;
+    const int x = centre < 0 ? (panel.width - line.width) / 2 : centre - line.width / 2;
+    if (x < 0 || x + line.width > panel.width) {
+        return false;
+    }
     for (int y = 0; y + line.height <= panel.height; ++y) {
         bool all = true;
         for (int r = 0; r < line.height && all; ++r) {
@@ -47,18 +52,31 @@ bool ShowsLine(const subs::Canvas &panel, const std::string &text, const std::in
     return false;
 }
 
-TEST(RulesSign, StatesTheDefaultDealBesideTheLevelsAndThatTheHazardsAreTheMonsters) {
+TEST(RulesSign, StatesTheRulesAsTheyArePlayed) {
     const std::vector<mkgrimloft::Lump> patches = mkgrimloft::SignPatches();
     ASSERT_EQ(patches.size(), 2u);
     const subs::Canvas left = Decoded(patches[0].data), right = Decoded(patches[1].data);
-    // What grimloft deals with no count and with its level words, as a player reads it.
-    EXPECT_TRUE(ShowsLine(left, "12 CYBERDEMONS BY DEFAULT", global::yellowidx));
-    EXPECT_TRUE(ShowsLine(left, "EASY 8  MEDIUM 14  HARD 18", global::whiteidx));
-    // The Cyberdemons are the level's only monsters, so a port's monster count counts them.
-    EXPECT_TRUE(ShowsLine(right, "THE ONLY MONSTERS HERE", global::whiteidx));
-    EXPECT_TRUE(ShowsLine(right, "ARE THE CYBERDEMONS", global::whiteidx));
-    // A line not on the sign is not found, so the search can fail.
-    EXPECT_FALSE(ShowsLine(left, "13 CYBERDEMONS BY DEFAULT", global::yellowidx));
+    // A door opens with the use key; its portal's teleporter is the commitment.
+    EXPECT_TRUE(ShowsLine(left, "USE A DOOR TO", global::yellowidx));
+    EXPECT_TRUE(ShowsLine(left, "OPEN ITS PORTAL", global::yellowidx));
+    EXPECT_TRUE(ShowsLine(left, "ITS TELEPORTER IS THE", global::yellowidx));
+    EXPECT_TRUE(ShowsLine(left, "POINT OF NO RETURN", global::yellowidx));
+    // The two flag switches, and the goal.
+    EXPECT_TRUE(ShowsLine(right, "THE NEAR SWITCH MARKS", global::whiteidx));
+    EXPECT_TRUE(ShowsLine(right, "A VAULT THE FAR ONE", global::whiteidx));
+    EXPECT_TRUE(ShowsLine(right, "CLEARS THE MARK", global::whiteidx));
+    EXPECT_TRUE(ShowsLine(right, "OPEN EVERY SAFE VAULT", global::yellowidx));
+    EXPECT_TRUE(ShowsLine(right, "THEN THE EAST GATE OPENS", global::yellowidx));
+    // The old rules are gone, and so is a count that was wrong for every other deal: the count
+    // panel shows the one dealt.
+    for (const char *old : {"STEP INTO A DOORWAY", "TO OPEN ITS VAULT", "12 CYBERDEMONS BY DEFAULT",
+                            "SENDS YOU BACK HERE"}) {
+        SCOPED_TRACE(old);
+        for (const subs::Canvas *panel : {&left, &right}) {
+            EXPECT_FALSE(ShowsLine(*panel, old, global::yellowidx));
+            EXPECT_FALSE(ShowsLine(*panel, old, global::whiteidx));
+        }
+    }
     // Every line of the text is drawn whole on its own panel, in one of the two colours.
     const auto text = mkgrimloft::SignText();
     ASSERT_EQ(text.size(), patches.size());
@@ -70,6 +88,29 @@ TEST(RulesSign, StatesTheDefaultDealBesideTheLevelsAndThatTheHazardsAreTheMonste
                         ShowsLine(panel, line, global::yellowidx));
         }
     }
+}
+
+TEST(CountPanel, EachTextureShowsItsCountAndNoOther) {
+    const std::vector<mkgrimloft::Lump> patches = mkgrimloft::CountPatches();
+    ASSERT_EQ(patches.size(), static_cast<std::size_t>(randomizer::kMaxCybers));
+    for (int n = 1; n <= randomizer::kMaxCybers; ++n) {
+        SCOPED_TRACE(n);
+        const mkgrimloft::Lump &p = patches[static_cast<std::size_t>(n - 1)];
+        EXPECT_EQ(p.name, randomizer::CountPanelTexture(n));
+        const subs::Canvas panel = Decoded(p.data);
+        EXPECT_EQ(panel.width, mkgrimloft::kCountPanelWidth);
+        EXPECT_EQ(panel.height, mkgrimloft::kCountPanelHeight);
+        // Opaque: it is a wall.
+        EXPECT_EQ(std::count(panel.pixels.begin(), panel.pixels.end(), -1), 0);
+        // The count in the panel's south half, which is in view from the start.
+        const int south = 3 * mkgrimloft::kCountPanelWidth / 4;
+        EXPECT_TRUE(ShowsLine(panel, std::to_string(n), global::yellowidx, 2, south));
+        EXPECT_TRUE(ShowsLine(panel, "CYBERDEMONS", global::whiteidx));
+        // Not a neighbouring count.
+        EXPECT_FALSE(ShowsLine(panel, std::to_string(n + 1), global::yellowidx, 2, south));
+    }
+    // Texture names hold 8 characters.
+    EXPECT_LE(randomizer::CountPanelTexture(randomizer::kMaxCybers).size(), 8u);
 }
 
 // The text of the lump named name in lumps, "" when there is none.

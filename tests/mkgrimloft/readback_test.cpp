@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "mkgrimloft/mkgrimloft.hpp"
+#include "randomizer/board_format.hpp"
+#include "subs/bytes.hpp"
 #include "subs/maprecords.hpp"
 #include "support/support.hpp"
 #include "wdir/writer.hpp"
@@ -103,6 +105,27 @@ TEST(DamageInBoard, NamesWhatIsWrongWithTheFileReadBack) {
         } else {
             EXPECT_EQ(damage.rfind(c.damage, 0), 0u) << damage;
         }
+    }
+}
+
+TEST(DamageInBoard, WantsACountOnTheCountPanelTheBoardRecords) {
+    const mkgrimloft::Level level = mkgrimloft::BuildBoard();
+    const std::string record = std::string(randomizer::kBoardSignature) + "count panel MAP01 " +
+                               std::to_string(level.countPanel) + "\n";
+    for (const char *shown : {"GLCNT12", "GLCNT1", "GLCNT35", "GLCNT36", "GLCNT0", "STONE2"}) {
+        SCOPED_TRACE(shown);
+        mkgrimloft::Level l = level;
+        subs::SetName(l.sidedefs[static_cast<std::size_t>(l.countPanel)].middletex, shown);
+        std::vector<mkgrimloft::Lump> written = mkgrimloft::MapLumps(l);
+        written.push_back({"GRIMLOFT", Bytes(record.begin(), record.end())});
+        TempDir dir;
+        WriteFile(dir.file("B.WAD"), wdir::BuildWad(written));
+        const std::string damage = mkgrimloft::DamageInBoard(dir.file("B.WAD"), written, false);
+        const bool count = std::string(shown) == "GLCNT12" || std::string(shown) == "GLCNT1" ||
+                           std::string(shown) == "GLCNT35";
+        EXPECT_EQ(damage, count ? ""
+                                : "its count panel, sidedef " + std::to_string(level.countPanel) +
+                                      ", shows " + shown + ", no count");
     }
 }
 

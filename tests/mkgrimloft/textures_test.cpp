@@ -46,7 +46,8 @@ TEST(NumberPatches, AreWholeWallPatchesOfTheirDigit) {
 }
 
 // Checks that merged holds every base texture unchanged, then the board's ten numbers on their
-// patches and, when the whole board's patches were merged, the sign's panels.
+// patches and, when the whole board's patches were merged, the sign's panels and the count
+// panel's textures.
 void ExpectMerged(const mkgrimloft::TextureLumps &base, const mkgrimloft::TextureLumps &merged,
                   const std::set<std::string> &replaced = {}, bool withSign = false) {
     const auto before = base.pnames.empty() ? std::vector<std::pair<std::string, Texture>>{}
@@ -72,7 +73,15 @@ void ExpectMerged(const mkgrimloft::TextureLumps &base, const mkgrimloft::Textur
         ASSERT_LT(kept, after.size());
         EXPECT_EQ(after[kept++].first, name);
     }
-    EXPECT_EQ(after.size(), kept + 10 + (withSign ? 2 : 0));
+    EXPECT_EQ(after.size(),
+              kept + 10 + (withSign ? mkgrimloft::kSignPanels + mkgrimloft::kCountTextures : 0));
+    for (int n = 1; n <= randomizer::kMaxCybers; ++n) {
+        const std::string count = randomizer::CountPanelTexture(n);
+        EXPECT_EQ(byName.count(count), withSign ? 1u : 0u) << count;
+        if (withSign) {
+            EXPECT_EQ(byName[count], (Texture{128, 64, {{0, 0, count}}}));
+        }
+    }
     EXPECT_EQ(byName.count("GLNULL"), placeholder);
     for (const char *panel : {"GLRULES1", "GLRULES2"}) {
         EXPECT_EQ(byName.count(panel), withSign ? 1u : 0u) << panel;
@@ -209,7 +218,7 @@ TEST(ReadTextureLumps, RefusesWhatItCannotUse) {
         {"patch index", MakeWad({{"PNAMES", MakePnames(kIwadPatches)}, {"TEXTURE1", badIndex}}),
          "TEXTURE1 is damaged"},
         {"PNAMES too full", MakeWad({{"PNAMES", tooManyNames}, {"TEXTURE1", MakeTexture1({})}}),
-         "PNAMES holds 32757 names, too many"},
+         "PNAMES holds 32722 names, too many"},
         {"texture past the end",
          MakeWad({{"PNAMES", MakePnames(kIwadPatches)}, {"TEXTURE1", texturePastEnd}}),
          "TEXTURE1 is damaged"},
@@ -421,8 +430,8 @@ Bytes IwadWithPatchNames(int count) {
     return MakeWad(lumps, "IWAD");
 }
 
-TEST(MakeBoardFile, TakesAPnamesOfUpTo32756NamesAndNumbersTheBoardsPatchesLast) {
-    // The board's 12 patches take the indices 32756 to 32767, the last a texture can name.
+TEST(MakeBoardFile, TakesAPnamesOfUpTo32721NamesAndNumbersTheBoardsPatchesLast) {
+    // The board's 47 patches take the indices 32721 to 32767, the last a texture can name.
     TempDir dir;
     mkgrimloft::MakeOptions options;
     options.path = dir.file("BOARD.WAD");
@@ -433,7 +442,7 @@ TEST(MakeBoardFile, TakesAPnamesOfUpTo32756NamesAndNumbersTheBoardsPatchesLast) 
     const auto lumps = Lumps(ReadFile(options.path));
     const Bytes &pnames = LumpData(lumps, "PNAMES");
     EXPECT_EQ(GetLE32(pnames, 0), 32768);
-    EXPECT_EQ(GetName8(pnames, 4 + 8 * 32767), "GLRULES2");
+    EXPECT_EQ(GetName8(pnames, 4 + 8 * 32767), "GLCNT35");
     std::map<std::string, Texture> textures;
     for (const auto &[name, t] : Textures(pnames, LumpData(lumps, "TEXTURE1"))) {
         textures[name] = t;
@@ -453,7 +462,7 @@ TEST(MakeBoardFile, TakesAPnamesOfUpTo32756NamesAndNumbersTheBoardsPatchesLast) 
     WriteFile(options.iwad, IwadWithPatchNames(32768 - mkgrimloft::kBoardPatches + 1));
     const Made over = Make(options);
     EXPECT_EQ(over.status, mkgrimloft::kExitIwadUnusable);
-    EXPECT_NE(over.err.find("PNAMES holds 32757 names, too many"), std::string::npos) << over.err;
+    EXPECT_NE(over.err.find("PNAMES holds 32722 names, too many"), std::string::npos) << over.err;
     EXPECT_FALSE(std::filesystem::exists(options.path));
 }
 

@@ -122,15 +122,19 @@ TEST(MkgrimloftTool, MergesTheNamedIwadsTexturesWithTheBoardsOwn) {
     for (const auto &l : lumps) {
         names.push_back(l.name);
     }
-    const std::vector<std::string> expected = {
-        "MAP01",   "THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",     "SSECTORS", "NODES",
-        "SECTORS", "REJECT",   "BLOCKMAP", "DEHACKED", "UMAPINFO", "CWILV00",  "P_START",  "GLNUM0",
-        "GLNUM1",  "GLNUM2",   "GLNUM3",   "GLNUM4",   "GLNUM5",   "GLNUM6",   "GLNUM7",   "GLNUM8",
-        "GLNUM9",  "GLRULES1", "GLRULES2", "P_END",    "PNAMES",   "TEXTURE1", "GRIMLOFT"};
+    std::vector<std::string> expected = {
+        "MAP01",   "THINGS",  "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",     "SSECTORS",
+        "NODES",   "SECTORS", "REJECT",   "BLOCKMAP", "DEHACKED", "UMAPINFO", "CWILV00",
+        "P_START", "GLNUM0",  "GLNUM1",   "GLNUM2",   "GLNUM3",   "GLNUM4",   "GLNUM5",
+        "GLNUM6",  "GLNUM7",  "GLNUM8",   "GLNUM9",   "GLRULES1", "GLRULES2"};
+    for (int n = 1; n <= randomizer::kMaxCybers; ++n) {
+        expected.push_back(randomizer::CountPanelTexture(n));
+    }
+    expected.insert(expected.end(), {"P_END", "PNAMES", "TEXTURE1", "GRIMLOFT"});
     EXPECT_EQ(names, expected);
     const auto textures = textureview::Textures(textureview::LumpData(lumps, "PNAMES"),
                                                 textureview::LumpData(lumps, "TEXTURE1"));
-    ASSERT_EQ(textures.size(), 14u);
+    ASSERT_EQ(textures.size(), 14u + mkgrimloft::kCountTextures);
     // The IWAD's own, on their own patches; its "N3" gives way to the board's.
     EXPECT_EQ(textures[0].first, "BRICK");
     EXPECT_EQ(textures[0].second,
@@ -146,6 +150,9 @@ TEST(MkgrimloftTool, RecordsTheIwadItWasBuiltWithByItsPathFromTheRoot) {
     std::filesystem::create_directory(dir.path() / "sub");
     WriteFile(dir.file("IWAD.WAD"), textureview::TinyIwad());
     const std::string signature = "board level made by mkgrimloft\n";
+    // The count panel's sidedef, for the deal to write the count on.
+    const std::string panel =
+        "count panel MAP01 " + std::to_string(mkgrimloft::BuildBoard().countPanel) + "\n";
     // Given relative to the folder it is run in; recorded so that it is found from anywhere.
     for (const char *force : {"-f", ""}) {
         SCOPED_TRACE(force);
@@ -158,13 +165,13 @@ TEST(MkgrimloftTool, RecordsTheIwadItWasBuiltWithByItsPathFromTheRoot) {
         const auto lumps = textureview::Lumps(ReadFile(dir.file("BOARD.WAD")));
         const Bytes record = textureview::LumpData(lumps, "GRIMLOFT");
         EXPECT_EQ(std::string(record.begin(), record.end()),
-                  signature + "iwad " + dir.file("IWAD.WAD") + "\n");
+                  signature + "iwad " + dir.file("IWAD.WAD") + "\n" + panel);
     }
-    // A board without an IWAD records none.
+    // A board without an IWAD records none, but its count panel all the same.
     ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, "-bare", dir.file("BARE.WAD")}).status, 0);
     const Bytes bare =
         textureview::LumpData(textureview::Lumps(ReadFile(dir.file("BARE.WAD"))), "GRIMLOFT");
-    EXPECT_EQ(std::string(bare.begin(), bare.end()), signature);
+    EXPECT_EQ(std::string(bare.begin(), bare.end()), signature + panel);
 }
 
 TEST(MkgrimloftTool, FindsTheIwadInDoomwaddir) {

@@ -44,6 +44,22 @@ MapView ViewMap(const Bytes &w, const std::string &map) {
         throw std::runtime_error("no map " + map);
     }
     MapView m;
+    // The count panel: a line "count panel MAP01 793" in the GRIMLOFT lump's text.
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t e = dir + 16 * i;
+        if (GetName8(w, e + 8) != "GRIMLOFT") {
+            continue;
+        }
+        const auto off = static_cast<std::size_t>(GetLE32(w, e));
+        const auto len = static_cast<std::size_t>(GetLE32(w, e + 4));
+        const std::string text(w.begin() + static_cast<long>(off),
+                               w.begin() + static_cast<long>(off + len));
+        const std::string key = "\ncount panel " + GetName8(w, dir + 16 * marker + 8) + " ";
+        const std::size_t at = text.find(key);
+        if (at != std::string::npos) {
+            m.countPanel = std::stoi(text.substr(at + key.size()));
+        }
+    }
     for (std::size_t i = marker + 1; i <= marker + 10 && i < n; ++i) {
         const std::size_t e = dir + 16 * i;
         const std::string name = GetName8(w, e + 8);
@@ -231,6 +247,14 @@ DealReport CheckDeal(const Bytes &w, const std::string &map) {
             }
         }
     }
+    if (m.countPanel >= 0) {
+        const std::string shown =
+            GetName8(w, m.sidedefs + 30 * static_cast<std::size_t>(m.countPanel) + 20);
+        if (shown != "GLCNT" + std::to_string(n)) {
+            rep.problems.push_back("the count panel shows " + shown + " for " + std::to_string(n) +
+                                   " hazards");
+        }
+    }
     return rep;
 }
 
@@ -258,6 +282,9 @@ std::set<std::size_t> DealFields(const Bytes &w, const std::string &map) {
             add(m.linedefs + 14 * static_cast<std::size_t>(s.teleportLine) + 6, 4);
             add(m.things + 10 * static_cast<std::size_t>(s.thing) + 6, 2);
         }
+    }
+    if (m.countPanel >= 0) {
+        add(m.sidedefs + 30 * static_cast<std::size_t>(m.countPanel) + 20, 8);
     }
     return f;
 }

@@ -20,6 +20,8 @@ struct MapView {
     std::size_t vertexes = 0, linedefs = 0, sidedefs = 0, sectors = 0, things = 0; // offsets
     std::size_t nvertexes = 0, nlinedefs = 0, nsidedefs = 0, nsectors = 0, nthings = 0;
     SquareParts squares[8][8]; // [row][column]
+    // The sidedef the GRIMLOFT lump's "count panel MAP N" line names for this map, or -1.
+    int countPanel = -1;
 };
 
 // Finds the map (first marker whose name begins like map, case-insensitively, on 5 characters)
@@ -31,7 +33,8 @@ struct DealReport {
     std::vector<std::string> problems; // empty when the deal is consistent
 };
 // Checks the deal in wad: numbers on both sides of every inner line (outer ring too), tags of
-// inner sectors and the teleport chain, specials, door floors, thing types.
+// inner sectors and the teleport chain, specials, door floors, thing types, and the count panel
+// (GLCNTn for n hazards) where the board has one.
 DealReport CheckDeal(const Bytes &wad, const std::string &map = "MAP01");
 
 // Byte positions a deal may change in wad (fields of the squares' parts).

@@ -148,8 +148,9 @@ TextureSet ReadSet(const Bytes &wad) {
     return set;
 }
 
-// The board's own textures: "N0" to "N9" on patches "GLNUM0" to "GLNUM9", 64 by 128, and the
-// rules sign's two panels, each the texture of its own 256 by 128 patch.
+// The board's own textures: "N0" to "N9" on patches "GLNUM0" to "GLNUM9", 64 by 128, the rules
+// sign's two panels, each the texture of its own 256 by 128 patch, and the count panel's
+// "GLCNT1" to "GLCNT35", 128 by 64 on patches of their names.
 struct OwnTexture {
     std::string name, patch;
     int width, height;
@@ -161,6 +162,10 @@ std::vector<OwnTexture> OwnTextures() {
     }
     for (const char *panel : {"GLRULES1", "GLRULES2"}) {
         out.push_back({panel, panel, 256, 128});
+    }
+    for (int n = 1; n <= 35; ++n) {
+        const std::string count = "GLCNT" + std::to_string(n);
+        out.push_back({count, count, 128, 64});
     }
     return out;
 }

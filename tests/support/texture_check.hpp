@@ -36,8 +36,9 @@ std::string ReadTextureSet(const Bytes &wad, TextureSet &out);
 // Checks a board written over the IWAD whose textures are iwad (null for a board without one):
 // its texture lumps are well formed; they hold every IWAD texture not named like one of the
 // board's, in order and with its patches, then "N0" to "N9", each a 64 by 128 texture of one
-// patch GLNUMn, and the sign's "GLRULES1" and "GLRULES2", 256 by 128 on patches of their names,
-// all of which lie between P_START and P_END; the IWAD's patch names keep their indices. Gives
+// patch GLNUMn, the sign's "GLRULES1" and "GLRULES2", 256 by 128 on patches of their names, and
+// the count panel's "GLCNT1" to "GLCNT35", 128 by 64 likewise, all of which lie between P_START
+// and P_END; the IWAD's patch names keep their indices. Gives
 // the problems found, empty when there are none.
 std::vector<std::string> CheckBoardTextures(const Bytes &board, const TextureSet *iwad);
 

@@ -47,6 +47,7 @@ void BM_MakeBoardWithFreedoom(benchmark::State &state) {
     mkgrimloft::MakeOptions options;
     options.path = Scratch("MAKE.WAD");
     options.iwad = kFreedoom2;
+    options.skipNodes = true;
     std::FILE *null = std::fopen("/dev/null", "w");
     for (auto _ : state) {
         if (mkgrimloft::MakeBoardFile(options, null, null) != 0) {
@@ -66,6 +67,7 @@ void BM_ReadBackOfThatBoard(benchmark::State &state) {
     mkgrimloft::MakeOptions options;
     options.path = Scratch("READ.WAD");
     options.iwad = kFreedoom2;
+    options.skipNodes = true;
     std::FILE *null = std::fopen("/dev/null", "w");
     const int status = mkgrimloft::MakeBoardFile(options, null, null);
     std::fclose(null);

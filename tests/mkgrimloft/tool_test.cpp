@@ -15,10 +15,12 @@
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "subs/options.hpp"
 #include "support/board_check.hpp"
+#include "support/peers.hpp"
 #include "support/support.hpp"
 #include "support/texture_view.hpp"
 
 using namespace testsupport;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -100,23 +102,26 @@ TEST(MkgrimloftTool, ReportsAFileItCannotWrite) {
     EXPECT_EQ(r.err.rfind("mkgrimloft: " + path + ": cannot write: ", 0), 0u) << r.err;
 }
 
-// A PATH on which no node builder is found.
-std::pair<std::string, std::string> NoNodeBuilder(const TempDir &dir) {
-    return {"PATH", dir.file("no-such-folder")};
+// A PATH that has the real zdbsp, which every board but a bare one needs, and little else.
+std::pair<std::string, std::string> Zdbsp() {
+    const std::string zdbsp = FindPeer("zdbsp");
+    return {"PATH", zdbsp.empty() ? "/nonexistent" : fs::path(zdbsp).parent_path().string()};
 }
+#define REQUIRE_ZDBSP() REQUIRE_PEER(FindPeer("zdbsp"), "zdbsp (Debian package zdbsp)")
 
 TEST(MkgrimloftTool, MergesTheNamedIwadsTexturesWithTheBoardsOwn) {
+    REQUIRE_ZDBSP();
     TempDir dir;
     const std::string iwad = dir.file("IWAD.WAD"), path = dir.file("BOARD.WAD");
     WriteFile(iwad, textureview::TinyIwad());
-    const ProcessResult r =
-        testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, path}, {NoNodeBuilder(dir)});
+    const ProcessResult r = testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, path}, {Zdbsp()});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, path + ": MAP01: board written, textures from " + iwad + ", no nodes\n");
-    // Without the node builder it says so, and what is lost.
-    EXPECT_NE(r.err.find("zdbsp is not on the PATH: " + path + " has no nodes"), std::string::npos)
-        << r.err;
-    EXPECT_EQ(r.err.find("IWAD found"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, path + ": MAP01: board written, textures from " + iwad + ", nodes built\n");
+    // An IWAD where grimloft -play does not look for it: said while the user knows where it is.
+    EXPECT_EQ(r.err, "mkgrimloft: " + iwad +
+                         " is not in DOOMWADDIR, DOOMWADPATH or the standard folders, where "
+                         "grimloft -play looks for the board's IWAD: set DOOMWADDIR to " +
+                         dir.path().string() + ", or give -iwad with -play\n");
     const auto lumps = textureview::Lumps(ReadFile(path));
     std::vector<std::string> names;
     for (const auto &l : lumps) {
@@ -141,39 +146,46 @@ TEST(MkgrimloftTool, MergesTheNamedIwadsTexturesWithTheBoardsOwn) {
     EXPECT_EQ(textures[5].second, (textureview::Texture{64, 128, {{0, 0, "GLNUM3"}}}));
 }
 
-TEST(MkgrimloftTool, RecordsTheIwadItWasBuiltWithByItsPathFromTheRoot) {
+TEST(MkgrimloftTool, RecordsTheIwadByNameSizeAndDigestAndNoPathOfTheMakers) {
+    REQUIRE_ZDBSP();
     TempDir dir;
-    std::filesystem::create_directory(dir.path() / "sub");
+    fs::create_directory(dir.path() / "sub");
     WriteFile(dir.file("IWAD.WAD"), textureview::TinyIwad());
-    const std::string signature = "board level made by mkgrimloft\n";
-    // Given relative to the folder it is run in; recorded so that it is found from anywhere.
+    const ProcessResult md5sum = testsupport::Run({"/usr/bin/md5sum", dir.file("IWAD.WAD")});
+    ASSERT_EQ(md5sum.status, 0);
+    const std::string record = "board level made by mkgrimloft\niwad IWAD.WAD\niwad-size " +
+                               std::to_string(fs::file_size(dir.file("IWAD.WAD"))) + "\niwad-md5 " +
+                               md5sum.out.substr(0, 32) + "\n";
+    const std::string folder = dir.path().string();
     for (const char *force : {"-f", ""}) {
         SCOPED_TRACE(force);
         const ProcessResult r = testsupport::Run(
             {"/bin/sh", "-c", "cd \"$1\" && exec \"$2\" $3 -iwad sub/../IWAD.WAD BOARD.WAD", "sh",
-             dir.path().string(), MKGRIMLOFT_BIN, force},
-            {NoNodeBuilder(dir)});
+             folder, MKGRIMLOFT_BIN, force},
+            {Zdbsp()});
         // The second run replaces the first's board without -f: the record keeps it its own.
         ASSERT_EQ(r.status, 0) << r.err;
-        const auto lumps = textureview::Lumps(ReadFile(dir.file("BOARD.WAD")));
-        const Bytes record = textureview::LumpData(lumps, "GRIMLOFT");
-        EXPECT_EQ(std::string(record.begin(), record.end()),
-                  signature + "iwad " + dir.file("IWAD.WAD") + "\n");
+        const Bytes board = ReadFile(dir.file("BOARD.WAD"));
+        const Bytes lump = textureview::LumpData(textureview::Lumps(board), "GRIMLOFT");
+        EXPECT_EQ(std::string(lump.begin(), lump.end()), record);
+        EXPECT_EQ(std::string(board.begin(), board.end()).find(folder), std::string::npos);
     }
     // A board without an IWAD records none.
     ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, "-bare", dir.file("BARE.WAD")}).status, 0);
     const Bytes bare =
         textureview::LumpData(textureview::Lumps(ReadFile(dir.file("BARE.WAD"))), "GRIMLOFT");
-    EXPECT_EQ(std::string(bare.begin(), bare.end()), signature);
+    EXPECT_EQ(std::string(bare.begin(), bare.end()), "board level made by mkgrimloft\n");
 }
 
 TEST(MkgrimloftTool, FindsTheIwadInDoomwaddir) {
+    REQUIRE_ZDBSP();
     TempDir dir;
     WriteFile(dir.file("freedoom2.wad"), textureview::TinyIwad());
     const std::string path = dir.file("BOARD.WAD");
-    const ProcessResult r = testsupport::Run(
-        {MKGRIMLOFT_BIN, path}, {NoNodeBuilder(dir), {"DOOMWADDIR", dir.path().string()}});
+    const ProcessResult r =
+        testsupport::Run({MKGRIMLOFT_BIN, path}, {Zdbsp(), {"DOOMWADDIR", dir.path().string()}});
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
     const auto lumps = textureview::Lumps(ReadFile(path));
     const auto textures = textureview::Textures(textureview::LumpData(lumps, "PNAMES"),
                                                 textureview::LumpData(lumps, "TEXTURE1"));
@@ -394,6 +406,7 @@ TEST(MkgrimloftTool, ReplacesOnlyItsOwnBoardsUnlessForced) {
 }
 
 TEST(MkgrimloftTool, NeverWritesOntoTheIwadItReads) {
+    REQUIRE_ZDBSP();
     TempDir dir;
     const std::string iwad = dir.file("freedoom2.wad");
     WriteFile(iwad, textureview::TinyIwad());
@@ -413,7 +426,7 @@ TEST(MkgrimloftTool, NeverWritesOntoTheIwadItReads) {
         std::vector<std::string> argv{MKGRIMLOFT_BIN};
         argv.insert(argv.end(), args.begin(), args.end());
         const ProcessResult r =
-            testsupport::Run(argv, {NoNodeBuilder(dir), {"DOOMWADDIR", dir.path().string()}});
+            testsupport::Run(argv, {Zdbsp(), {"DOOMWADDIR", dir.path().string()}});
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err, "mkgrimloft: " + args.back() +
                              ": is the IWAD the board takes its textures from; give another "
@@ -424,6 +437,7 @@ TEST(MkgrimloftTool, NeverWritesOntoTheIwadItReads) {
 }
 
 TEST(MkgrimloftTool, RefusesAnIwadThatLacksATextureOrFlatTheBoardUses) {
+    REQUIRE_ZDBSP();
     TempDir dir;
     const std::string path = dir.file("BOARD.WAD"), iwad = dir.file("IWAD.WAD");
     ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, "-bare", path}).status, 0);
@@ -449,8 +463,7 @@ TEST(MkgrimloftTool, RefusesAnIwadThatLacksATextureOrFlatTheBoardUses) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         WriteFile(iwad, c.iwad);
-        const ProcessResult r =
-            testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, path}, {NoNodeBuilder(dir)});
+        const ProcessResult r = testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, path}, {Zdbsp()});
         EXPECT_EQ(r.status, 3);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "mkgrimloft: " + iwad + ": has no " + c.missing +
@@ -482,6 +495,7 @@ TEST(MkgrimloftTool, ReplacingABoardKeepsItsLinkAndMode) {
 } // namespace
 
 TEST(MkgrimloftTool, NamesTheLevelAndFollowsADoomOneIwad) {
+    REQUIRE_ZDBSP();
     // A Doom 1 IWAD: E1M1 and no MAP01, with the textures and flats the board uses.
     TempDir dir;
     const std::string iwad = dir.file("DOOM1ISH.WAD"), out = dir.file("BOARD.WAD");
@@ -490,8 +504,7 @@ TEST(MkgrimloftTool, NamesTheLevelAndFollowsADoomOneIwad) {
         iwadLumps.push_back({l.name, l.data});
     }
     WriteFile(iwad, MakeWad(iwadLumps, "IWAD"));
-    const ProcessResult r =
-        testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, out}, {{"PATH", "/nonexistent"}});
+    const ProcessResult r = testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, out}, {Zdbsp()});
     ASSERT_EQ(r.status, 0) << r.err;
     std::string first, deh, umapinfo;
     std::set<std::string> names;

@@ -529,3 +529,165 @@ TEST(MkgrimloftTool, NamesTheLevelAndFollowsADoomOneIwad) {
                   .find("Text 17 8\nlevel 1: entrywayGRIMLOFT\n"),
               std::string::npos);
 }
+
+namespace {
+
+// A folder is never taken for a board's name, a missing or false folder is named, and a board
+// beside a file of the same name in another case is said to be one.
+TEST(MkgrimloftTool, FoldersAreNamedAndANameInAnotherCaseIsNoted) {
+    const std::string help = " (mkgrimloft -h for help)";
+    const struct Case {
+        std::string typed;
+        int status;
+        std::string err;     // after "mkgrimloft: "
+        std::string written; // relative to the run's folder; "" for nothing
+    } cases[] = {
+        {"../boards", 1,
+         "../boards: is a folder; give the file to write in it, such as ../boards/GRIMLOFT.WAD" +
+             help,
+         ""},
+        {"boards", 1,
+         "boards: is a folder; give the file to write in it, such as boards/GRIMLOFT.WAD" + help,
+         ""},
+        {"../noexist/x.wad", 2,
+         "../noexist/x.wad: cannot write: there is no folder ../noexist; make it first", ""},
+        {"../afile/x.wad", 2, "../afile/x.wad: cannot write: ../afile is not a folder", ""},
+        {"night", 0,
+         "night.WAD: written beside night.wad, whose name differs only in case: they are two files",
+         "night.WAD"},
+        {"../boards/NIGHT.wad", 0,
+         "../boards/NIGHT.wad: written beside ../boards/night.WAD, whose name differs only in "
+         "case: they are two files",
+         "../boards/NIGHT.wad"},
+        {"night.wad", 0, "", "night.wad"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        TempDir dir;
+        fs::create_directories(dir.path() / "run" / "boards");
+        fs::create_directory(dir.path() / "boards");
+        WriteFile(dir.file("afile"), Bytes{'x'});
+        const std::string run = dir.file("run");
+        // A board of mkgrimloft's, so that "night.wad" may replace it.
+        ASSERT_EQ(RunIn(run, {MKGRIMLOFT_BIN, "-bare", "night.wad"}).status, 0);
+        ASSERT_EQ(RunIn(run, {MKGRIMLOFT_BIN, "-bare", "../boards/night.WAD"}).status, 0);
+        const auto before = Snapshot(dir.path().string());
+        const ProcessResult r = RunIn(run, {MKGRIMLOFT_BIN, "-bare", c.typed});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.err, c.err.empty() ? "" : "mkgrimloft: " + c.err + "\n");
+        // The board written, if any, and no other file changed.
+        auto after = Snapshot(dir.path().string()), unchanged = before;
+        if (!c.written.empty()) {
+            const std::string key = (fs::path("run") / c.written).lexically_normal().string();
+            EXPECT_EQ(after.erase(key), 1u) << key;
+            unchanged.erase(key);
+        }
+        EXPECT_EQ(after, unchanged);
+    }
+}
+
+// An IWAD named without a folder is looked for as engines look: the current folder, then
+// DOOMWADDIR, DOOMWADPATH and the standard folders (a stand-in here); without -iwad, a Doom II
+// IWAD, else a Doom one. A board that could not be played is refused unless -bare asks for it.
+TEST(MkgrimloftTool, FindsTheIwadByNameAndRefusesABoardThatCouldNotBePlayed) {
+    REQUIRE_ZDBSP();
+    TempDir dir;
+    for (const char *folder : {"run", "standard", "doomwaddir", "path", "empty"}) {
+        fs::create_directory(dir.path() / folder);
+    }
+    Bytes doom1;
+    {
+        std::vector<TestLump> lumps = {{"E1M1", {}}};
+        for (const auto &l : textureview::Lumps(textureview::TinyIwad())) {
+            lumps.push_back({l.name, l.data});
+        }
+        doom1 = MakeWad(lumps, "IWAD");
+    }
+    WriteFile(dir.file("standard/std.wad"), textureview::TinyIwad());
+    WriteFile(dir.file("doomwaddir/mine.wad"), textureview::TinyIwad());
+    WriteFile(dir.file("path/onpath.wad"), textureview::TinyIwad());
+    WriteFile(dir.file("run/here.wad"), textureview::TinyIwad());
+    WriteFile(dir.file("doomwaddir/here.wad"), textureview::TinyIwad());
+    WriteFile(dir.file("standard/freedoom1.wad"), doom1);
+    const std::string noIwad =
+        "mkgrimloft: no IWAD found (doom2.wad, freedoom2.wad, doom.wad or freedoom1.wad in "
+        "DOOMWADDIR, DOOMWADPATH or the standard folders): install the package freedoom, give one "
+        "with -iwad IWAD, or -bare for the level's geometry alone; nothing is written\n";
+    const std::string noZdbsp =
+        "mkgrimloft: zdbsp is not on the PATH, and without the nodes it builds most engines "
+        "cannot play the board: install zdbsp (Debian package zdbsp), or give -bare for the "
+        "level's geometry alone; nothing is written\n";
+    const struct Case {
+        std::vector<std::string> args;
+        std::string standard; // the stand-in for the standard folders
+        bool zdbsp;
+        int status;
+        std::string out, err; // out after "B.WAD: "
+    } cases[] = {
+        {{"-iwad", "std.wad"},
+         "standard",
+         true,
+         0,
+         "MAP01: board written, textures from " + dir.file("standard/std.wad") + ", nodes built",
+         ""},
+        {{"-iwad", "mine.wad"},
+         "standard",
+         true,
+         0,
+         "MAP01: board written, textures from " + dir.file("doomwaddir/mine.wad") + ", nodes built",
+         ""},
+        {{"-iwad", "onpath.wad"},
+         "standard",
+         true,
+         0,
+         "MAP01: board written, textures from " + dir.file("path/onpath.wad") + ", nodes built",
+         ""},
+        {{"-iwad", "here.wad"},
+         "standard",
+         true,
+         0,
+         "MAP01: board written, textures from here.wad, nodes built",
+         "mkgrimloft: here.wad is not in DOOMWADDIR, DOOMWADPATH or the standard folders, where "
+         "grimloft -play looks for the board's IWAD: set DOOMWADDIR to " +
+             dir.file("run") + ", or give -iwad with -play\n"},
+        {{"-iwad", "gone.wad"},
+         "standard",
+         true,
+         3,
+         "",
+         "mkgrimloft: gone.wad: no such file in the current folder, and no IWAD of that name in "
+         "DOOMWADDIR, DOOMWADPATH or the standard folders; nothing is written\n"},
+        // Only a Doom IWAD installed: the board is its E1M1, and the run says so.
+        {{},
+         "standard",
+         true,
+         0,
+         "E1M1: board written, textures from " + dir.file("standard/freedoom1.wad") +
+             ", nodes built",
+         "mkgrimloft: no Doom II IWAD found: building the board for the Doom IWAD " +
+             dir.file("standard/freedoom1.wad") + ", as E1M1\n"},
+        {{}, "empty", true, 3, "", noIwad},
+        {{"-iwad", "mine.wad"}, "standard", false, 4, "", noZdbsp},
+        {{"-bare"}, "empty", false, 0, "MAP01: board written, textures from no IWAD, no nodes", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.args.empty() ? std::string("no -iwad") : c.args.back()) + " " + c.standard +
+                     (c.zdbsp ? "" : ", no zdbsp"));
+        fs::remove(dir.file("run/B.WAD"));
+        std::vector<std::string> argv = {MKGRIMLOFT_BIN};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        argv.push_back("B.WAD");
+        const ProcessResult r =
+            RunIn(dir.file("run"), argv,
+                  {c.zdbsp ? Zdbsp() : std::pair<std::string, std::string>{"PATH", "/nonexistent"},
+                   {"DOOMWADDIR", dir.file("doomwaddir")},
+                   {"DOOMWADPATH", dir.file("empty") + ":" + dir.file("path")},
+                   {"GRIMLOFT_IWAD_FOLDERS", dir.file(c.standard)}});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.out, c.out.empty() ? "" : "B.WAD: " + c.out + "\n");
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(fs::exists(dir.file("run/B.WAD")), c.status == 0);
+    }
+}
+
+} // namespace

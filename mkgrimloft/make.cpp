@@ -434,12 +434,14 @@ const subs::OptionRow kOptionRows[] = {
      "already is replaced only when mkgrimloft made it, or with -f",
      subs::kArgumentRow},
     {kIwadRow, "iwad", "IWAD", "a file name",
-     "the IWAD whose textures the board carries and is played with; without\n"
-     "it, doom2.wad or freedoom2.wad is looked for in DOOMWADDIR, then in\n"
-     "/usr/local/share/games/doom, /usr/share/games/doom,\n"
-     "/usr/local/share/doom and /usr/share/doom"},
+     "the IWAD whose textures the board carries and is played with: a path, or\n"
+     "a name looked for in the current folder, then in DOOMWADDIR, DOOMWADPATH\n"
+     "and the standard folders (/usr/local/share/games/doom,\n"
+     "/usr/share/games/doom, /usr/local/share/doom, /usr/share/doom); without\n"
+     "it, doom2.wad or freedoom2.wad there, else doom.wad or freedoom1.wad"},
     {kBareRow, "bare", nullptr, nullptr,
-     "the level's geometry only: no textures, no IWAD, no nodes"},
+     "the level's geometry only: no textures, no IWAD, no nodes, and no zdbsp\n"
+     "or IWAD needed"},
     {kForceRow, "f|force", nullptr, nullptr,
      "replace a file mkgrimloft did not make, or a read-only one; never an\n"
      "IWAD, and never a folder"},
@@ -450,13 +452,15 @@ const std::span<const subs::OptionRow> OptionRows{kOptionRows};
 
 std::string Usage() {
     return "usage: mkgrimloft [options] [--] [FILE]\n"
-           "Writes the board level that grimloft deals onto, as MAP01 of a new WAD.\n" +
+           "Writes the board level that grimloft deals onto, as MAP01 of a new WAD (E1M1\n"
+           "with a Doom IWAD).\n" +
            subs::OptionUsage(OptionRows) +
            "Options take one dash or two and may stand anywhere; -- ends them. The nodes are\n"
-           "built by zdbsp when it is on the PATH.\n"
+           "built by zdbsp, which must be on the PATH unless -bare is given.\n"
            "Exit status: 0 done, 1 bad arguments, 2 the file cannot or may not be written,\n"
-           "3 the IWAD cannot be used, 4 zdbsp failed (a file that was there is kept, else the\n"
-           "board is written without nodes).\n";
+           "3 no IWAD is found or the IWAD cannot be used, 4 zdbsp is missing (nothing is\n"
+           "written) or failed (a file that was there is kept, else the board is written\n"
+           "without nodes).\n";
 }
 
 subs::Problem ParseArguments(int argc, const char *const *argv, MakeOptions &options) {

@@ -173,7 +173,8 @@ subs::Problem PlayIwad(const subs::IwadIdentity &recorded, const std::string &ty
     }
     // The record is read from the file, so it is only a name: what it finds lies in the IWAD
     // folders, is an IWAD, and is the very IWAD recorded.
-    for (const std::string &candidate : subs::IwadsNamed(recorded.name, folders)) {
+    const std::vector<std::string> named = subs::IwadsNamed(recorded.name, folders);
+    for (const std::string &candidate : named) {
         if (subs::MatchesIwad(candidate, recorded)) {
             iwad = Absolute(candidate);
             return {};
@@ -182,8 +183,11 @@ subs::Problem PlayIwad(const subs::IwadIdentity &recorded, const std::string &ty
     const bool doom1 = subs::IsD1Map(map.c_str()) != 0;
     iwad = subs::FindIwad(folders, doom1 ? subs::kDoom1Iwad : subs::kDoom2Iwad);
     const std::string names = doom1 ? "doom.wad or freedoom1.wad" : "doom2.wad or freedoom2.wad";
-    const std::string missing = "the board was built with " + recorded.name + ", which is not in " +
-                                subs::kIwadFoldersText + (recorded.size >= 0 ? " as it was" : "");
+    // Another version of the IWAD (an upgraded package) may lack what the board's textures use.
+    const std::string missing =
+        "the board was built with " + recorded.name +
+        (named.empty() ? std::string(", which is not in ") + subs::kIwadFoldersText
+                       : ", but " + Absolute(named.front()) + " is another version of it");
     if (iwad.empty()) {
         return {kFileError,
                 (recorded.name.empty() ? std::string("the board records no IWAD") : missing) +

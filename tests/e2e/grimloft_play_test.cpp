@@ -191,7 +191,7 @@ TEST_F(GrimloftPlay, ABoardWithoutItsIwadPlaysWithTheOneMkgrimloftWouldFind) {
         {{"-play", "12", "D1BOARD.WAD", "E1M1"},
          wads + "/doom.wad",
          "grimloft: D1BOARD.WAD: the board was built with DOOM1.WAD, which is not in "
-         "DOOMWADDIR, DOOMWADPATH or the standard folders as it was; playing with " +
+         "DOOMWADDIR, DOOMWADPATH or the standard folders; playing with " +
              wads + "/doom.wad\n"},
     };
     for (const Case &c : cases) {
@@ -265,9 +265,10 @@ TEST_F(GrimloftPlay, ABoardsRecordLeadsOnlyToAnIwadInTheIwadFolders) {
     WriteFile(tmp.file("passwd"), Bytes{'r', 'o', 'o', 't', ':', 'x', '\n'});
     const auto lumps = textureview::Lumps(ReadFile(board));
     const std::string sig = "board level made by mkgrimloft\n";
-    const auto gone = [&](const std::string &name, const char *asItWas) {
+    const auto gone = [&](const std::string &name, const std::string &why) {
         return "grimloft: HOSTILE.WAD: the board was built with " + name +
-               ", which is not in DOOMWADDIR, DOOMWADPATH or the standard folders" + asItWas +
+               (why.empty() ? ", which is not in DOOMWADDIR, DOOMWADPATH or the standard folders"
+                            : why) +
                "; playing with " + standard + "\n";
     };
     struct Case {
@@ -282,7 +283,7 @@ TEST_F(GrimloftPlay, ABoardsRecordLeadsOnlyToAnIwadInTheIwadFolders) {
         {"a relative path to an IWAD", "iwad sub/evil.wad\n", standard, gone("evil.wad", "")},
         {"an IWAD of that name, but not the one recorded",
          "iwad IWAD.WAD\niwad-size 12\niwad-md5 0123456789abcdef0123456789abcdef\n", standard,
-         gone("IWAD.WAD", " as it was")},
+         gone("IWAD.WAD", ", but " + iwad + " is another version of it")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -138,10 +138,12 @@ TEST(PlayIwad, TheRecordedIwadFoundByNameAndIdentityElseTheGamesFirst) {
     ASSERT_TRUE(subs::IdentifyIwad(oldDoom2, old));
     const std::vector<std::string> folders = {dir.file("none"), dir.file("old"), dir.file("wads"),
                                               dir.file("etc")};
-    const auto gone = [&](const std::string &name, bool identified, const std::string &playing) {
-        return "the board was built with " + name + ", which is not in DOOMWADDIR, DOOMWADPATH " +
-               "or the standard folders" + (identified ? " as it was" : "") + "; playing with " +
-               playing;
+    const auto gone = [&](const std::string &name, const std::string &other,
+                          const std::string &playing) {
+        return "the board was built with " + name +
+               (other.empty() ? ", which is not in DOOMWADDIR, DOOMWADPATH or the standard folders"
+                              : ", but " + other + " is another version of it") +
+               "; playing with " + playing;
     };
     struct Case {
         std::string what;
@@ -176,7 +178,7 @@ TEST(PlayIwad, TheRecordedIwadFoundByNameAndIdentityElseTheGamesFirst) {
          {dir.file("wads")},
          randomizer::kOk,
          doom2,
-         gone("freedoom2.wad", true, doom2)},
+         gone("freedoom2.wad", doom2, doom2)},
         // What a board names is looked for only in the folders, and only an IWAD is taken.
         {"the password file",
          {"passwd", -1, ""},
@@ -184,14 +186,14 @@ TEST(PlayIwad, TheRecordedIwadFoundByNameAndIdentityElseTheGamesFirst) {
          folders,
          randomizer::kOk,
          doom1,
-         gone("passwd", false, doom1)},
+         gone("passwd", "", doom1)},
         {"a name from another user's home",
          {"doom2.wad", -1, ""},
          "MAP01",
          folders,
          randomizer::kOk,
          oldDoom2,
-         gone("doom2.wad", false, oldDoom2)},
+         gone("doom2.wad", "", oldDoom2)},
         {"nothing to play", {}, "MAP01", {dir.file("none")}, randomizer::kFileError, "", ""},
         {"nothing of the game",
          {"freedoom2.wad", -1, ""},
@@ -227,7 +229,7 @@ TEST(PlayIwad, TheRecordedIwadFoundByNameAndIdentityElseTheGamesFirst) {
               "IWAD with -play");
     EXPECT_EQ(randomizer::PlayIwad(current, "", "E1M1", {}, iwad, notice).text,
               "the board was built with freedoom2.wad, which is not in DOOMWADDIR, DOOMWADPATH or "
-              "the standard folders as it was, and no doom.wad or freedoom1.wad is there either: "
+              "the standard folders, and no doom.wad or freedoom1.wad is there either: "
               "install the package freedoom, set DOOMWADDIR to the IWAD's folder, or give -iwad "
               "IWAD with -play");
 }

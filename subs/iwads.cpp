@@ -101,27 +101,26 @@ private:
                    static_cast<std::uint32_t>(block[4 * i + 3]) << 24;
         }
         std::uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
-        for (int i = 0; i < 64; ++i) {
-            std::uint32_t f;
-            int g;
-            if (i < 16) {
-                f = (b & c) | (~b & d);
-                g = i;
-            } else if (i < 32) {
-                f = (d & b) | (~d & c);
-                g = (5 * i + 1) % 16;
-            } else if (i < 48) {
-                f = b ^ c ^ d;
-                g = (3 * i + 5) % 16;
-            } else {
-                f = c ^ (b | ~d);
-                g = (7 * i) % 16;
-            }
+        // One step of a round: the four words rotate, the new one mixes in f and a message word.
+        const auto step = [&](std::uint32_t f, int i, int g) {
             const std::uint32_t next = d;
             d = c;
             c = b;
             b = b + Rotate(a + f + kSine[i] + m[g], kShift[i]);
             a = next;
+        };
+        // The four rounds as loops of their own, so each unrolls without a branch per step.
+        for (int i = 0; i < 16; ++i) {
+            step((b & c) | (~b & d), i, i);
+        }
+        for (int i = 16; i < 32; ++i) {
+            step((d & b) | (~d & c), i, (5 * i + 1) & 15);
+        }
+        for (int i = 32; i < 48; ++i) {
+            step(b ^ c ^ d, i, (3 * i + 5) & 15);
+        }
+        for (int i = 48; i < 64; ++i) {
+            step(c ^ (b | ~d), i, (7 * i) & 15);
         }
         state_[0] += a;
         state_[1] += b;

@@ -170,20 +170,22 @@ subs::Problem MissingFolder(const std::string &shown, const std::string &dest) {
 }
 
 // The name of another entry in dest's folder that differs from dest's own only in case; "" for
-// none (the first in the folder's order when there are several).
+// none (the smallest when there are several, so the note is the same on every run).
 std::string NameInOtherCase(const std::string &dest) {
     const std::filesystem::path path(dest);
     const std::string name = path.filename().string();
     std::error_code error;
+    std::string found;
     const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
         const std::string other = it->path().filename().string();
-        if (other != name && strcasecmp(other.c_str(), name.c_str()) == 0) {
-            return other;
+        if (other != name && strcasecmp(other.c_str(), name.c_str()) == 0 &&
+            (found.empty() || other < found)) {
+            found = other;
         }
     }
-    return "";
+    return found;
 }
 
 // Runs the node builder on the written board, its output into built, and reads that back; ""

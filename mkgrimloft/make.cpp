@@ -225,9 +225,9 @@ struct Made {
 
 // The IWAD the board takes its textures from, into made.iwad: -iwad's path, or a name the
 // current folder has; else an IWAD of that name in the IWAD folders; without -iwad, the first
-// Doom II IWAD there, or else a Doom one (the board is then E1M1), with a notice. None found is
+// Doom II IWAD there, or else a Doom one (the board is then E1M1), with a note. None found is
 // refused: a board with no IWAD's textures stops most engines.
-subs::Problem ChooseIwad(const MakeOptions &options, Made &made, std::FILE *err) {
+subs::Problem ChooseIwad(const MakeOptions &options, Made &made) {
     const std::string &typed = options.iwad;
     if (!typed.empty()) {
         if (typed.find('/') != std::string::npos ||
@@ -249,8 +249,8 @@ subs::Problem ChooseIwad(const MakeOptions &options, Made &made, std::FILE *err)
     if (made.iwad.empty()) {
         made.iwad = FindIwad(options.iwadFolders, subs::kDoom1Iwad);
         if (!made.iwad.empty()) {
-            Notice(err, "no Doom II IWAD found: building the board for the Doom IWAD " + made.iwad +
-                            ", as E1M1");
+            made.notes.push_back("no Doom II IWAD found: building the board for the Doom IWAD " +
+                                 made.iwad + ", as E1M1");
         }
     }
     if (made.iwad.empty()) {
@@ -383,6 +383,9 @@ subs::Problem MakeBoard(const MakeOptions &options, Made &made, std::FILE *err) 
                                     : ": is a symbolic link that cannot be followed: " +
                                           std::string(std::strerror(link)))};
     }
+    if (subs::Problem p = MissingFolder(options.path, dest); p.status != kExitOk) {
+        return p;
+    }
     if (!options.bare && !options.skipNodes && options.nodeBuilder.empty()) {
         // Without nodes only the ZDoom family plays the board; the others stop on it.
         return {kExitNoNodes, "zdbsp is not on the PATH, and without the nodes it builds most "
@@ -391,12 +394,9 @@ subs::Problem MakeBoard(const MakeOptions &options, Made &made, std::FILE *err) 
                               "written"};
     }
     if (!options.bare) {
-        if (subs::Problem p = ChooseIwad(options, made, err); p.status != kExitOk) {
+        if (subs::Problem p = ChooseIwad(options, made); p.status != kExitOk) {
             return p;
         }
-    }
-    if (subs::Problem p = MissingFolder(options.path, dest); p.status != kExitOk) {
-        return p;
     }
     if (subs::Problem p = RefusalToReplace(options.path, dest, options.force, made.iwad);
         p.status != kExitOk) {

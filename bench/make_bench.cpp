@@ -1,6 +1,7 @@
 // mkgrimloft's checks against the work they guard: a whole run with Freedoom's textures, the
 // read-back of its board before the rename, and reading an IWAD whose TEXTURE1 lists one huge
-// texture 20,000 times next to reading Freedoom's.
+// texture 20,000 times next to reading Freedoom's, and what identifying the IWAD for the board's
+// record (its MD5) adds to a run.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -14,6 +15,7 @@
 
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "subs/bytes.hpp"
+#include "subs/iwads.hpp"
 #include "subs/options.hpp"
 #include "wdir/directory.hpp"
 #include "wdir/records.hpp"
@@ -47,6 +49,7 @@ void BM_MakeBoardWithFreedoom(benchmark::State &state) {
     mkgrimloft::MakeOptions options;
     options.path = Scratch("MAKE.WAD");
     options.iwad = kFreedoom2;
+    options.skipNodes = true;
     std::FILE *null = std::fopen("/dev/null", "w");
     for (auto _ : state) {
         if (mkgrimloft::MakeBoardFile(options, null, null) != 0) {
@@ -66,6 +69,7 @@ void BM_ReadBackOfThatBoard(benchmark::State &state) {
     mkgrimloft::MakeOptions options;
     options.path = Scratch("READ.WAD");
     options.iwad = kFreedoom2;
+    options.skipNodes = true;
     std::FILE *null = std::fopen("/dev/null", "w");
     const int status = mkgrimloft::MakeBoardFile(options, null, null);
     std::fclose(null);
@@ -153,6 +157,22 @@ void BM_ReadTextureLumps(benchmark::State &state) {
 
 } // namespace
 
+// The MD5 of Freedoom's IWAD, which every run reads for the board's record of it.
+void BM_IdentifyFreedoom2(benchmark::State &state) {
+    if (!HaveFreedoom(state)) {
+        return;
+    }
+    for (auto _ : state) {
+        subs::IwadIdentity identity;
+        if (!subs::IdentifyIwad(kFreedoom2, identity)) {
+            state.SkipWithError("freedoom2.wad cannot be read");
+            break;
+        }
+        benchmark::DoNotOptimize(identity.md5.data());
+    }
+}
+
 BENCHMARK(BM_MakeBoardWithFreedoom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdentifyFreedoom2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBackOfThatBoard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTextureLumps)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

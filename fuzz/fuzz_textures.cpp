@@ -90,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     unlink(boardPath.c_str());
     mkgrimloft::MakeOptions options;
     options.path = boardPath;
-    options.iwad = iwadPath; // named, so a refusal is an error and not passed over
+    options.iwad = iwadPath;
+    options.skipNodes = true; // the builder is not what is fuzzed
     char *outBuf = nullptr, *errBuf = nullptr;
     std::size_t outLen = 0, errLen = 0;
     std::FILE *out = open_memstream(&outBuf, &outLen);

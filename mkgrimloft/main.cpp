@@ -22,7 +22,7 @@ int main(int argc, char **argv) {
     if (options.version) {
         return mkgrimloft::FinishOutput(stdout, stderr, subs::PrintVersion("mkgrimloft"));
     }
-    options.iwadFolders = mkgrimloft::IwadFolders(std::getenv("DOOMWADDIR"));
+    options.iwadFolders = subs::IwadFoldersFromEnvironment();
     options.nodeBuilder = subs::FindOnPath(std::getenv("PATH"), "zdbsp");
     return mkgrimloft::MakeBoardFile(options, stdout, stderr);
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <strings.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -51,18 +52,17 @@ std::string LastLine(const std::string &log) {
 using randomizer::kBoardSignature;
 using randomizer::kSignatureLump;
 
-// The signature lump's text: the signature, then the IWAD the board is played with, by its
-// absolute path so that grimloft -play finds it from any folder, then the map's count panel
-// when it has one, for the deal to show the count on.
-std::vector<std::uint8_t> SignatureText(const std::string &iwad, const std::string &map,
+// The signature lump's text: the signature, then what identifies the IWAD the board is played
+// with (its file name, size and MD5), so that grimloft -play finds it wherever the player's IWADs
+// are installed, then the map's count panel when it has one, for the deal to show the count on.
+// No path of the maker's goes into a board that may be handed on.
+std::vector<std::uint8_t> SignatureText(const subs::IwadIdentity &iwad, const std::string &map,
                                         int countPanel) {
     std::string text = kBoardSignature;
-    if (!iwad.empty()) {
-        std::error_code error;
-        const std::filesystem::path absolute = std::filesystem::absolute(iwad, error);
-        text.append(randomizer::kIwadKey)
-            .append(error ? iwad : absolute.lexically_normal().string())
-            .append("\n");
+    if (!iwad.name.empty()) {
+        text.append(randomizer::kIwadKey).append(iwad.name).append("\n");
+        text.append(randomizer::kIwadSizeKey).append(std::to_string(iwad.size)).append("\n");
+        text.append(randomizer::kIwadMd5Key).append(iwad.md5).append("\n");
     }
     if (countPanel >= 0) {
         text.append(randomizer::kCountPanelKey)
@@ -161,6 +161,42 @@ subs::Problem RefusalToReplace(const std::string &shown, const std::string &dest
                   "replace it");
 }
 
+// The refusal for a board whose folder is missing or no folder, naming it; else no problem.
+subs::Problem MissingFolder(const std::string &shown, const std::string &dest) {
+    const std::filesystem::path folder = std::filesystem::path(dest).parent_path();
+    struct stat status {};
+    if (folder.empty() || subs::StatusAt(folder.c_str(), &status) == 0) {
+        return S_ISDIR(status.st_mode) || folder.empty()
+                   ? subs::Problem{}
+                   : subs::Problem{kExitFileError, shown + ": cannot write: " + folder.string() +
+                                                       " is not a folder"};
+    }
+    if (errno == ENOENT) {
+        return {kExitFileError, shown + ": cannot write: there is no folder " + folder.string() +
+                                    "; make it first"};
+    }
+    return {}; // any other reason is the write's to report
+}
+
+// The name of another entry in dest's folder that differs from dest's own only in case; "" for
+// none (the smallest when there are several, so the note is the same on every run).
+std::string NameInOtherCase(const std::string &dest) {
+    const std::filesystem::path path(dest);
+    const std::string name = path.filename().string();
+    std::error_code error;
+    std::string found;
+    const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string other = it->path().filename().string();
+        if (other != name && strcasecmp(other.c_str(), name.c_str()) == 0 &&
+            (found.empty() || other < found)) {
+            found = other;
+        }
+    }
+    return found;
+}
+
 // Runs the node builder on the written board, its output into built, and reads that back; ""
 // when it built whole nodes, else why not ("status 1: ...").
 std::string BuildNodes(const std::string &builder, const std::string &board,
@@ -189,43 +225,86 @@ std::string BuildNodes(const std::string &builder, const std::string &board,
 
 // What a run settled on its way, for the line that says what it wrote.
 struct Made {
-    std::string iwad;    // the IWAD whose textures the board carries; "" for none
-    std::string map;     // the board's map marker
-    int countPanel = -1; // the map's count panel sidedef
+    std::string iwad;               // the IWAD whose textures the board carries; "" for none
+    subs::IwadIdentity identity;    // what the board records of it
+    std::vector<std::string> notes; // said once the board is written
+    std::string map;                // the board's map marker
+    int countPanel = -1;            // the map's count panel sidedef
     bool nodes = false;
 };
 
-// Reads the texture lumps of made.iwad; a found IWAD that cannot be used is passed over like a
-// missing one, with a notice, but one the user named is refused.
-subs::Problem ReadIwad(const MakeOptions &options, Made &made, TextureLumps &base, IwadNames &names,
-                       std::FILE *err) {
-    if (!made.iwad.empty()) {
-        if (subs::Problem p = ReadTextureLumps(made.iwad, base, &names); p.status != kExitOk) {
-            if (!options.iwad.empty()) {
-                return p;
-            }
-            Notice(err, p.text);
-            base = {};
-            made.iwad.clear();
+// The IWAD the board takes its textures from, into made.iwad: -iwad's path, or a name the
+// current folder has; else an IWAD of that name in the IWAD folders; without -iwad, the first
+// Doom II IWAD there, or else a Doom one (the board is then E1M1), with a note. None found is
+// refused: a board with no IWAD's textures stops most engines.
+subs::Problem ChooseIwad(const MakeOptions &options, Made &made) {
+    const std::string &typed = options.iwad;
+    if (!typed.empty()) {
+        if (typed.find('/') != std::string::npos ||
+            subs::KindAt(typed.c_str()) != subs::kNothingAt) {
+            made.iwad = typed;
+            return {};
+        }
+        const std::vector<std::string> found = subs::IwadsNamed(typed, options.iwadFolders);
+        if (found.empty()) {
+            return {kExitIwadUnusable, typed +
+                                           ": no such file in the current folder, and no IWAD of "
+                                           "that name in " +
+                                           subs::kIwadFoldersText + "; nothing is written"};
+        }
+        made.iwad = found.front();
+        return {};
+    }
+    made.iwad = FindIwad(options.iwadFolders, subs::kDoom2Iwad);
+    if (made.iwad.empty()) {
+        made.iwad = FindIwad(options.iwadFolders, subs::kDoom1Iwad);
+        if (!made.iwad.empty()) {
+            made.notes.push_back("no Doom II IWAD found: building the board for the Doom IWAD " +
+                                 made.iwad + ", as E1M1");
         }
     }
     if (made.iwad.empty()) {
-        Notice(err, "no Doom II IWAD found (doom2.wad or freedoom2.wad in DOOMWADDIR or the "
-                    "install folders): " +
-                        options.path +
-                        " carries its own textures only, and engines that take all textures "
-                        "from the last TEXTURE1 loaded (Chocolate Doom, PrBoom+, the original "
-                        "Doom) will refuse it; ZDoom-family engines merge texture lumps and play "
-                        "it. Give the IWAD you play with: mkgrimloft -iwad FILE, or set "
-                        "DOOMWADDIR");
+        return {kExitIwadUnusable,
+                std::string("no IWAD found (doom2.wad, freedoom2.wad, doom.wad or freedoom1.wad "
+                            "in ") +
+                    subs::kIwadFoldersText +
+                    "): install the package freedoom, give one with -iwad IWAD, or -bare for "
+                    "the level's geometry alone; nothing is written"};
+    }
+    return {};
+}
+
+// Reads the texture lumps of made.iwad and what identifies it; an IWAD that cannot be used is
+// refused, whether named or found.
+subs::Problem ReadIwad(const MakeOptions &options, Made &made, TextureLumps &base,
+                       IwadNames &names) {
+    if (subs::Problem p = ReadTextureLumps(made.iwad, base, &names); p.status != kExitOk) {
+        return p;
+    }
+    if (!subs::IdentifyIwad(made.iwad, made.identity)) {
+        return {kExitIwadUnusable, made.iwad + ": cannot read: " + Errno()};
+    }
+    // grimloft -play finds the IWAD by its name in the IWAD folders only: say so when this one
+    // is elsewhere, while the user still knows where it is.
+    bool found = false;
+    for (const std::string &there : subs::IwadsNamed(made.identity.name, options.iwadFolders)) {
+        found = found || subs::IsSameFile(there.c_str(), made.iwad.c_str()) != 0;
+    }
+    if (!found) {
+        std::error_code error;
+        const std::filesystem::path folder =
+            std::filesystem::absolute(made.iwad, error).lexically_normal().parent_path();
+        made.notes.push_back(made.iwad + " is not in " + subs::kIwadFoldersText +
+                             ", where grimloft -play looks for the board's IWAD: set DOOMWADDIR "
+                             "to " +
+                             folder.string() + ", or give -iwad with -play");
     }
     return {};
 }
 
 // The board's lumps: the map alone for -bare, else the map named for the IWAD's game, its level
 // names and the texture section, refused when the IWAD lacks what the board uses.
-subs::Problem BoardLumps(const MakeOptions &options, Made &made, std::vector<Lump> &lumps,
-                         std::FILE *err) {
+subs::Problem BoardLumps(const MakeOptions &options, Made &made, std::vector<Lump> &lumps) {
     const Level level = BuildBoard();
     made.countPanel = level.countPanel;
     if (options.bare) {
@@ -234,24 +313,22 @@ subs::Problem BoardLumps(const MakeOptions &options, Made &made, std::vector<Lum
     }
     TextureLumps base;
     IwadNames names;
-    if (subs::Problem p = ReadIwad(options, made, base, names, err); p.status != kExitOk) {
+    if (subs::Problem p = ReadIwad(options, made, base, names); p.status != kExitOk) {
         return p;
     }
     // A Doom 1 IWAD has no MAP01: the board is then its first map.
-    const std::string marker = !made.iwad.empty() && IsDoom1Iwad(made.iwad) ? "E1M1" : "MAP01";
+    const std::string marker = IsDoom1Iwad(made.iwad) ? "E1M1" : "MAP01";
     lumps = MapLumps(level, marker);
     const std::vector<Lump> levelNames = LevelNameLumps(marker);
     lumps.insert(lumps.end(), levelNames.begin(), levelNames.end());
     const std::vector<Lump> patches = BoardPatches();
     // What the IWAD lacks is known from its names and the board's own textures alone: refused
     // before the large merge is built.
-    if (!made.iwad.empty()) {
-        std::vector<Lump> own = lumps;
-        const std::vector<Lump> ownSection = TextureSection(MergeTextures({}, patches), patches);
-        own.insert(own.end(), ownSection.begin(), ownSection.end());
-        if (subs::Problem p = MissingResource(own, names, made.iwad); p.status != kExitOk) {
-            return p;
-        }
+    std::vector<Lump> own = lumps;
+    const std::vector<Lump> ownSection = TextureSection(MergeTextures({}, patches), patches);
+    own.insert(own.end(), ownSection.begin(), ownSection.end());
+    if (subs::Problem p = MissingResource(own, names, made.iwad); p.status != kExitOk) {
+        return p;
     }
     const std::vector<Lump> section = TextureSection(MergeTextures(base, patches), patches);
     lumps.insert(lumps.end(), section.begin(), section.end());
@@ -263,7 +340,7 @@ subs::Problem BoardLumps(const MakeOptions &options, Made &made, std::vector<Lum
 // the old file or none, never part of a board. When the builder fails, a file that was there
 // stays; a board without nodes is written only where there was none.
 subs::Problem WriteBoard(const MakeOptions &options, const std::string &dest,
-                         const std::vector<Lump> &lumps, Made &made, std::FILE *err) {
+                         const std::vector<Lump> &lumps, Made &made) {
     const std::string &shown = options.path;
     const bool existed = subs::KindAt(dest.c_str()) != subs::kNothingAt;
     const mode_t mode = subs::ReplacementMode(dest.c_str());
@@ -279,13 +356,7 @@ subs::Problem WriteBoard(const MakeOptions &options, const std::string &dest,
     }
     subs::Problem nodes;
     std::optional<subs::ReplacingFile> built;
-    if (!options.bare && options.nodeBuilder.empty()) {
-        Notice(err, "zdbsp is not on the PATH: " + shown +
-                        " has no nodes (SEGS, SSECTORS, NODES, REJECT and BLOCKMAP are empty), so "
-                        "Chocolate Doom, PrBoom+ and the original Doom cannot play it, though "
-                        "ZDoom-family engines build nodes themselves. Install zdbsp (Debian "
-                        "package zdbsp) and run mkgrimloft again");
-    } else if (!options.bare) {
+    if (!options.bare && !options.skipNodes) {
         built.emplace(dest);
         if (!built->Ok()) {
             return CannotWrite(shown);
@@ -324,20 +395,44 @@ subs::Problem MakeBoard(const MakeOptions &options, Made &made, std::FILE *err) 
                                     : ": is a symbolic link that cannot be followed: " +
                                           std::string(std::strerror(link)))};
     }
+    if (subs::Problem p = MissingFolder(options.path, dest); p.status != kExitOk) {
+        return p;
+    }
+    if (!options.bare && !options.skipNodes && options.nodeBuilder.empty()) {
+        // Without nodes only the ZDoom family plays the board; the others stop on it.
+        return {kExitNoNodes, "zdbsp is not on the PATH, and without the nodes it builds most "
+                              "engines cannot play the board: install zdbsp (Debian package "
+                              "zdbsp), or give -bare for the level's geometry alone; nothing is "
+                              "written"};
+    }
     if (!options.bare) {
-        made.iwad = options.iwad.empty() ? FindIwad(options.iwadFolders) : options.iwad;
+        if (subs::Problem p = ChooseIwad(options, made); p.status != kExitOk) {
+            return p;
+        }
     }
     if (subs::Problem p = RefusalToReplace(options.path, dest, options.force, made.iwad);
         p.status != kExitOk) {
         return p;
     }
     std::vector<Lump> lumps;
-    if (subs::Problem p = BoardLumps(options, made, lumps, err); p.status != kExitOk) {
+    if (subs::Problem p = BoardLumps(options, made, lumps); p.status != kExitOk) {
         return p;
     }
     made.map = lumps.front().name;
-    lumps.push_back({kSignatureLump, SignatureText(made.iwad, made.map, made.countPanel)});
-    return WriteBoard(options, dest, lumps, made, err);
+    lumps.push_back({kSignatureLump, SignatureText(made.identity, made.map, made.countPanel)});
+    subs::Problem written = WriteBoard(options, dest, lumps, made);
+    if (written.status == kExitOk) {
+        for (const std::string &note : made.notes) {
+            Notice(err, note);
+        }
+        if (const std::string other = NameInOtherCase(dest); !other.empty()) {
+            const std::size_t slash = options.path.rfind('/');
+            Notice(err, options.path + ": written beside " +
+                            options.path.substr(0, slash == std::string::npos ? 0 : slash + 1) +
+                            other + ", whose name differs only in case: they are two files");
+        }
+    }
+    return written;
 }
 
 } // namespace
@@ -353,12 +448,14 @@ const subs::OptionRow kOptionRows[] = {
      "already is replaced only when mkgrimloft made it, or with -f",
      subs::kArgumentRow},
     {kIwadRow, "iwad", "IWAD", "a file name",
-     "the IWAD whose textures the board carries and is played with; without\n"
-     "it, doom2.wad or freedoom2.wad is looked for in DOOMWADDIR, then in\n"
-     "/usr/local/share/games/doom, /usr/share/games/doom,\n"
-     "/usr/local/share/doom and /usr/share/doom"},
+     "the IWAD whose textures the board carries and is played with: a path, or\n"
+     "a name looked for in the current folder, then in DOOMWADDIR, DOOMWADPATH\n"
+     "and the standard folders (/usr/local/share/games/doom,\n"
+     "/usr/share/games/doom, /usr/local/share/doom, /usr/share/doom); without\n"
+     "it, doom2.wad or freedoom2.wad there, else doom.wad or freedoom1.wad"},
     {kBareRow, "bare", nullptr, nullptr,
-     "the level's geometry only: no textures, no IWAD, no nodes"},
+     "the level's geometry only: no textures, no IWAD, no nodes, and no zdbsp\n"
+     "or IWAD needed"},
     {kForceRow, "f|force", nullptr, nullptr,
      "replace a file mkgrimloft did not make, or a read-only one; never an\n"
      "IWAD, and never a folder"},
@@ -373,10 +470,11 @@ std::string Usage() {
            "(E1M1 when the IWAD is a Doom 1 one).\n" +
            subs::OptionUsage(OptionRows) +
            "Options take one dash or two and may stand anywhere; -- ends them. The nodes are\n"
-           "built by zdbsp when it is on the PATH.\n"
+           "built by zdbsp, which must be on the PATH unless -bare is given.\n"
            "Exit status: 0 done, 1 bad arguments, 2 the file cannot or may not be written,\n"
-           "3 the IWAD cannot be used, 4 zdbsp failed (a file that was there is kept, else the\n"
-           "board is written without nodes).\n";
+           "3 no IWAD is found or the IWAD cannot be used, 4 zdbsp is missing (nothing is\n"
+           "written) or failed (a file that was there is kept, else the board is written\n"
+           "without nodes).\n";
 }
 
 subs::Problem ParseArguments(int argc, const char *const *argv, MakeOptions &options) {
@@ -418,11 +516,18 @@ subs::Problem ParseArguments(int argc, const char *const *argv, MakeOptions &opt
             return {subs::kExitBadArguments, "the file name is empty; give the file to write"};
         }
         options.path = subs::WadFileName(typed);
-        // A folder is no file to write, with -f or without: "sub/" would become "sub/.WAD".
+        // A folder is no file to write, with -f or without: "sub/" would become "sub/.WAD",
+        // and "sub" a "sub.WAD" beside the folder meant.
         std::error_code ec;
         if (typed.back() == '/' || std::filesystem::is_directory(options.path, ec)) {
             return {subs::kExitBadArguments,
                     options.path + ": is a folder; give the file to write"};
+        }
+        if (std::filesystem::is_directory(typed, ec)) {
+            return {subs::kExitBadArguments, typed +
+                                                 ": is a folder; give the file to write in it, "
+                                                 "such as " +
+                                                 typed + "/GRIMLOFT.WAD"};
         }
     }
     if (options.bare && !options.iwad.empty()) {

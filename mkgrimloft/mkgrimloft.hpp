@@ -186,10 +186,12 @@ std::vector<Lump> LevelNameLumps(const std::string &marker);
 
 struct MakeOptions {
     std::string path = "GRIMLOFT.WAD";
-    bool bare = false;                    // -bare: geometry only, no textures, no nodes
-    std::string iwad;                     // -iwad FILE; empty to search iwadFolders
-    std::vector<std::string> iwadFolders; // searched in order for a Doom II IWAD
+    bool bare = false; // -bare: geometry only, no textures, no nodes
+    std::string iwad;  // -iwad IWAD: a path, or a name (the current folder's, else iwadFolders')
+    std::vector<std::string> iwadFolders; // searched in order for the IWAD
     std::string nodeBuilder;              // the zdbsp to run; empty when there is none
+    // For benchmarks and fuzzers that measure the rest: no node builder is run or asked for.
+    bool skipNodes = false;
     bool force = false;   // -f: replace an existing file that is not a board mkgrimloft made
     bool help = false;    // -h: print Usage() and do nothing else
     bool version = false; // -version: print the version and do nothing else
@@ -212,9 +214,10 @@ using subs::IwadFolders;
 // mkgrimloft made or with options.force, and never when it is the IWAD. On success one line
 // goes to out (the file, the map, the IWAD or none, nodes or none); notices and errors go to
 // err, one line each, starting "mkgrimloft: ". Gives the exit status: 0 written, 2 cannot or
-// may not write, 3 the named IWAD cannot be read or has no usable texture lumps, or the IWAD
-// used lacks a texture or flat the board uses (nothing is written), 4 the node builder failed
-// (the board is written, without nodes).
+// may not write, 3 no IWAD is found, or the IWAD cannot be read, has no usable texture lumps
+// or lacks a texture or flat the board uses (nothing is written), 4 no node builder (nothing
+// is written) or the node builder failed (the board is written without nodes where there was
+// none). Without bare, a board is never written without an IWAD's textures.
 int MakeBoardFile(const MakeOptions &options, std::FILE *out, std::FILE *err);
 // What is wrong with the board WAD at path, read back as a board through wdir::WadFile: "" when
 // it is whole, else one phrase ("directory runs past the end of the file: ..."). Whole means: a

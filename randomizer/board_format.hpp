@@ -53,7 +53,9 @@ inline constexpr const char *kHazardText = "-";
 
 // The lump that marks a board as mkgrimloft's own (engines and grimloft pass over a lump of a
 // name they do not know). Its text begins with kBoardSignature; a board made with an IWAD goes on
-// with kIwadKey, the IWAD's absolute path and a newline, which older boards lack.
+// with lines that identify the IWAD wherever the player has it installed: kIwadKey and its file
+// name, kIwadSizeKey and its size in bytes, kIwadMd5Key and the MD5 of its bytes, each ended by
+// a newline. Older boards recorded the maker's path to the IWAD after kIwadKey, or nothing.
 inline constexpr const char *kSignatureLump = "GRIMLOFT";
 inline constexpr char kBoardSignature[] = "board level made by mkgrimloft\n";
 inline constexpr char kIwadKey[] = "iwad ";
@@ -68,5 +70,7 @@ inline constexpr char kCountTexturePrefix[] = "GLCNT";
 inline std::string CountPanelTexture(int count) {
     return kCountTexturePrefix + std::to_string(count);
 }
+inline constexpr char kIwadSizeKey[] = "iwad-size ";
+inline constexpr char kIwadMd5Key[] = "iwad-md5 ";
 
 } // namespace randomizer

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "randomizer/board_format.hpp"
+#include "subs/iwads.hpp"
 #include "subs/maprecords.hpp"
 #include "subs/options.hpp"
 #include "subs/optiontable.hpp"
@@ -54,6 +55,8 @@ struct RunOptions {
     bool play = false;     // -play: start a Doom engine on the dealt board
     std::string engine;    // -engine NAME: the engine -play starts; empty for the first found
     int skill = 0;         // -skill N: 1 to 5, for -play; 0 for the engine's own default
+    std::string iwad;      // -iwad IWAD: the IWAD -play starts the engine with; empty for the
+                           // one the board records
 };
 extern RunOptions Options;
 // The tool's option table, for its parser, its usage and the manual page's test.
@@ -112,16 +115,24 @@ inline constexpr const char *kEngines[] = {"chocolate-doom", "crispy-doom", "dsd
 inline constexpr const char *kGamesFolder = "/usr/games";
 subs::Problem FindEngine(const char *pathList, const std::string &named, std::string &engine,
                          const char *gamesFolder = kGamesFolder);
-// The IWAD path that the board's signature lump records (mkgrimloft's kIwadKey line), read from
-// st, the board, whose directory is dir, and checked against the file's size; "" when it
-// records none or the lump is not mkgrimloft's. Moves st's position.
-std::string RecordedIwad(std::FILE *st, const wdir::WadDir &dir);
-// The IWAD to play map with, from the root: recorded when that is a regular file, else the
-// first IWAD of map's game (Doom for ExMy, else Doom II) in folders, with notice saying so when
-// a recorded one was passed over. No problem and iwad set, or kFileError and what to install.
-subs::Problem PlayIwad(const std::string &recorded, const std::string &map,
-                       const std::vector<std::string> &folders, std::string &iwad,
-                       std::string &notice);
+// The IWAD that the board's signature lump records (mkgrimloft's kIwadKey, kIwadSizeKey and
+// kIwadMd5Key lines), read from st, the board, whose directory is dir, and checked against the
+// file's size: the name only (the last part of a path an older board recorded), with its size
+// and MD5 when both are recorded whole; empty when it records none or the lump is not
+// mkgrimloft's. Moves st's position.
+subs::IwadIdentity RecordedIwad(std::FILE *st, const wdir::WadDir &dir);
+// The IWAD -play -iwad typed names: a word with a '/' is that file, any other a name looked up
+// in the current folder, then in folders (subs::IwadsNamed). No problem and iwad set from the
+// root, or kFileError and why (no such file, not an IWAD).
+subs::Problem ChosenIwad(const std::string &typed, const std::vector<std::string> &folders,
+                         std::string &iwad);
+// The IWAD to play map with, from the root: the one typed (-iwad, by ChosenIwad) when not
+// empty; else the first IWAD named as recorded in folders that matches the record; else the
+// first IWAD of map's game (Doom for ExMy, else Doom II) in folders, with notice saying the
+// recorded one was not found. No problem and iwad set, or kFileError and what to do.
+subs::Problem PlayIwad(const subs::IwadIdentity &recorded, const std::string &typed,
+                       const std::string &map, const std::vector<std::string> &folders,
+                       std::string &iwad, std::string &notice);
 // The engine's command line: the IWAD, the board wad (from the root), -dehlump for Chocolate
 // Doom, the warp to map (-warp E M for ExMy, -warp N for MAPxy, none for another name) and
 // -skill when skill is 1 to 5.

@@ -41,6 +41,7 @@ enum RowId : int {
     kCheckRow,
     kPlayRow,
     kEngineRow,
+    kIwadRow,
     kSkillRow,
     kHelpRow,
     kVersionRow
@@ -71,6 +72,10 @@ const subs::OptionRow kOptionRows[] = {
      "IWAD the board was built with; the game's exit status is the run's"},
     {kEngineRow, "engine", "NAME", "the name of a Doom engine",
      "with -play, start this engine (a program on the PATH, or a path)"},
+    {kIwadRow, "iwad", "IWAD", "an IWAD",
+     "with -play, the IWAD to play with, in place of the one the board records:\n"
+     "a path, or a name looked up in the current folder, then DOOMWADDIR,\n"
+     "DOOMWADPATH and the standard folders"},
     {kSkillRow, "skill", "N", "a skill from 1 to 5",
      "with -play, the skill: 1 (easiest) to 5 (Nightmare)"},
     {kHelpRow, "h|help", nullptr, nullptr, "this text", subs::kOptionEndsLine},
@@ -179,6 +184,13 @@ int ParseOptionWords(int argc, char **argv, std::vector<std::string> &positional
             }
             Options.engine = o.argument;
             break;
+        case kIwadRow:
+            if (o.argument.empty()) {
+                Fail(kBadArguments, o.word + " needs an IWAD");
+                return kBadArguments;
+            }
+            Options.iwad = o.argument;
+            break;
         case kSkillRow:
             // The engines' own skill numbers, 1 (I'm too young to die) to 5 (Nightmare!).
             if (o.argument.size() != 1 || o.argument[0] < '1' || o.argument[0] > '5') {
@@ -206,9 +218,12 @@ int ParseOptionWords(int argc, char **argv, std::vector<std::string> &positional
              "-check deals nothing, so -play has nothing to play: give one of the two");
         return kBadArguments;
     }
-    if (!line.ended && !Options.play && (!Options.engine.empty() || Options.skill > 0)) {
-        Fail(kBadArguments,
-             std::string(Options.engine.empty() ? "-skill" : "-engine") + " goes with -play");
+    if (!line.ended && !Options.play &&
+        (!Options.engine.empty() || Options.skill > 0 || !Options.iwad.empty())) {
+        Fail(kBadArguments, std::string(!Options.engine.empty() ? "-engine"
+                                        : !Options.iwad.empty() ? "-iwad"
+                                                                : "-skill") +
+                                " goes with -play");
         return kBadArguments;
     }
     positional = line.arguments;
@@ -287,8 +302,9 @@ namespace {
 // file; "" and a problem recorded when there is none to play with.
 std::string IwadToPlay() {
     std::string iwad, notice;
-    const subs::Problem p = PlayIwad(RecordedIwad(global::pst, global::pdir), LoadedMapName(),
-                                     subs::IwadFolders(std::getenv("DOOMWADDIR")), iwad, notice);
+    const subs::Problem p =
+        PlayIwad(RecordedIwad(global::pst, global::pdir), Options.iwad, LoadedMapName(),
+                 subs::IwadFoldersFromEnvironment(), iwad, notice);
     if (p.status != kOk) {
         detail::FailFile(p.status, p.text);
     } else if (!notice.empty()) {

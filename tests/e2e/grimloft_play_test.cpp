@@ -37,6 +37,8 @@ protected:
     void SetUp() override {
         readlink_ = FindPeer("readlink");
         REQUIRE_PEER(readlink_, "readlink (coreutils)");
+        const std::string zdbsp = FindPeer("zdbsp");
+        REQUIRE_PEER(zdbsp, "zdbsp (Debian package zdbsp)");
         WriteFile(iwad, textureview::TinyIwad());
         // A Doom 1 IWAD: E1M1 and no MAP01, with what the board's textures need.
         std::vector<TestLump> doom1 = {{"E1M1", {}}};
@@ -45,8 +47,9 @@ protected:
         }
         WriteFile(doom1Iwad, MakeWad(doom1, "IWAD"));
         for (const auto &[from, to] : {std::pair{iwad, board}, std::pair{doom1Iwad, doom1Board}}) {
-            const ProcessResult made = testsupport::Run({MKGRIMLOFT_BIN, "-iwad", from, to},
-                                                        {{"PATH", tmp.file("nothing")}});
+            const ProcessResult made =
+                testsupport::Run({MKGRIMLOFT_BIN, "-iwad", from, to},
+                                 {{"PATH", std::filesystem::path(zdbsp).parent_path().string()}});
             ASSERT_EQ(made.status, 0) << made.err;
         }
     }
@@ -68,8 +71,11 @@ protected:
     ProcessResult Grimloft(std::vector<std::string> args,
                            std::vector<std::pair<std::string, std::string>> env) {
         args.insert(args.begin(), GRIMLOFT_BIN);
-        // No IWAD from the test's own surroundings unless a case gives one.
-        env.insert(env.begin(), {"DOOMWADDIR", tmp.file("no-iwads")});
+        // The boards' IWADs where a player keeps them, and none from the test's own
+        // surroundings: the standard folders are a stand-in, empty unless a case fills it.
+        env.insert(env.begin(), {{"DOOMWADDIR", tmp.path().string()},
+                                 {"DOOMWADPATH", ""},
+                                 {"GRIMLOFT_IWAD_FOLDERS", tmp.file("standard")}});
         std::filesystem::remove(record);
         return RunIn(tmp.path().string(), args, env);
     }
@@ -184,8 +190,9 @@ TEST_F(GrimloftPlay, ABoardWithoutItsIwadPlaysWithTheOneMkgrimloftWouldFind) {
         {{"-play", "12", "BARE.WAD"}, wads + "/freedoom2.wad", ""},
         {{"-play", "12", "D1BOARD.WAD", "E1M1"},
          wads + "/doom.wad",
-         "grimloft: D1BOARD.WAD: the board was built with " + doom1Iwad +
-             ", which is gone; playing with " + wads + "/doom.wad\n"},
+         "grimloft: D1BOARD.WAD: the board was built with DOOM1.WAD, which is not in "
+         "DOOMWADDIR, DOOMWADPATH or the standard folders; playing with " +
+             wads + "/doom.wad\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args[2]);
@@ -241,6 +248,103 @@ TEST_F(GrimloftPlay, WithoutAnEngineItSaysWhatToInstallAndDealsNothing) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(Snapshot(tmp.path().string()), before);
     }
+}
+
+// A board names its IWAD, and a board may come from anyone: what it names is only looked up by
+// name where the player's IWADs are, and only an IWAD found there is ever given to the engine.
+TEST_F(GrimloftPlay, ABoardsRecordLeadsOnlyToAnIwadInTheIwadFolders) {
+    const std::string engines = Engines("bin", {"woof"});
+    std::filesystem::create_directories(tmp.path() / "standard");
+    std::filesystem::create_directories(tmp.path() / "home/other/wads");
+    std::filesystem::create_directories(tmp.path() / "sub");
+    const std::string standard = tmp.file("standard/freedoom2.wad");
+    WriteFile(standard, textureview::TinyIwad());
+    // IWADs outside the folders, and a file in them that is no IWAD.
+    WriteFile(tmp.file("home/other/wads/IWAD.WAD"), MakeWad({{"OTHER", {}}}, "IWAD"));
+    WriteFile(tmp.file("sub/evil.wad"), MakeWad({{"EVIL", {}}}, "IWAD"));
+    WriteFile(tmp.file("passwd"), Bytes{'r', 'o', 'o', 't', ':', 'x', '\n'});
+    const auto lumps = textureview::Lumps(ReadFile(board));
+    const std::string sig = "board level made by mkgrimloft\n";
+    const auto gone = [&](const std::string &name, const std::string &why) {
+        return "grimloft: HOSTILE.WAD: the board was built with " + name +
+               (why.empty() ? ", which is not in DOOMWADDIR, DOOMWADPATH or the standard folders"
+                            : why) +
+               "; playing with " + standard + "\n";
+    };
+    struct Case {
+        const char *what;
+        std::string record, iwad, notice;
+    } cases[] = {
+        {"a path in another user's home", "iwad " + tmp.file("home/other/wads/IWAD.WAD") + "\n",
+         iwad, ""},
+        {"the password file", "iwad /etc/passwd\n", standard, gone("passwd", "")},
+        {"a name relative to the player's folder", "iwad ../../passwd\n", standard,
+         gone("passwd", "")},
+        {"a relative path to an IWAD", "iwad sub/evil.wad\n", standard, gone("evil.wad", "")},
+        {"an IWAD of that name, but not the one recorded",
+         "iwad IWAD.WAD\niwad-size 12\niwad-md5 0123456789abcdef0123456789abcdef\n", standard,
+         gone("IWAD.WAD", ", but " + iwad + " is another version of it")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TestLump> hostile;
+        for (const auto &l : lumps) {
+            const std::string text = sig + c.record;
+            hostile.push_back(
+                {l.name, l.name == "GRIMLOFT" ? Bytes(text.begin(), text.end()) : l.data});
+        }
+        WriteFile(tmp.file("HOSTILE.WAD"), MakeWad(hostile));
+        const ProcessResult r = Grimloft({"-play", "12", "HOSTILE.WAD"}, {{"PATH", engines}});
+        EXPECT_EQ(r.status, kGameStatus) << r.err;
+        EXPECT_EQ(r.err, c.notice);
+        const std::string args = ReadText(record);
+        EXPECT_EQ(args.rfind(engines + "/woof\n-iwad\n" + c.iwad + "\n", 0), 0u) << args;
+    }
+}
+
+TEST_F(GrimloftPlay, AnIwadTypedIsLookedUpAsEnginesLookUpIwads) {
+    const std::string engines = Engines("bin", {"woof"});
+    for (const char *folder : {"standard", "doomwaddir", "path"}) {
+        std::filesystem::create_directories(tmp.path() / folder);
+    }
+    WriteFile(tmp.file("standard/freedoom1.wad"), textureview::TinyIwad());
+    WriteFile(tmp.file("doomwaddir/mine.wad"), textureview::TinyIwad());
+    WriteFile(tmp.file("path/onpath.wad"), textureview::TinyIwad());
+    // The current folder comes first, as it does for the engines.
+    WriteFile(tmp.file("here.wad"), textureview::TinyIwad());
+    WriteFile(tmp.file("doomwaddir/here.wad"), textureview::TinyIwad());
+    const std::vector<std::pair<std::string, std::string>> env = {
+        {"PATH", engines},
+        {"DOOMWADDIR", tmp.file("doomwaddir")},
+        {"DOOMWADPATH", tmp.file("nothing") + ":" + tmp.file("path")}};
+    struct Case {
+        std::string typed, iwad;
+    } cases[] = {
+        {"freedoom1.wad", tmp.file("standard/freedoom1.wad")},
+        {"mine.wad", tmp.file("doomwaddir/mine.wad")},
+        {"onpath.wad", tmp.file("path/onpath.wad")},
+        {"here.wad", tmp.file("here.wad")},
+        {"./doomwaddir/mine.wad", tmp.file("doomwaddir/mine.wad")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const ProcessResult r = Grimloft({"-play", "-iwad", c.typed, "12", "BOARD.WAD"}, env);
+        EXPECT_EQ(r.status, kGameStatus) << r.err;
+        EXPECT_EQ(r.err, "");
+        const std::string args = ReadText(record);
+        EXPECT_EQ(args.rfind(engines + "/woof\n-iwad\n" + c.iwad + "\n", 0), 0u) << args;
+    }
+    // One that is not there is refused before anything is dealt; without -play, it means
+    // nothing, and is refused too.
+    const Bytes before = ReadFile(board);
+    const ProcessResult missing = Grimloft({"-play", "-iwad", "gone.wad", "12", "BOARD.WAD"}, env);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "grimloft: BOARD.WAD: -iwad gone.wad: no IWAD of that name in the "
+                           "current folder, DOOMWADDIR, DOOMWADPATH or the standard folders\n");
+    const ProcessResult alone = Grimloft({"-iwad", "mine.wad", "12", "BOARD.WAD"}, env);
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_EQ(alone.err, "grimloft: -iwad goes with -play (grimloft -h for help)\n");
+    EXPECT_EQ(ReadFile(board), before);
 }
 
 } // namespace

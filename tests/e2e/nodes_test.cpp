@@ -57,7 +57,8 @@ TEST(NodeBuiltBoard, TheToolFindsEverySquareAndDealsOntoIt) {
     ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, "-bare", bare}).status, 0);
     const ProcessResult made =
         testsupport::Run({MKGRIMLOFT_BIN, "-iwad", dir.file("IWAD.WAD"), built},
-                         {{"PATH", std::filesystem::path(zdbsp).parent_path().string()}});
+                         {{"PATH", std::filesystem::path(zdbsp).parent_path().string()},
+                          {"DOOMWADDIR", dir.path().string()}});
     ASSERT_EQ(made.status, 0) << made.err;
     EXPECT_EQ(made.err, "");
 

@@ -67,13 +67,18 @@ std::set<std::string> Listing(const std::string &folder) {
     return names;
 }
 
-// Writes a board with the tiny IWAD's textures and no nodes at path and deals it, so that its
-// bytes differ from any board a later run writes; gives them.
+// A PATH that has the real zdbsp, which every board but a bare one needs.
+Env Zdbsp() {
+    const std::string zdbsp = FindPeer("zdbsp");
+    return {{"PATH", zdbsp.empty() ? "/nonexistent" : fs::path(zdbsp).parent_path().string()}};
+}
+
+// Writes a board with the tiny IWAD's textures at path and deals it, so that its bytes differ
+// from any board a later run writes; gives them.
 Bytes DealtBoard(const TempDir &dir, const std::string &path) {
     WriteFile(dir.file("IWAD.WAD"), textureview::TinyIwad());
     const ProcessResult made =
-        testsupport::Run({MKGRIMLOFT_BIN, "-iwad", dir.file("IWAD.WAD"), path},
-                         {{"PATH", dir.file("no-such-folder")}});
+        testsupport::Run({MKGRIMLOFT_BIN, "-iwad", dir.file("IWAD.WAD"), path}, Zdbsp());
     EXPECT_EQ(made.status, 0) << made.err;
     const ProcessResult dealt = testsupport::Run({GRIMLOFT_BIN, "7", path});
     EXPECT_EQ(dealt.status, 0) << dealt.err;
@@ -168,7 +173,7 @@ TEST(MkgrimloftFailures, ARunKilledBeforeTheRenameLeavesTheOldFileWhole) {
         }
         // And the next run is not disturbed by it.
         const ProcessResult again =
-            testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, path}, {{"PATH", dir.file("none")}});
+            testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, path}, Zdbsp());
         EXPECT_EQ(again.status, 0) << again.err;
     }
 }
@@ -181,11 +186,12 @@ TEST(MkgrimloftFailures, AFileSizeLimitAroundTheBoardsSizeNeverCostsTheOldBoard)
     const Env env = {{"PATH", fs::path(zdbsp).parent_path().string()}};
     const std::string path = dir.file("BOARD.WAD"), iwad = dir.file("IWAD.WAD");
     WriteFile(iwad, textureview::TinyIwad());
-    // The sizes of the board mkgrimloft writes and of the one zdbsp makes of it.
+    // The sizes of the board mkgrimloft writes (left without nodes by a builder that fails) and
+    // of the one zdbsp makes of it.
     ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, dir.file("PLAIN.WAD")},
-                               {{"PATH", dir.file("none")}})
+                               FakeNodeBuilder(dir, "exit 1"))
                   .status,
-              0);
+              mkgrimloft::kExitNoNodes);
     ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, dir.file("NODES.WAD")}, env).status,
               0);
     const Bytes withNodes = ReadFile(dir.file("NODES.WAD"));
@@ -285,11 +291,12 @@ TEST(MkgrimloftFailures, AnUnsetEmptyOrRelativePathNeverRunsAZdbspInTheCurrentFo
             argv.push_back(word);
         }
         const ProcessResult r = RunIn(dir.path().string(), argv, c.env);
-        EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_FALSE(fs::exists(dir.file("PLANTED-RAN"))) << "the planted zdbsp ran";
+        // Without a zdbsp of its own folders' it refuses and writes nothing.
         const bool nodes = c.systemFolders && systemZdbsp;
-        EXPECT_NE(r.out.find(nodes ? ", nodes built\n" : ", no nodes\n"), std::string::npos)
-            << r.out;
+        EXPECT_EQ(r.status, nodes ? 0 : mkgrimloft::kExitNoNodes) << r.err;
+        EXPECT_EQ(r.out.find(", nodes built\n") != std::string::npos, nodes) << r.out;
+        EXPECT_EQ(fs::exists(dir.file("B.WAD")), nodes);
         EXPECT_EQ(r.err.find("zdbsp is not on the PATH") == std::string::npos, nodes) << r.err;
     }
 }
@@ -328,7 +335,7 @@ TEST(MkgrimloftFailures, ATextureBombIsRefusedWithinASmallMemoryLimit) {
     WriteFile(iwad, TextureBomb());
     ASSERT_LT(fs::file_size(iwad), 512u * 1024);
     constexpr rlim_t kLimit = 64u << 20;
-    Env env = {{"PATH", dir.file("none")}};
+    Env env = Zdbsp();
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer reserves terabytes of shadow up front, so it takes the limit itself.
     env.push_back({"ASAN_OPTIONS", "mmap_limit_mb=" + std::to_string(kLimit >> 20)});

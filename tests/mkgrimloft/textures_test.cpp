@@ -358,33 +358,60 @@ Made Make(const mkgrimloft::MakeOptions &options) {
     return m;
 }
 
-TEST(MakeBoardFile, WithoutAnIwadWritesItsOwnTexturesAndSaysWhoRefusesThem) {
+TEST(MakeBoardFile, ABoardThatCouldNotBePlayedIsNeverWritten) {
     TempDir dir;
     std::filesystem::create_directory(dir.path() / "empty");
-    mkgrimloft::MakeOptions options;
-    options.path = dir.file("BOARD.WAD");
-    options.iwadFolders = {dir.file("empty"), dir.file("absent")};
-    const Made m = Make(options);
-    EXPECT_EQ(m.status, 0);
-    EXPECT_NE(m.err.find("no Doom II IWAD found"), std::string::npos) << m.err;
-    EXPECT_NE(m.err.find("Chocolate Doom"), std::string::npos) << m.err;
-    EXPECT_NE(m.err.find("-iwad FILE"), std::string::npos) << m.err;
-    EXPECT_NE(m.err.find("zdbsp is not on the PATH"), std::string::npos) << m.err;
-    const auto lumps = Lumps(ReadFile(options.path));
-    ExpectMerged({}, {LumpData(lumps, "PNAMES"), LumpData(lumps, "TEXTURE1")}, {}, true);
-}
-
-TEST(MakeBoardFile, AFoundIwadThatCannotBeUsedIsPassedOver) {
-    TempDir dir;
-    WriteFile(dir.file("doom2.wad"), Bytes(64, 'x'));
-    mkgrimloft::MakeOptions options;
-    options.path = dir.file("BOARD.WAD");
-    options.iwadFolders = {dir.path().string()};
-    const Made m = Make(options);
-    EXPECT_EQ(m.status, 0);
-    EXPECT_NE(m.err.find("doom2.wad: not a WAD file (it begins with \"xxxx\")"), std::string::npos)
-        << m.err;
-    EXPECT_NE(m.err.find("no Doom II IWAD found"), std::string::npos) << m.err;
+    std::filesystem::create_directory(dir.path() / "junk");
+    // Found by its name and header, but no WAD an engine could read.
+    WriteFile(dir.file("junk/doom2.wad"), Bytes{'I', 'W', 'A', 'D', 1, 0, 0, 0, 0xFF, 0xFF, 0, 0});
+    WriteFile(dir.file("IWAD.WAD"), TinyIwad());
+    const std::string noIwad =
+        "mkgrimloft: no IWAD found (doom2.wad, freedoom2.wad, doom.wad or freedoom1.wad in "
+        "DOOMWADDIR, DOOMWADPATH or the standard folders): install the package freedoom, give one "
+        "with -iwad IWAD, or -bare for the level's geometry alone; nothing is written\n";
+    const std::string noZdbsp =
+        "mkgrimloft: zdbsp is not on the PATH, and without the nodes it builds most engines "
+        "cannot play the board: install zdbsp (Debian package zdbsp), or give -bare for the "
+        "level's geometry alone; nothing is written\n";
+    struct Case {
+        const char *what;
+        std::vector<std::string> folders;
+        std::string iwad;
+        bool skipNodes; // as if zdbsp were there: the IWAD alone decides
+        int status;
+        std::string err;
+    } cases[] = {
+        {"no IWAD", {dir.file("empty"), dir.file("absent")}, "", true, 3, noIwad},
+        {"a found IWAD that cannot be used",
+         {dir.file("junk")},
+         "",
+         true,
+         3,
+         "mkgrimloft: " + dir.file("junk/doom2.wad") + ": directory runs past the end of the file"},
+        {"no zdbsp", {dir.file("empty")}, dir.file("IWAD.WAD"), false, 4, noZdbsp},
+        {"no zdbsp and no IWAD", {dir.file("empty")}, "", false, 4, noZdbsp},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        mkgrimloft::MakeOptions options;
+        options.path = dir.file("BOARD.WAD");
+        options.iwadFolders = c.folders;
+        options.iwad = c.iwad;
+        options.skipNodes = c.skipNodes;
+        const Made m = Make(options);
+        EXPECT_EQ(m.status, c.status);
+        EXPECT_EQ(m.out, "");
+        EXPECT_EQ(m.err.substr(0, c.err.size()), c.err);
+        EXPECT_EQ(m.err.find('\n'), m.err.size() - 1) << m.err;
+        EXPECT_FALSE(std::filesystem::exists(options.path));
+    }
+    // The geometry alone needs neither.
+    mkgrimloft::MakeOptions bare;
+    bare.path = dir.file("BOARD.WAD");
+    bare.bare = true;
+    const Made m = Make(bare);
+    EXPECT_EQ(m.status, 0) << m.err;
+    EXPECT_EQ(m.out, bare.path + ": MAP01: board written, textures from no IWAD, no nodes\n");
 }
 
 TEST(MakeBoardFile, ANodeBuilderThatFailsLeavesTheBoardWithoutNodes) {
@@ -436,6 +463,7 @@ TEST(MakeBoardFile, TakesAPnamesOfUpTo32721NamesAndNumbersTheBoardsPatchesLast) 
     mkgrimloft::MakeOptions options;
     options.path = dir.file("BOARD.WAD");
     options.iwad = dir.file("IWAD.WAD");
+    options.skipNodes = true;
     WriteFile(options.iwad, IwadWithPatchNames(32768 - mkgrimloft::kBoardPatches));
     const Made full = Make(options);
     ASSERT_EQ(full.status, 0) << full.err;

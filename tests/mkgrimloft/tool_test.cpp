@@ -15,10 +15,12 @@
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "subs/options.hpp"
 #include "support/board_check.hpp"
+#include "support/peers.hpp"
 #include "support/support.hpp"
 #include "support/texture_view.hpp"
 
 using namespace testsupport;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -100,23 +102,26 @@ TEST(MkgrimloftTool, ReportsAFileItCannotWrite) {
     EXPECT_EQ(r.err.rfind("mkgrimloft: " + path + ": cannot write: ", 0), 0u) << r.err;
 }
 
-// A PATH on which no node builder is found.
-std::pair<std::string, std::string> NoNodeBuilder(const TempDir &dir) {
-    return {"PATH", dir.file("no-such-folder")};
+// A PATH that has the real zdbsp, which every board but a bare one needs, and little else.
+std::pair<std::string, std::string> Zdbsp() {
+    const std::string zdbsp = FindPeer("zdbsp");
+    return {"PATH", zdbsp.empty() ? "/nonexistent" : fs::path(zdbsp).parent_path().string()};
 }
+#define REQUIRE_ZDBSP() REQUIRE_PEER(FindPeer("zdbsp"), "zdbsp (Debian package zdbsp)")
 
 TEST(MkgrimloftTool, MergesTheNamedIwadsTexturesWithTheBoardsOwn) {
+    REQUIRE_ZDBSP();
     TempDir dir;
     const std::string iwad = dir.file("IWAD.WAD"), path = dir.file("BOARD.WAD");
     WriteFile(iwad, textureview::TinyIwad());
-    const ProcessResult r =
-        testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, path}, {NoNodeBuilder(dir)});
+    const ProcessResult r = testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, path}, {Zdbsp()});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, path + ": MAP01: board written, textures from " + iwad + ", no nodes\n");
-    // Without the node builder it says so, and what is lost.
-    EXPECT_NE(r.err.find("zdbsp is not on the PATH: " + path + " has no nodes"), std::string::npos)
-        << r.err;
-    EXPECT_EQ(r.err.find("IWAD found"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, path + ": MAP01: board written, textures from " + iwad + ", nodes built\n");
+    // An IWAD where grimloft -play does not look for it: said while the user knows where it is.
+    EXPECT_EQ(r.err, "mkgrimloft: " + iwad +
+                         " is not in DOOMWADDIR, DOOMWADPATH or the standard folders, where "
+                         "grimloft -play looks for the board's IWAD: set DOOMWADDIR to " +
+                         dir.path().string() + ", or give -iwad with -play\n");
     const auto lumps = textureview::Lumps(ReadFile(path));
     std::vector<std::string> names;
     for (const auto &l : lumps) {
@@ -145,42 +150,49 @@ TEST(MkgrimloftTool, MergesTheNamedIwadsTexturesWithTheBoardsOwn) {
     EXPECT_EQ(textures[5].second, (textureview::Texture{64, 128, {{0, 0, "GLNUM3"}}}));
 }
 
-TEST(MkgrimloftTool, RecordsTheIwadItWasBuiltWithByItsPathFromTheRoot) {
+TEST(MkgrimloftTool, RecordsTheIwadByNameSizeAndDigestAndNoPathOfTheMakers) {
+    REQUIRE_ZDBSP();
     TempDir dir;
-    std::filesystem::create_directory(dir.path() / "sub");
+    fs::create_directory(dir.path() / "sub");
     WriteFile(dir.file("IWAD.WAD"), textureview::TinyIwad());
-    const std::string signature = "board level made by mkgrimloft\n";
     // The count panel's sidedef, for the deal to write the count on.
     const std::string panel =
         "count panel MAP01 " + std::to_string(mkgrimloft::BuildBoard().countPanel) + "\n";
-    // Given relative to the folder it is run in; recorded so that it is found from anywhere.
+    const ProcessResult md5sum = testsupport::Run({"/usr/bin/md5sum", dir.file("IWAD.WAD")});
+    ASSERT_EQ(md5sum.status, 0);
+    const std::string record = "board level made by mkgrimloft\niwad IWAD.WAD\niwad-size " +
+                               std::to_string(fs::file_size(dir.file("IWAD.WAD"))) + "\niwad-md5 " +
+                               md5sum.out.substr(0, 32) + "\n" + panel;
+    const std::string folder = dir.path().string();
     for (const char *force : {"-f", ""}) {
         SCOPED_TRACE(force);
         const ProcessResult r = testsupport::Run(
             {"/bin/sh", "-c", "cd \"$1\" && exec \"$2\" $3 -iwad sub/../IWAD.WAD BOARD.WAD", "sh",
-             dir.path().string(), MKGRIMLOFT_BIN, force},
-            {NoNodeBuilder(dir)});
+             folder, MKGRIMLOFT_BIN, force},
+            {Zdbsp()});
         // The second run replaces the first's board without -f: the record keeps it its own.
         ASSERT_EQ(r.status, 0) << r.err;
-        const auto lumps = textureview::Lumps(ReadFile(dir.file("BOARD.WAD")));
-        const Bytes record = textureview::LumpData(lumps, "GRIMLOFT");
-        EXPECT_EQ(std::string(record.begin(), record.end()),
-                  signature + "iwad " + dir.file("IWAD.WAD") + "\n" + panel);
+        const Bytes board = ReadFile(dir.file("BOARD.WAD"));
+        const Bytes lump = textureview::LumpData(textureview::Lumps(board), "GRIMLOFT");
+        EXPECT_EQ(std::string(lump.begin(), lump.end()), record);
+        EXPECT_EQ(std::string(board.begin(), board.end()).find(folder), std::string::npos);
     }
     // A board without an IWAD records none, but its count panel all the same.
     ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, "-bare", dir.file("BARE.WAD")}).status, 0);
     const Bytes bare =
         textureview::LumpData(textureview::Lumps(ReadFile(dir.file("BARE.WAD"))), "GRIMLOFT");
-    EXPECT_EQ(std::string(bare.begin(), bare.end()), signature + panel);
+    EXPECT_EQ(std::string(bare.begin(), bare.end()), "board level made by mkgrimloft\n" + panel);
 }
 
 TEST(MkgrimloftTool, FindsTheIwadInDoomwaddir) {
+    REQUIRE_ZDBSP();
     TempDir dir;
     WriteFile(dir.file("freedoom2.wad"), textureview::TinyIwad());
     const std::string path = dir.file("BOARD.WAD");
-    const ProcessResult r = testsupport::Run(
-        {MKGRIMLOFT_BIN, path}, {NoNodeBuilder(dir), {"DOOMWADDIR", dir.path().string()}});
+    const ProcessResult r =
+        testsupport::Run({MKGRIMLOFT_BIN, path}, {Zdbsp(), {"DOOMWADDIR", dir.path().string()}});
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
     const auto lumps = textureview::Lumps(ReadFile(path));
     const auto textures = textureview::Textures(textureview::LumpData(lumps, "PNAMES"),
                                                 textureview::LumpData(lumps, "TEXTURE1"));
@@ -401,6 +413,7 @@ TEST(MkgrimloftTool, ReplacesOnlyItsOwnBoardsUnlessForced) {
 }
 
 TEST(MkgrimloftTool, NeverWritesOntoTheIwadItReads) {
+    REQUIRE_ZDBSP();
     TempDir dir;
     const std::string iwad = dir.file("freedoom2.wad");
     WriteFile(iwad, textureview::TinyIwad());
@@ -420,7 +433,7 @@ TEST(MkgrimloftTool, NeverWritesOntoTheIwadItReads) {
         std::vector<std::string> argv{MKGRIMLOFT_BIN};
         argv.insert(argv.end(), args.begin(), args.end());
         const ProcessResult r =
-            testsupport::Run(argv, {NoNodeBuilder(dir), {"DOOMWADDIR", dir.path().string()}});
+            testsupport::Run(argv, {Zdbsp(), {"DOOMWADDIR", dir.path().string()}});
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err, "mkgrimloft: " + args.back() +
                              ": is the IWAD the board takes its textures from; give another "
@@ -431,6 +444,7 @@ TEST(MkgrimloftTool, NeverWritesOntoTheIwadItReads) {
 }
 
 TEST(MkgrimloftTool, RefusesAnIwadThatLacksATextureOrFlatTheBoardUses) {
+    REQUIRE_ZDBSP();
     TempDir dir;
     const std::string path = dir.file("BOARD.WAD"), iwad = dir.file("IWAD.WAD");
     ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, "-bare", path}).status, 0);
@@ -456,8 +470,7 @@ TEST(MkgrimloftTool, RefusesAnIwadThatLacksATextureOrFlatTheBoardUses) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         WriteFile(iwad, c.iwad);
-        const ProcessResult r =
-            testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, path}, {NoNodeBuilder(dir)});
+        const ProcessResult r = testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, path}, {Zdbsp()});
         EXPECT_EQ(r.status, 3);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "mkgrimloft: " + iwad + ": has no " + c.missing +
@@ -489,6 +502,7 @@ TEST(MkgrimloftTool, ReplacingABoardKeepsItsLinkAndMode) {
 } // namespace
 
 TEST(MkgrimloftTool, NamesTheLevelAndFollowsADoomOneIwad) {
+    REQUIRE_ZDBSP();
     // A Doom 1 IWAD: E1M1 and no MAP01, with the textures and flats the board uses.
     TempDir dir;
     const std::string iwad = dir.file("DOOM1ISH.WAD"), out = dir.file("BOARD.WAD");
@@ -497,8 +511,7 @@ TEST(MkgrimloftTool, NamesTheLevelAndFollowsADoomOneIwad) {
         iwadLumps.push_back({l.name, l.data});
     }
     WriteFile(iwad, MakeWad(iwadLumps, "IWAD"));
-    const ProcessResult r =
-        testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, out}, {{"PATH", "/nonexistent"}});
+    const ProcessResult r = testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, out}, {Zdbsp()});
     ASSERT_EQ(r.status, 0) << r.err;
     std::string first, deh, umapinfo;
     std::set<std::string> names;
@@ -523,3 +536,165 @@ TEST(MkgrimloftTool, NamesTheLevelAndFollowsADoomOneIwad) {
                   .find("Text 17 8\nlevel 1: entrywayGRIMLOFT\n"),
               std::string::npos);
 }
+
+namespace {
+
+// A folder is never taken for a board's name, a missing or false folder is named, and a board
+// beside a file of the same name in another case is said to be one.
+TEST(MkgrimloftTool, FoldersAreNamedAndANameInAnotherCaseIsNoted) {
+    const std::string help = " (mkgrimloft -h for help)";
+    const struct Case {
+        std::string typed;
+        int status;
+        std::string err;     // after "mkgrimloft: "
+        std::string written; // relative to the run's folder; "" for nothing
+    } cases[] = {
+        {"../boards", 1,
+         "../boards: is a folder; give the file to write in it, such as ../boards/GRIMLOFT.WAD" +
+             help,
+         ""},
+        {"boards", 1,
+         "boards: is a folder; give the file to write in it, such as boards/GRIMLOFT.WAD" + help,
+         ""},
+        {"../noexist/x.wad", 2,
+         "../noexist/x.wad: cannot write: there is no folder ../noexist; make it first", ""},
+        {"../afile/x.wad", 2, "../afile/x.wad: cannot write: ../afile is not a folder", ""},
+        {"night", 0,
+         "night.WAD: written beside night.wad, whose name differs only in case: they are two files",
+         "night.WAD"},
+        {"../boards/NIGHT.wad", 0,
+         "../boards/NIGHT.wad: written beside ../boards/night.WAD, whose name differs only in "
+         "case: they are two files",
+         "../boards/NIGHT.wad"},
+        {"night.wad", 0, "", "night.wad"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        TempDir dir;
+        fs::create_directories(dir.path() / "run" / "boards");
+        fs::create_directory(dir.path() / "boards");
+        WriteFile(dir.file("afile"), Bytes{'x'});
+        const std::string run = dir.file("run");
+        // A board of mkgrimloft's, so that "night.wad" may replace it.
+        ASSERT_EQ(RunIn(run, {MKGRIMLOFT_BIN, "-bare", "night.wad"}).status, 0);
+        ASSERT_EQ(RunIn(run, {MKGRIMLOFT_BIN, "-bare", "../boards/night.WAD"}).status, 0);
+        const auto before = Snapshot(dir.path().string());
+        const ProcessResult r = RunIn(run, {MKGRIMLOFT_BIN, "-bare", c.typed});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.err, c.err.empty() ? "" : "mkgrimloft: " + c.err + "\n");
+        // The board written, if any, and no other file changed.
+        auto after = Snapshot(dir.path().string()), unchanged = before;
+        if (!c.written.empty()) {
+            const std::string key = (fs::path("run") / c.written).lexically_normal().string();
+            EXPECT_EQ(after.erase(key), 1u) << key;
+            unchanged.erase(key);
+        }
+        EXPECT_EQ(after, unchanged);
+    }
+}
+
+// An IWAD named without a folder is looked for as engines look: the current folder, then
+// DOOMWADDIR, DOOMWADPATH and the standard folders (a stand-in here); without -iwad, a Doom II
+// IWAD, else a Doom one. A board that could not be played is refused unless -bare asks for it.
+TEST(MkgrimloftTool, FindsTheIwadByNameAndRefusesABoardThatCouldNotBePlayed) {
+    REQUIRE_ZDBSP();
+    TempDir dir;
+    for (const char *folder : {"run", "standard", "doomwaddir", "path", "empty"}) {
+        fs::create_directory(dir.path() / folder);
+    }
+    Bytes doom1;
+    {
+        std::vector<TestLump> lumps = {{"E1M1", {}}};
+        for (const auto &l : textureview::Lumps(textureview::TinyIwad())) {
+            lumps.push_back({l.name, l.data});
+        }
+        doom1 = MakeWad(lumps, "IWAD");
+    }
+    WriteFile(dir.file("standard/std.wad"), textureview::TinyIwad());
+    WriteFile(dir.file("doomwaddir/mine.wad"), textureview::TinyIwad());
+    WriteFile(dir.file("path/onpath.wad"), textureview::TinyIwad());
+    WriteFile(dir.file("run/here.wad"), textureview::TinyIwad());
+    WriteFile(dir.file("doomwaddir/here.wad"), textureview::TinyIwad());
+    WriteFile(dir.file("standard/freedoom1.wad"), doom1);
+    const std::string noIwad =
+        "mkgrimloft: no IWAD found (doom2.wad, freedoom2.wad, doom.wad or freedoom1.wad in "
+        "DOOMWADDIR, DOOMWADPATH or the standard folders): install the package freedoom, give one "
+        "with -iwad IWAD, or -bare for the level's geometry alone; nothing is written\n";
+    const std::string noZdbsp =
+        "mkgrimloft: zdbsp is not on the PATH, and without the nodes it builds most engines "
+        "cannot play the board: install zdbsp (Debian package zdbsp), or give -bare for the "
+        "level's geometry alone; nothing is written\n";
+    const struct Case {
+        std::vector<std::string> args;
+        std::string standard; // the stand-in for the standard folders
+        bool zdbsp;
+        int status;
+        std::string out, err; // out after "B.WAD: "
+    } cases[] = {
+        {{"-iwad", "std.wad"},
+         "standard",
+         true,
+         0,
+         "MAP01: board written, textures from " + dir.file("standard/std.wad") + ", nodes built",
+         ""},
+        {{"-iwad", "mine.wad"},
+         "standard",
+         true,
+         0,
+         "MAP01: board written, textures from " + dir.file("doomwaddir/mine.wad") + ", nodes built",
+         ""},
+        {{"-iwad", "onpath.wad"},
+         "standard",
+         true,
+         0,
+         "MAP01: board written, textures from " + dir.file("path/onpath.wad") + ", nodes built",
+         ""},
+        {{"-iwad", "here.wad"},
+         "standard",
+         true,
+         0,
+         "MAP01: board written, textures from here.wad, nodes built",
+         "mkgrimloft: here.wad is not in DOOMWADDIR, DOOMWADPATH or the standard folders, where "
+         "grimloft -play looks for the board's IWAD: set DOOMWADDIR to " +
+             dir.file("run") + ", or give -iwad with -play\n"},
+        {{"-iwad", "gone.wad"},
+         "standard",
+         true,
+         3,
+         "",
+         "mkgrimloft: gone.wad: no such file in the current folder, and no IWAD of that name in "
+         "DOOMWADDIR, DOOMWADPATH or the standard folders; nothing is written\n"},
+        // Only a Doom IWAD installed: the board is its E1M1, and the run says so.
+        {{},
+         "standard",
+         true,
+         0,
+         "E1M1: board written, textures from " + dir.file("standard/freedoom1.wad") +
+             ", nodes built",
+         "mkgrimloft: no Doom II IWAD found: building the board for the Doom IWAD " +
+             dir.file("standard/freedoom1.wad") + ", as E1M1\n"},
+        {{}, "empty", true, 3, "", noIwad},
+        {{"-iwad", "mine.wad"}, "standard", false, 4, "", noZdbsp},
+        {{"-bare"}, "empty", false, 0, "MAP01: board written, textures from no IWAD, no nodes", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.args.empty() ? std::string("no -iwad") : c.args.back()) + " " + c.standard +
+                     (c.zdbsp ? "" : ", no zdbsp"));
+        fs::remove(dir.file("run/B.WAD"));
+        std::vector<std::string> argv = {MKGRIMLOFT_BIN};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        argv.push_back("B.WAD");
+        const ProcessResult r =
+            RunIn(dir.file("run"), argv,
+                  {c.zdbsp ? Zdbsp() : std::pair<std::string, std::string>{"PATH", "/nonexistent"},
+                   {"DOOMWADDIR", dir.file("doomwaddir")},
+                   {"DOOMWADPATH", dir.file("empty") + ":" + dir.file("path")},
+                   {"GRIMLOFT_IWAD_FOLDERS", dir.file(c.standard)}});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.out, c.out.empty() ? "" : "B.WAD: " + c.out + "\n");
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(fs::exists(dir.file("run/B.WAD")), c.status == 0);
+    }
+}
+
+} // namespace

@@ -19,7 +19,7 @@ using namespace testsupport;
 namespace {
 
 // The IWAD that RecordedIwad reads from a WAD of the given lumps.
-std::string RecordIn(const TempDir &dir, const std::vector<TestLump> &lumps) {
+subs::IwadIdentity RecordIn(const TempDir &dir, const std::vector<TestLump> &lumps) {
     const std::string path = dir.file("B.WAD");
     WriteFile(path, MakeWad(lumps));
     std::FILE *st = std::fopen(path.c_str(), "rb");
@@ -29,7 +29,7 @@ std::string RecordIn(const TempDir &dir, const std::vector<TestLump> &lumps) {
     wdir::InitDir(&wad);
     EXPECT_EQ(wdir::ReadHeader(st, &hdr), 0);
     wdir::ReadDir(&hdr, &wad, st);
-    const std::string iwad = randomizer::RecordedIwad(st, wad);
+    const subs::IwadIdentity iwad = randomizer::RecordedIwad(st, wad);
     std::free(wad.dirp);
     std::fclose(st);
     return iwad;
@@ -37,38 +37,61 @@ std::string RecordIn(const TempDir &dir, const std::vector<TestLump> &lumps) {
 
 Bytes Text(const std::string &s) { return {s.begin(), s.end()}; }
 
-TEST(RecordedIwad, OnlyMkgrimloftsRecordGivesAPath) {
+const std::string kMd5 = "0123456789abcdef0123456789abcdef";
+
+TEST(RecordedIwad, OnlyMkgrimloftsRecordGivesAnIwadAndOnlyByItsName) {
     TempDir dir;
     const std::string sig = randomizer::kBoardSignature;
+    const auto board = [&](const std::string &lines) {
+        return std::vector<TestLump>{{"MAP01", {}}, {"GRIMLOFT", Text(sig + lines)}};
+    };
+    const subs::IwadIdentity doom2{"doom2.wad", -1, ""};
     struct Case {
         std::string name;
         std::vector<TestLump> lumps;
-        std::string iwad;
+        subs::IwadIdentity iwad;
     } cases[] = {
         {"the record",
-         {{"MAP01", {}}, {"GRIMLOFT", Text(sig + "iwad /games/doom2.wad\n")}},
-         "/games/doom2.wad"},
-        {"a path with spaces",
-         {{"GRIMLOFT", Text(sig + "iwad /my games/d2.wad\nmore\n")}},
-         "/my games/d2.wad"},
-        {"an older board", {{"GRIMLOFT", Text(sig)}}, ""},
-        {"no signature lump", {{"MAP01", {}}}, ""},
-        {"another lump of that name", {{"GRIMLOFT", Text("iwad /games/doom2.wad\n")}}, ""},
-        {"an unended line", {{"GRIMLOFT", Text(sig + "iwad /games/doom2.wad")}}, ""},
-        {"an empty path", {{"GRIMLOFT", Text(sig + "iwad \n")}}, ""},
-        {"another key", {{"GRIMLOFT", Text(sig + "name /games/doom2.wad\n")}}, ""},
-        {"a NUL in the path",
-         {{"GRIMLOFT", Text(sig + "iwad /games/doom2" + std::string(1, '\0') + ".wad\n")}},
-         ""},
-        {"too long to be a record",
-         {{"GRIMLOFT", Text(sig + "iwad /" + std::string(9000, 'a') + "\n")}},
-         ""},
+         board("iwad freedoom2.wad\niwad-size 28592816\niwad-md5 " + kMd5 + "\n"),
+         {"freedoom2.wad", 28592816, kMd5}},
+        {"the lines in another order, and one more",
+         board("map MAP01\niwad-md5 " + kMd5 + "\niwad-size 5\niwad d2.wad\n"),
+         {"d2.wad", 5, kMd5}},
+        {"a size that is no number",
+         board("iwad d2.wad\niwad-size 5x\niwad-md5 " + kMd5 + "\n"),
+         {"d2.wad", -1, ""}},
+        {"a digest that is no MD5",
+         board("iwad d2.wad\niwad-size 5\niwad-md5 " + kMd5 + "0\n"),
+         {"d2.wad", -1, ""}},
+        {"no digest", board("iwad d2.wad\niwad-size 5\n"), {"d2.wad", -1, ""}},
+        // Older boards recorded the maker's path; a hostile one any path: a name is all it gives.
+        {"an older board's path", board("iwad /games/doom2.wad\n"), doom2},
+        {"another user's home", board("iwad /home/other/wads/doom2.wad\n"), doom2},
+        {"a path with spaces", board("iwad /my games/d2.wad\nmore\n"), {"d2.wad", -1, ""}},
+        {"the password file", board("iwad /etc/passwd\n"), {"passwd", -1, ""}},
+        {"a name relative to the player's folder",
+         board("iwad ../../etc/passwd\n"),
+         {"passwd", -1, ""}},
+        {"a relative path", board("iwad wads/doom2.wad\n"), doom2},
+        {"a folder", board("iwad /games/\n"), {}},
+        {"the parent folder", board("iwad /games/..\n"), {}},
+        {"an older board", {{"GRIMLOFT", Text(sig)}}, {}},
+        {"no signature lump", {{"MAP01", {}}}, {}},
+        {"another lump of that name", {{"GRIMLOFT", Text("iwad /games/doom2.wad\n")}}, {}},
+        {"an unended line", board("iwad /games/doom2.wad"), {}},
+        {"an empty name", board("iwad \n"), {}},
+        {"another key", board("name /games/doom2.wad\n"), {}},
+        {"a NUL in the name", board("iwad doom2" + std::string(1, '\0') + ".wad\n"), {}},
+        {"too long to be a record", board("iwad /" + std::string(9000, 'a') + "\n"), {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(RecordIn(dir, c.lumps), c.iwad);
+        const subs::IwadIdentity got = RecordIn(dir, c.lumps);
+        EXPECT_EQ(got.name, c.iwad.name);
+        EXPECT_EQ(got.size, c.iwad.size);
+        EXPECT_EQ(got.md5, c.iwad.md5);
     }
-    EXPECT_EQ(randomizer::RecordedIwad(nullptr, wdir::WadDir{}), "");
+    EXPECT_EQ(randomizer::RecordedIwad(nullptr, wdir::WadDir{}), subs::IwadIdentity{});
 }
 
 TEST(RecordedIwad, ALumpOutsideTheFileIsNotRead) {
@@ -84,70 +107,165 @@ TEST(RecordedIwad, ALumpOutsideTheFileIsNotRead) {
     ASSERT_EQ(wdir::ReadHeader(st, &hdr), 0);
     wdir::ReadDir(&hdr, &wad, st);
     ASSERT_EQ(wad.nentries, 1);
-    EXPECT_EQ(randomizer::RecordedIwad(st, wad), "/games/doom2.wad");
+    EXPECT_EQ(randomizer::RecordedIwad(st, wad).name, "doom2.wad");
     for (const auto &[offset, length] :
          {std::pair{12, 4000}, std::pair{-8, 40}, std::pair{12, -1}}) {
         SCOPED_TRACE(offset);
         wad.dirp[0].offset = offset;
         wad.dirp[0].length = length;
-        EXPECT_EQ(randomizer::RecordedIwad(st, wad), "");
+        EXPECT_EQ(randomizer::RecordedIwad(st, wad).name, "");
     }
     std::free(wad.dirp);
     std::fclose(st);
 }
 
-TEST(PlayIwad, TheRecordedOneIfItIsThereElseTheGamesFirstFound) {
+// An IWAD's bytes: the magic, then text that tells versions apart.
+Bytes IwadBytes(const std::string &version) { return Text("IWAD" + version); }
+
+TEST(PlayIwad, TheRecordedIwadFoundByNameAndIdentityElseTheGamesFirst) {
     TempDir dir;
-    std::filesystem::create_directory(dir.path() / "wads");
+    for (const char *sub : {"old", "wads", "etc"}) {
+        std::filesystem::create_directory(dir.path() / sub);
+    }
     const std::string doom2 = dir.file("wads/freedoom2.wad"), doom1 = dir.file("wads/doom.wad");
-    const std::string mine = dir.file("MINE.WAD");
-    WriteFile(doom2, {});
-    WriteFile(doom1, {});
-    WriteFile(mine, {});
-    const std::vector<std::string> folders = {dir.file("none"), dir.file("wads")};
+    const std::string oldDoom2 = dir.file("old/freedoom2.wad");
+    WriteFile(doom2, IwadBytes(" version 2"));
+    WriteFile(oldDoom2, IwadBytes(" version 1"));
+    WriteFile(doom1, IwadBytes(""));
+    WriteFile(dir.file("etc/passwd"), Text("root:x:0:0::/root:/bin/sh\n"));
+    subs::IwadIdentity current, old;
+    ASSERT_TRUE(subs::IdentifyIwad(doom2, current));
+    ASSERT_TRUE(subs::IdentifyIwad(oldDoom2, old));
+    const std::vector<std::string> folders = {dir.file("none"), dir.file("old"), dir.file("wads"),
+                                              dir.file("etc")};
+    const auto gone = [&](const std::string &name, const std::string &other,
+                          const std::string &playing) {
+        return "the board was built with " + name +
+               (other.empty() ? ", which is not in DOOMWADDIR, DOOMWADPATH or the standard folders"
+                              : ", but " + other + " is another version of it") +
+               "; playing with " + playing;
+    };
     struct Case {
-        std::string recorded, map;
+        std::string what;
+        subs::IwadIdentity recorded;
+        std::string map;
         std::vector<std::string> folders;
         int status;
         std::string iwad, notice;
     } cases[] = {
-        {mine, "MAP01", folders, randomizer::kOk, mine, ""},
-        {mine, "E1M1", folders, randomizer::kOk, mine, ""},
-        {dir.file("wads/../MINE.WAD"), "MAP01", {}, randomizer::kOk, mine, ""},
-        {"", "MAP01", folders, randomizer::kOk, doom2, ""},
-        {"", "map07", folders, randomizer::kOk, doom2, ""},
-        {"", "E1M1", folders, randomizer::kOk, doom1, ""},
-        {"", "e3m2", folders, randomizer::kOk, doom1, ""},
-        {dir.file("GONE.WAD"), "MAP01", folders, randomizer::kOk, doom2,
-         "the board was built with " + dir.file("GONE.WAD") + ", which is gone; playing with " +
-             doom2},
-        // A folder is no IWAD, whatever the record says.
-        {dir.file("wads"), "E1M1", folders, randomizer::kOk, doom1,
-         "the board was built with " + dir.file("wads") + ", which is gone; playing with " + doom1},
-        {"", "MAP01", {dir.file("none")}, randomizer::kFileError, "", ""},
-        {dir.file("GONE.WAD"), "E1M1", {}, randomizer::kFileError, "", ""},
+        {"the very one, past another of its name", current, "MAP01", folders, randomizer::kOk,
+         doom2, ""},
+        {"the older one, where it is", old, "MAP01", folders, randomizer::kOk, oldDoom2, ""},
+        {"a name alone, as older boards record",
+         {"freedoom2.wad", -1, ""},
+         "MAP01",
+         folders,
+         randomizer::kOk,
+         oldDoom2,
+         ""},
+        {"in another case",
+         {"FREEDOOM2.WAD", -1, ""},
+         "MAP01",
+         {dir.file("wads")},
+         randomizer::kOk,
+         doom2,
+         ""},
+        {"no record", {}, "MAP01", folders, randomizer::kOk, oldDoom2, ""},
+        {"no record, Doom 1", {}, "e3m2", folders, randomizer::kOk, doom1, ""},
+        {"not installed as it was",
+         {"freedoom2.wad", current.size, "0123456789abcdef0123456789abcdef"},
+         "MAP01",
+         {dir.file("wads")},
+         randomizer::kOk,
+         doom2,
+         gone("freedoom2.wad", doom2, doom2)},
+        // What a board names is looked for only in the folders, and only an IWAD is taken.
+        {"the password file",
+         {"passwd", -1, ""},
+         "E1M1",
+         folders,
+         randomizer::kOk,
+         doom1,
+         gone("passwd", "", doom1)},
+        {"a name from another user's home",
+         {"doom2.wad", -1, ""},
+         "MAP01",
+         folders,
+         randomizer::kOk,
+         oldDoom2,
+         gone("doom2.wad", "", oldDoom2)},
+        {"nothing to play", {}, "MAP01", {dir.file("none")}, randomizer::kFileError, "", ""},
+        {"nothing of the game",
+         {"freedoom2.wad", -1, ""},
+         "E1M1",
+         {dir.file("old")},
+         randomizer::kOk,
+         oldDoom2,
+         ""},
+        {"nothing of the game, recorded gone",
+         {"mine.wad", -1, ""},
+         "E1M1",
+         {dir.file("old")},
+         randomizer::kFileError,
+         "",
+         ""},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.recorded + " " + c.map);
+        SCOPED_TRACE(c.what);
         std::string iwad = "unset", notice = "unset";
-        const subs::Problem p = randomizer::PlayIwad(c.recorded, c.map, c.folders, iwad, notice);
+        const subs::Problem p =
+            randomizer::PlayIwad(c.recorded, "", c.map, c.folders, iwad, notice);
         EXPECT_EQ(p.status, c.status) << p.text;
         if (c.status == randomizer::kOk) {
             EXPECT_EQ(iwad, c.iwad);
             EXPECT_EQ(notice, c.notice);
         }
     }
-    // What is missing, and what to install.
+    // What is missing, and what to do.
     std::string iwad, notice;
-    EXPECT_EQ(randomizer::PlayIwad("", "MAP01", {}, iwad, notice).text,
-              "the board records no IWAD, and no doom2.wad or freedoom2.wad is in DOOMWADDIR or "
-              "the install folders: install the package freedoom, or build the board again with "
-              "mkgrimloft -iwad IWAD");
-    EXPECT_EQ(randomizer::PlayIwad(dir.file("GONE.WAD"), "E1M1", {}, iwad, notice).text,
-              "the board was built with " + dir.file("GONE.WAD") +
-                  ", which is gone, and no doom.wad or freedoom1.wad is in DOOMWADDIR or the "
-                  "install folders: install the package freedoom, or build the board again with "
-                  "mkgrimloft -iwad IWAD");
+    EXPECT_EQ(randomizer::PlayIwad({}, "", "MAP01", {}, iwad, notice).text,
+              "the board records no IWAD, and no doom2.wad or freedoom2.wad is there either: "
+              "install the package freedoom, set DOOMWADDIR to the IWAD's folder, or give -iwad "
+              "IWAD with -play");
+    EXPECT_EQ(randomizer::PlayIwad(current, "", "E1M1", {}, iwad, notice).text,
+              "the board was built with freedoom2.wad, which is not in DOOMWADDIR, DOOMWADPATH or "
+              "the standard folders, and no doom.wad or freedoom1.wad is there either: "
+              "install the package freedoom, set DOOMWADDIR to the IWAD's folder, or give -iwad "
+              "IWAD with -play");
+}
+
+TEST(PlayIwad, AnIwadTypedIsTakenOverTheRecord) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "wads");
+    WriteFile(dir.file("wads/mine.wad"), IwadBytes(""));
+    WriteFile(dir.file("wads/freedoom2.wad"), IwadBytes("2"));
+    WriteFile(dir.file("pwad.wad"), Text("PWAD"));
+    const std::vector<std::string> folders = {dir.file("wads")};
+    struct Case {
+        std::string typed;
+        int status;
+        std::string result; // the IWAD, or the problem
+    } cases[] = {
+        {"mine.wad", randomizer::kOk, dir.file("wads/mine.wad")},
+        {"MINE.WAD", randomizer::kOk, dir.file("wads/mine.wad")},
+        {dir.file("wads/../wads/mine.wad"), randomizer::kOk, dir.file("wads/mine.wad")},
+        {"absent.wad", randomizer::kFileError,
+         "-iwad absent.wad: no IWAD of that name in the current folder, DOOMWADDIR, DOOMWADPATH "
+         "or the standard folders"},
+        {dir.file("pwad.wad"), randomizer::kFileError,
+         "-iwad " + dir.file("pwad.wad") + ": not an IWAD (its header does not say IWAD)"},
+        {dir.file("absent.wad"), randomizer::kFileError,
+         "-iwad " + dir.file("absent.wad") + ": no such file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::string iwad, notice = "unset";
+        const subs::Problem p = randomizer::PlayIwad({"freedoom2.wad", -1, ""}, c.typed, "MAP01",
+                                                     folders, iwad, notice);
+        EXPECT_EQ(p.status, c.status);
+        EXPECT_EQ(c.status == randomizer::kOk ? iwad : p.text, c.result);
+        EXPECT_EQ(notice, "");
+    }
 }
 
 TEST(FindEngine, NamesAnEngineInstalledOffThePathButNeverRunsIt) {

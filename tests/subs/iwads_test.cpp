@@ -1,6 +1,10 @@
-// Tests of the IWAD search: the folders in order, each game's names in order, files only.
+// Tests of the IWAD search: the folders in order, each game's names in order, IWADs only, a name
+// looked up, and what identifies an IWAD.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,18 +16,24 @@ using namespace testsupport;
 
 namespace {
 
+// The smallest file IsIwadAt takes for an IWAD: its magic.
+Bytes Iwad() { return {'I', 'W', 'A', 'D'}; }
+
 TEST(FindIwad, SearchesTheFoldersInOrderForTheGamesOwnIwadThenFreedoomsOne) {
     TempDir dir;
     for (const char *sub : {"a", "b", "c", "d"}) {
         std::filesystem::create_directory(dir.path() / sub);
     }
-    WriteFile(dir.file("b/freedoom2.wad"), {});
-    WriteFile(dir.file("b/doom2.wad"), {});
-    WriteFile(dir.file("c/doom2.wad"), {});
-    WriteFile(dir.file("a/freedoom1.wad"), {});
-    WriteFile(dir.file("c/DOOM.WAD"), {});
-    // A folder of that name is no IWAD.
+    WriteFile(dir.file("b/freedoom2.wad"), Iwad());
+    WriteFile(dir.file("b/doom2.wad"), Iwad());
+    WriteFile(dir.file("c/doom2.wad"), Iwad());
+    WriteFile(dir.file("a/freedoom1.wad"), Iwad());
+    WriteFile(dir.file("c/DOOM.WAD"), Iwad());
+    // A folder of that name is no IWAD, nor is a PWAD or a file too short for the magic.
     std::filesystem::create_directory(dir.path() / "d" / "doom.wad");
+    WriteFile(dir.file("d/doom2.wad"), Bytes{'P', 'W', 'A', 'D'});
+    WriteFile(dir.file("d/DOOM2.WAD"), Bytes{'I', 'W', 'A'});
+    mkfifo(dir.file("d/freedoom2.wad").c_str(), 0600);
     const std::vector<std::string> all = {dir.file("d"), dir.file("a"), dir.file("b"),
                                           dir.file("c")};
     struct Case {
@@ -35,6 +45,7 @@ TEST(FindIwad, SearchesTheFoldersInOrderForTheGamesOwnIwadThenFreedoomsOne) {
              {all, subs::kDoom2Iwad, dir.file("b/doom2.wad")},
              {{dir.file("c"), dir.file("b")}, subs::kDoom2Iwad, dir.file("c/doom2.wad")},
              {{dir.file("a")}, subs::kDoom2Iwad, ""},
+             {{dir.file("d")}, subs::kDoom2Iwad, ""},
              {all, subs::kDoom1Iwad, dir.file("a/freedoom1.wad")},
              {{dir.file("c"), dir.file("a")}, subs::kDoom1Iwad, dir.file("c/DOOM.WAD")},
              {{dir.file("b"), dir.file("d")}, subs::kDoom1Iwad, ""},
@@ -46,12 +57,110 @@ TEST(FindIwad, SearchesTheFoldersInOrderForTheGamesOwnIwadThenFreedoomsOne) {
     EXPECT_EQ(subs::FindIwad(all), dir.file("b/doom2.wad")); // Doom II unless asked
 }
 
-TEST(IwadFolders, PutDoomwaddirFirstWhenSet) {
-    const auto with = subs::IwadFolders("/x"), without = subs::IwadFolders(nullptr);
-    EXPECT_EQ(with.front(), "/x");
-    EXPECT_EQ(std::vector<std::string>(with.begin() + 1, with.end()), without);
-    EXPECT_EQ(subs::IwadFolders(""), without);
-    EXPECT_EQ(without.front(), "/usr/local/share/games/doom");
+TEST(IwadFolders, DoomwaddirThenDoomwadpathThenTheStandardOnesOrTheirReplacement) {
+    const std::vector<std::string> standard(std::begin(subs::kStandardIwadFolders),
+                                            std::end(subs::kStandardIwadFolders));
+    EXPECT_EQ(standard.front(), "/usr/local/share/games/doom");
+    using V = std::vector<std::string>;
+    const auto plus = [&](V head) {
+        head.insert(head.end(), standard.begin(), standard.end());
+        return head;
+    };
+    struct Case {
+        const char *dir, *path, *replaced;
+        V folders;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, standard},
+        {"", "", "", standard},
+        {"/x", nullptr, nullptr, plus({"/x"})},
+        {"/x", "/p:/q", nullptr, plus({"/x", "/p", "/q"})},
+        {nullptr, ":/p::/q:", nullptr, plus({"/p", "/q"})},
+        {"/x", "/p", "/s1:/s2", {"/x", "/p", "/s1", "/s2"}},
+        {nullptr, nullptr, "::/s", {"/s"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.dir ? c.dir : "-") + " " + (c.path ? c.path : "-") + " " +
+                     (c.replaced ? c.replaced : "-"));
+        EXPECT_EQ(subs::IwadFolders(c.dir, c.path, c.replaced), c.folders);
+    }
+}
+
+TEST(IwadsNamed, EveryIwadOfTheNameInFolderOrderInAnyOfThreeSpellings) {
+    TempDir dir;
+    for (const char *sub : {"a", "b", "c"}) {
+        std::filesystem::create_directory(dir.path() / sub);
+    }
+    WriteFile(dir.file("a/Mine.wad"), Iwad());
+    WriteFile(dir.file("a/MINE.WAD"), Iwad());
+    WriteFile(dir.file("b/mine.wad"), Iwad());
+    WriteFile(dir.file("c/Mine.wad"), Bytes{'P', 'W', 'A', 'D'});
+    WriteFile(dir.file("passwd"), Bytes{'r', 'o', 'o', 't'});
+    const std::vector<std::string> folders = {dir.file("c"), dir.file("a"), dir.file("b")};
+    EXPECT_EQ(subs::IwadsNamed("Mine.wad", folders),
+              (std::vector<std::string>{dir.file("a/Mine.wad"), dir.file("a/MINE.WAD"),
+                                        dir.file("b/mine.wad")}));
+    EXPECT_EQ(subs::IwadsNamed("mine.wad", {dir.file("b")}),
+              std::vector<std::string>{dir.file("b/mine.wad")});
+    // A name is one file name: nothing with a separator, and no folder by itself.
+    for (const std::string &name :
+         {std::string(""), std::string("."), std::string(".."), std::string("a/Mine.wad"),
+          std::string("../passwd"), dir.file("a/Mine.wad")}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(subs::IwadsNamed(name, folders).empty());
+        EXPECT_TRUE(subs::IwadsNamed(name, {dir.file("a")}).empty());
+    }
+}
+
+TEST(Md5Hex, GivesTheReferenceDigests) {
+    const struct Case {
+        std::string text, md5;
+    } cases[] = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "57edf4a22be3c955ac49da2e2107b67a"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(
+            subs::Md5Hex(reinterpret_cast<const std::uint8_t *>(c.text.data()), c.text.size()),
+            c.md5);
+    }
+}
+
+TEST(IdentifyIwad, NameSizeAndTheDigestMd5sumPrints) {
+    TempDir dir;
+    // Sizes around the 64-byte block and the read buffer, where a streamed digest goes wrong.
+    for (const std::size_t size : {std::size_t{4}, std::size_t{55}, std::size_t{56},
+                                   std::size_t{64}, std::size_t{65536}, std::size_t{200003}}) {
+        SCOPED_TRACE(size);
+        Bytes bytes = Iwad();
+        for (std::size_t i = bytes.size(); i < size; ++i) {
+            bytes.push_back(static_cast<std::uint8_t>(i * 31 + i / 251));
+        }
+        const std::string path = dir.file("doom2.wad");
+        WriteFile(path, bytes);
+        subs::IwadIdentity id;
+        ASSERT_TRUE(subs::IdentifyIwad(path, id));
+        EXPECT_EQ(id.name, "doom2.wad");
+        EXPECT_EQ(id.size, static_cast<std::int64_t>(size));
+        const ProcessResult md5sum = testsupport::Run({"/usr/bin/md5sum", path});
+        ASSERT_EQ(md5sum.status, 0);
+        EXPECT_EQ(id.md5, md5sum.out.substr(0, 32));
+        EXPECT_EQ(id.md5, subs::Md5Hex(bytes.data(), bytes.size()));
+        // Matches itself; another size or another digest is another IWAD; a name alone, any.
+        EXPECT_TRUE(subs::MatchesIwad(path, id));
+        EXPECT_FALSE(subs::MatchesIwad(path, {id.name, id.size + 1, id.md5}));
+        EXPECT_FALSE(
+            subs::MatchesIwad(path, {id.name, id.size, "00000000000000000000000000000000"}));
+        EXPECT_TRUE(subs::MatchesIwad(path, {id.name, -1, ""}));
+    }
+    subs::IwadIdentity none;
+    EXPECT_FALSE(subs::IdentifyIwad(dir.file("absent.wad"), none));
+    EXPECT_FALSE(subs::IdentifyIwad(dir.path().string(), none));
 }
 
 } // namespace

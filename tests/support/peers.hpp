@@ -9,7 +9,7 @@
 
 namespace testsupport {
 
-// freedoom2.wad in DOOMWADDIR or the folders Debian and the engines search; "" if none.
+// freedoom2.wad where the tools look for IWADs (subs::IwadFoldersFromEnvironment); "" if none.
 std::string FindFreedoom2();
 // The executable name on the PATH or in /usr/games (Debian's folder for games, not on root's
 // PATH); "" if none. In the board part of the support, as it searches with mkgrimloft's code.

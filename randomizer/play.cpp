@@ -35,43 +35,103 @@ std::string Absolute(const std::string &path) {
 
 } // namespace
 
-subs::Problem FindEngine(const char *pathList, const std::string &named, std::string &engine,
-                         const char *gamesFolder) {
+std::string EngineList(const char *last) {
+    std::string list;
+    const std::size_t n = std::size(kEngines);
+    for (std::size_t k = 0; k < n; ++k) {
+        list.append(k == 0      ? ""
+                    : k + 1 < n ? ", "
+                                : std::string(" ") + last + " ")
+            .append(kEngines[k].program);
+    }
+    return list;
+}
+
+namespace {
+
+// The folders as people read them: "/usr/local/games or /usr/games".
+std::string FolderList(const std::vector<std::string> &folders) {
+    std::string list;
+    for (std::size_t k = 0; k < folders.size(); ++k) {
+        list.append(k == 0 ? "" : k + 1 < folders.size() ? ", " : " or ").append(folders[k]);
+    }
+    return list;
+}
+
+// The first startable program of one of names in one of folders, names first; a program the
+// system cannot start is noted and passed over.
+bool FirstStartable(const std::vector<std::string> &names, const std::vector<std::string> &folders,
+                    FoundEngine &found) {
+    for (const std::string &name : names) {
+        for (const std::string &folder : folders) {
+            const std::string path = folder + "/" + name;
+            std::string why;
+            if (subs::IsProgramAt(path.c_str()) == 0) {
+                continue;
+            }
+            if (subs::IsStartableProgram(path.c_str(), &why) == 0) {
+                found.notes.push_back("passing over " + path + ": " + why);
+                continue;
+            }
+            found.path = path;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+subs::Problem FindEngine(const char *pathList, const std::string &named,
+                         const std::vector<std::string> &gamesFolders, FoundEngine &found) {
+    found = {};
     if (named.find('/') != std::string::npos) {
         // A path, as a shell takes it: run as given, never searched for.
-        if (subs::IsProgramAt(named.c_str()) == 0) {
-            return {kFileError, "-engine " + named + ": not a program that can be run"};
+        std::string why;
+        if (subs::IsStartableProgram(named.c_str(), &why) == 0) {
+            return {kFileError, "-engine " + named + ": not a program that can be run (" + why +
+                                    "): give another"};
         }
-        engine = named;
+        found.path = named;
         return {};
     }
+    std::vector<std::string> names;
     if (!named.empty()) {
-        engine = subs::FindOnPath(pathList, named.c_str());
-        if (engine.empty()) {
-            return {kFileError, "-engine " + named + ": no such program on the PATH"};
+        names.push_back(named);
+    } else {
+        for (const KnownEngine &e : kEngines) {
+            names.emplace_back(e.program);
         }
+    }
+    // A games folder that others may write to could hand us their program: it is not used.
+    std::vector<std::string> games;
+    for (const std::string &folder : gamesFolders) {
+        if (subs::IsTrustedFolder(folder.c_str()) != 0) {
+            games.push_back(folder);
+        }
+    }
+    if (FirstStartable(names, subs::SearchFolders(pathList), found)) {
         return {};
     }
-    for (const char *name : kEngines) {
-        engine = subs::FindOnPath(pathList, name);
-        if (!engine.empty()) {
-            return {};
-        }
+    if (FirstStartable(names, games, found)) {
+        found.notes.push_back("starting " + found.path + ", which is not on the PATH");
+        return {};
     }
-    std::string text = "no Doom engine on the PATH to play with: install one of the packages "
-                       "chocolate-doom, crispy-doom, dsda-doom or woof-doom (for example: sudo apt "
-                       "install chocolate-doom), or name one with -engine PROGRAM";
-    // Debian installs the engines in a folder that is not on root's PATH: say so, since the
-    // packages are then installed already. It is only named, never searched.
-    for (const char *name : kEngines) {
-        const std::string there = std::string(gamesFolder).append("/").append(name);
-        if (subs::IsProgramAt(there.c_str()) != 0) {
-            text.append("; ").append(there).append(" is installed, but ").append(gamesFolder);
-            text.append(" is not on the PATH: add it, or give -engine ").append(there);
-            break;
+    const std::string where = "on the PATH or in " + FolderList(gamesFolders);
+    if (!named.empty()) {
+        const KnownEngine *known = nullptr;
+        for (const KnownEngine &e : kEngines) {
+            known = named == e.program ? &e : known;
         }
+        return {kFileError,
+                "-engine " + named + ": install it" +
+                    (known != nullptr ? std::string(" (sudo apt install ") + known->package + ")"
+                                      : std::string()) +
+                    " or give its path; it is not " + where};
     }
-    return {kFileError, text};
+    return {kFileError, std::string("to play, install a Doom engine (sudo apt install ") +
+                            kEngines[0].package + ") or give -engine PROGRAM\ngrimloft: none of " +
+                            EngineList("or") + " is " + where};
 }
 
 std::string RecordedIwad(std::FILE *st, const wdir::WadDir &dir) {

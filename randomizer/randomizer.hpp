@@ -80,12 +80,16 @@ using SyncFn = int (*)(std::FILE *st);
 // fwrite, and the platform's flush to storage: what a run uses unless it is given others.
 std::size_t WriteToFile(const void *data, std::size_t n, std::FILE *st);
 int SyncToDisk(std::FILE *st);
+// The fixed folders where Debian installs games, looked in after the PATH (root's PATH and
+// sudo's lack them); never the current folder.
+inline const std::vector<std::string> kGamesFolders = {"/usr/local/games", "/usr/games"};
 // How a run reaches its file. The defaults are the real ones; tests give their own, to fail a
 // write part-way, to skip the disk flush of thousands of runs, or to wait less for a lock.
 struct RunSettings {
     double lockWaitSeconds = wdir::kLockWaitSeconds; // for another run's lock on the file
     WriteFn writeBytes = WriteToFile;
     SyncFn syncFile = SyncToDisk;
+    std::vector<std::string> gamesFolders = kGamesFolders; // where -play looks after the PATH
 };
 // The settings of the run in progress, which ReadGrimloft and WriteGrimloft use; RunWithSeed
 // sets them from its argument.
@@ -103,15 +107,33 @@ void ForgetMap();
 
 // ---- Playing the dealt board (-play) ----------------------------------------------------------
 
-// The engines -play looks for on the PATH, in this order.
-inline constexpr const char *kEngines[] = {"chocolate-doom", "crispy-doom", "dsda-doom", "woof"};
-// The engine to start: named, a name with a '/' is a path run as given and any other a program
-// looked for in pathList (the PATH, by subs::FindOnPath); not named, the first of kEngines
-// there. No problem and engine set, or kFileError and why not (none found names the packages,
-// and an engine in gamesFolder, Debian's folder for games, when the PATH lacks it).
-inline constexpr const char *kGamesFolder = "/usr/games";
-subs::Problem FindEngine(const char *pathList, const std::string &named, std::string &engine,
-                         const char *gamesFolder = kGamesFolder);
+// The Doom engines -play knows, in the order it looks for them, each with its Debian package:
+// the one table behind the search, the help and the line that says none was found.
+struct KnownEngine {
+    const char *program;
+    const char *package;
+};
+inline constexpr KnownEngine kEngines[] = {{"chocolate-doom", "chocolate-doom"},
+                                           {"crispy-doom", "crispy-doom"},
+                                           {"dsda-doom", "dsda-doom"},
+                                           {"woof", "woof-doom"}};
+// The engine FindEngine chose, and the lines the run says about the search: each engine passed
+// over as one the system cannot start, and where the engine is when it is not on the PATH.
+struct FoundEngine {
+    std::string path;
+    std::vector<std::string> notes;
+};
+// The engine to start. Named with a '/': that path, as given. Named otherwise: that program in
+// the absolute folders of pathList (subs::SearchFolders), then in the games folders that
+// subs::IsTrustedFolder trusts; not named, the first of kEngines the same way, every engine on
+// the PATH before any in the games folders. A program the system cannot start
+// (subs::IsStartableProgram) is passed over with a note. No problem and found set, or kFileError
+// and what to do (at most two lines).
+subs::Problem FindEngine(const char *pathList, const std::string &named,
+                         const std::vector<std::string> &gamesFolders, FoundEngine &found);
+// The engines of kEngines as a list for people: "chocolate-doom, crispy-doom, dsda-doom and
+// woof" (with "or" for last when asked).
+std::string EngineList(const char *last = "and");
 // The IWAD path that the board's signature lump records (mkgrimloft's kIwadKey line), read from
 // st, the board, whose directory is dir, and checked against the file's size; "" when it
 // records none or the lump is not mkgrimloft's. Moves st's position.

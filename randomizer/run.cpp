@@ -46,6 +46,13 @@ enum RowId : int {
     kVersionRow
 };
 
+// The -play help names the engines of the one table, in the order they are looked for.
+const std::string kPlayHelp =
+    "after the deal, start a Doom engine on the board: the first of\n" + EngineList() +
+    " on the PATH, or else\nin " + kGamesFolders[0] + " or " + kGamesFolders[1] +
+    ", with the IWAD the board was built with;\nwords after -- go to the engine, and the "
+    "game's exit status is the run's";
+
 } // namespace
 
 const subs::OptionRow kOptionRows[] = {
@@ -65,10 +72,7 @@ const subs::OptionRow kOptionRows[] = {
     {kCheckRow, "check", nullptr, nullptr,
      "check the map is a board level, and deal and write nothing; it only reads\n"
      "the file, which may be its one argument (grimloft -check WAD)"},
-    {kPlayRow, "play", nullptr, nullptr,
-     "after the deal, start a Doom engine on the board: the first of\n"
-     "chocolate-doom, crispy-doom, dsda-doom and woof on the PATH, with the\n"
-     "IWAD the board was built with; the game's exit status is the run's"},
+    {kPlayRow, "play", nullptr, nullptr, kPlayHelp.c_str()},
     {kEngineRow, "engine", "NAME", "the name of a Doom engine",
      "with -play, start this engine (a program on the PATH, or a path)"},
     {kSkillRow, "skill", "N", "a skill from 1 to 5",
@@ -330,9 +334,13 @@ int RunWithSeed(int argc, char **argv, std::uint32_t seed, const RunSettings &se
         seed = static_cast<std::uint32_t>(Options.seed);
     }
     // The engine is found before the file is opened: a run that cannot play deals nothing.
-    std::string engine;
+    FoundEngine engine;
     if (Options.play) {
-        const subs::Problem p = FindEngine(std::getenv("PATH"), Options.engine, engine);
+        const subs::Problem p =
+            FindEngine(std::getenv("PATH"), Options.engine, Settings.gamesFolders, engine);
+        for (const std::string &note : engine.notes) {
+            std::fprintf(stderr, "grimloft: %s\n", note.c_str());
+        }
         if (p.status != kOk) {
             return subs::ReportProblem("grimloft", p);
         }
@@ -358,9 +366,9 @@ int RunWithSeed(int argc, char **argv, std::uint32_t seed, const RunSettings &se
     const int status = subs::FinishOutput("grimloft", FirstProblem.status);
     if (Options.play && status == kOk) {
         // Gives back only when the engine could not be started.
-        return subs::ReportProblem(
-            "grimloft",
-            StartEngine(EngineArguments(engine, iwad, wadname, LoadedMapName(), Options.skill)));
+        return subs::ReportProblem("grimloft",
+                                   StartEngine(EngineArguments(engine.path, iwad, wadname,
+                                                               LoadedMapName(), Options.skill)));
     }
     return status;
 }

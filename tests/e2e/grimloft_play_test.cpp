@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "randomizer/randomizer.hpp"
 #include "support/peers.hpp"
 #include "support/support.hpp"
 #include "support/texture_view.hpp"
@@ -72,6 +74,29 @@ protected:
         env.insert(env.begin(), {"DOOMWADDIR", tmp.file("no-iwads")});
         std::filesystem::remove(record);
         return RunIn(tmp.path().string(), args, env);
+    }
+
+    // The same run in a child of the test, with the games folders given: the real ones hold
+    // real engines.
+    ProcessResult GrimloftHere(std::vector<std::string> args, const std::string &path,
+                               const std::vector<std::string> &games) {
+        args.insert(args.begin(), "grimloft");
+        std::filesystem::remove(record);
+        return InChild([&] {
+            setenv("PATH", path.c_str(), 1);
+            setenv("DOOMWADDIR", tmp.file("no-iwads").c_str(), 1);
+            if (chdir(tmp.path().c_str()) != 0) {
+                return 99;
+            }
+            std::vector<char *> argv;
+            for (std::string &a : args) {
+                argv.push_back(a.data());
+            }
+            argv.push_back(nullptr);
+            randomizer::RunSettings settings;
+            settings.gamesFolders = games;
+            return randomizer::RunWithSeed(static_cast<int>(args.size()), argv.data(), 1, settings);
+        });
     }
 
     std::string readlink_;
@@ -197,47 +222,93 @@ TEST_F(GrimloftPlay, ABoardWithoutItsIwadPlaysWithTheOneMkgrimloftWouldFind) {
     }
 }
 
+TEST_F(GrimloftPlay, FindsAnEngineInTheGamesFoldersOffThePathAndPassesOverWhatCannotStart) {
+    // As Debian installs them: only in the games folder, which root's PATH lacks.
+    const std::string games = Engines("games", {"chocolate-doom", "woof"});
+    const std::string bin = Engines("bin", {"woof"}), broken = Engines("broken", {"woof"});
+    std::ofstream(broken + "/woof") << "exit 0\n"; // no #! line: no system can start it
+    const std::string none = tmp.file("nothing");
+    struct Case {
+        std::vector<std::string> args;
+        std::string path, engine, err;
+    } cases[] = {
+        {{"-play", "12", "BOARD.WAD"},
+         none,
+         games + "/chocolate-doom",
+         "grimloft: starting " + games + "/chocolate-doom, which is not on the PATH\n"},
+        {{"-play", "-engine", "woof", "12", "BOARD.WAD"},
+         none,
+         games + "/woof",
+         "grimloft: starting " + games + "/woof, which is not on the PATH\n"},
+        {{"-play", "-engine", "woof", "12", "BOARD.WAD"},
+         broken + ":" + bin,
+         bin + "/woof",
+         "grimloft: passing over " + broken + "/woof: neither an ELF program nor a #! script\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path + " " + c.args[1]);
+        const ProcessResult r = GrimloftHere(c.args, c.path, {tmp.file("none"), games});
+        EXPECT_EQ(r.status, kGameStatus) << r.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(ReadText(record).rfind(c.engine + "\n-iwad\n" + iwad + "\n", 0), 0u)
+            << ReadText(record);
+    }
+}
+
 TEST_F(GrimloftPlay, WithoutAnEngineItSaysWhatToInstallAndDealsNothing) {
     const std::string engines = Engines("bin", {"woof", "not-executable"});
     chmod((engines + "/not-executable").c_str(), 0644);
-    // The line may go on to name an engine installed off the PATH, as on Debian.
-    const std::string packages =
-        "grimloft: no Doom engine on the PATH to play with: install one of the packages "
-        "chocolate-doom, crispy-doom, dsda-doom or woof-doom (for example: sudo apt install "
-        "chocolate-doom), or name one with -engine PROGRAM";
+    const std::string broken = Engines("broken", {"chocolate-doom", "woof"});
+    std::ofstream(broken + "/chocolate-doom") << "exit 0\n";
+    std::ofstream(broken + "/woof") << "\x7f"
+                                       "ELF and no more\n";
+    const std::string games = Engines("games", {}), where = "on the PATH or in " + games;
+    const std::string none = "grimloft: to play, install a Doom engine (sudo apt install "
+                             "chocolate-doom) or give -engine PROGRAM\ngrimloft: none of "
+                             "chocolate-doom, crispy-doom, dsda-doom or woof is " +
+                             where + "\n";
     struct Case {
         std::vector<std::string> args;
         std::string path, err;
     } cases[] = {
-        {{"-play", "12", "BOARD.WAD"}, tmp.file("nowhere"), packages},
+        {{"-play", "12", "BOARD.WAD"}, tmp.file("nowhere"), none},
         // The current folder is never searched, however the PATH names it.
-        {{"-play", "12", "BOARD.WAD"}, ".:", packages},
+        {{"-play", "12", "BOARD.WAD"}, ".:", none},
+        {{"-play", "12", "BOARD.WAD"}, "./:./.:.", none},
+        {{"-play", "12", "BOARD.WAD"}, "bin:../" + tmp.path().filename().string() + "/bin", none},
+        // What cannot start is passed over, with a line each, and none is left.
+        {{"-play", "12", "BOARD.WAD"},
+         broken,
+         "grimloft: passing over " + broken +
+             "/chocolate-doom: neither an ELF program nor a #! script\ngrimloft: passing over " +
+             broken + "/woof: a damaged ELF program\n" + none},
         {{"-play", "-engine", "chocolate-doom", "12", "BOARD.WAD"},
          engines,
-         "grimloft: -engine chocolate-doom: no such program on the PATH\n"},
+         "grimloft: -engine chocolate-doom: install it (sudo apt install chocolate-doom) or give "
+         "its path; it is not " +
+             where + "\n"},
         {{"-play", "-engine", "not-executable", "12", "BOARD.WAD"},
          engines,
-         "grimloft: -engine not-executable: no such program on the PATH\n"},
+         "grimloft: -engine not-executable: install it or give its path; it is not " + where +
+             "\n"},
         {{"-play", "-engine", engines + "/not-executable", "12", "BOARD.WAD"},
          engines,
-         "grimloft: -engine " + engines + "/not-executable: not a program that can be run\n"},
-        {{"-play", "-engine", engines, "12", "BOARD.WAD"},
+         "grimloft: -engine " + engines +
+             "/not-executable: not a program that can be run (not a file this user may run): "
+             "give another\n"},
+        {{"-play", "-engine", broken + "/woof", "12", "BOARD.WAD"},
          engines,
-         "grimloft: -engine " + engines + ": not a program that can be run\n"},
+         "grimloft: -engine " + broken +
+             "/woof: not a program that can be run (a damaged ELF program): give another\n"},
     };
     // A stand-in in the run's own folder, which a search of the current folder would find.
     Engines(".", {"woof"});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
         const auto before = Snapshot(tmp.path().string());
-        const ProcessResult r = Grimloft(c.args, {{"PATH", c.path}});
+        const ProcessResult r = GrimloftHere(c.args, c.path, {games});
         EXPECT_EQ(r.status, 2);
-        if (c.err == packages) {
-            EXPECT_EQ(r.err.rfind(packages, 0), 0u) << r.err;
-            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-        } else {
-            EXPECT_EQ(r.err, c.err);
-        }
+        EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(Snapshot(tmp.path().string()), before);
     }

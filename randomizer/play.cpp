@@ -1,5 +1,7 @@
 // grimloft -play: the engine to start, the IWAD to start it with, and the engine's command line,
 // which replaces the tool once the deal is written.
+#include <strings.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -187,6 +189,66 @@ subs::Problem PlayIwad(const std::string &recorded, const std::string &map,
         notice = "the board was built with " + recorded + ", which is gone; playing with " + iwad;
     }
     return {};
+}
+
+namespace {
+
+// The lumps that may follow a map's marker, in any order: where its lumps end.
+bool IsMapLump(const char *name) {
+    for (const char *lump : {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS",
+                             "NODES", "SECTORS", "REJECT", "BLOCKMAP", "BEHAVIOR"}) {
+        if (strncasecmp(name, lump, 8) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the signature lump holds the signature and nothing after it: what mkgrimloft writes
+// for a board it gave no IWAD's textures.
+bool RecordsNoIwad(std::FILE *st, const wdir::WadDir &dir) {
+    const int entry = wdir::IsIn(kSignatureLump, &dir);
+    constexpr std::size_t length = sizeof kBoardSignature - 1;
+    if (entry < 0 || st == nullptr || dir.dirp[entry].length != static_cast<std::int32_t>(length)) {
+        return false;
+    }
+    const std::int64_t at = static_cast<std::uint32_t>(dir.dirp[entry].offset);
+    const std::int64_t size = subs::RegularFileSize(st);
+    char text[length] = {};
+    return size >= 0 && at + static_cast<std::int64_t>(length) <= size &&
+           fseeko(st, static_cast<off_t>(at), SEEK_SET) == 0 &&
+           std::fread(text, 1, length, st) == length &&
+           std::memcmp(text, kBoardSignature, length) == 0;
+}
+
+} // namespace
+
+std::string WhyUnplayable(std::FILE *st, const wdir::WadDir &dir, const std::string &map) {
+    std::vector<std::string> why;
+    const int marker = wdir::IsIn(map.c_str(), &dir);
+    if (marker >= 0) {
+        // A node builder's work: subsectors and the node tree (or ZDoom's nodes in NODES alone).
+        bool nodes = false;
+        for (int i = marker + 1; i < dir.nentries && IsMapLump(dir.dirp[i].name); ++i) {
+            const bool tree = strncasecmp(dir.dirp[i].name, "NODES", 8) == 0 ||
+                              strncasecmp(dir.dirp[i].name, "SSECTORS", 8) == 0;
+            nodes = nodes || (tree && dir.dirp[i].length > 0);
+        }
+        if (!nodes) {
+            why.emplace_back("no nodes");
+        }
+    }
+    // The number textures are the board's own: without a texture list nothing shows them.
+    if (wdir::IsIn("TEXTURE1", &dir) < 0 && wdir::IsIn("TEXTURE2", &dir) < 0) {
+        why.emplace_back("no textures");
+    } else if (RecordsNoIwad(st, dir)) {
+        why.emplace_back("only its own textures, from no IWAD");
+    }
+    std::string text;
+    for (const std::string &w : why) {
+        text.append(text.empty() ? "it has " : " and ").append(w);
+    }
+    return text;
 }
 
 std::vector<std::string> EngineArguments(const std::string &engine, const std::string &iwad,

@@ -144,6 +144,11 @@ std::string RecordedIwad(std::FILE *st, const wdir::WadDir &dir);
 subs::Problem PlayIwad(const std::string &recorded, const std::string &map,
                        const std::vector<std::string> &folders, std::string &iwad,
                        std::string &notice);
+// What keeps every engine from playing map (its marker's name) of the board read from st,
+// whose directory is dir: "it has no nodes", "no textures" (no texture list at all) or "only
+// its own textures, from no IWAD" (mkgrimloft's record of none), joined by " and "; "" when
+// none of these. Moves st's position.
+std::string WhyUnplayable(std::FILE *st, const wdir::WadDir &dir, const std::string &map);
 // The engine's command line: the IWAD, the board wad (from the root), -dehlump for Chocolate
 // Doom, the warp to map (-warp E M for ExMy, -warp N for MAPxy, none for another name) and
 // -skill when skill is 1 to 5.

@@ -287,9 +287,19 @@ int ParseArguments(int argc, char **argv) {
 
 namespace {
 
+// What to do about a board no engine can play.
+constexpr const char *kRebuildBoard =
+    "make it again with mkgrimloft, with zdbsp and an IWAD installed";
+
 // The IWAD to play the loaded board with, from its own record, read before the write closes the
 // file; "" and a problem recorded when there is none to play with.
 std::string IwadToPlay() {
+    if (const std::string why = WhyUnplayable(global::pst, global::pdir, LoadedMapName());
+        !why.empty()) {
+        detail::FailMap(kFileError, "no engine can play it: " + why + "; " + kRebuildBoard +
+                                        " (nothing was dealt)");
+        return "";
+    }
     std::string iwad, notice;
     const subs::Problem p = PlayIwad(RecordedIwad(global::pst, global::pdir), LoadedMapName(),
                                      subs::IwadFolders(std::getenv("DOOMWADDIR")), iwad, notice);
@@ -348,6 +358,10 @@ int RunWithSeed(int argc, char **argv, std::uint32_t seed, const RunSettings &se
     SeedRandom(seed);
     LoadCheckAndDeal();
     const std::string iwad = Options.play && !Failed() ? IwadToPlay() : "";
+    // A board that deals but that no engine can play is a board level all the same: said, not
+    // refused.
+    const std::string unplayable =
+        Options.check && !Failed() ? WhyUnplayable(global::pst, global::pdir, LoadedMapName()) : "";
     if (Options.check) {
         // Closed unwritten: the check leaves the file as it found it.
         CloseUnwritten();
@@ -359,6 +373,10 @@ int RunWithSeed(int argc, char **argv, std::uint32_t seed, const RunSettings &se
     }
     if (Options.check) {
         std::printf("%s: %s: a board level, ready to deal\n", wadname, LoadedMapName().c_str());
+        if (!unplayable.empty()) {
+            std::fprintf(stderr, "grimloft: %s: %s: no engine can play it yet: %s; %s\n", wadname,
+                         LoadedMapName().c_str(), unplayable.c_str(), kRebuildBoard);
+        }
     } else if (Options.verbose) {
         std::printf("%s: %s: dealt %d Cyberdemon%s (seed %u)\n", wadname, LoadedMapName().c_str(),
                     NCybers, NCybers == 1 ? "" : "s", seed);

@@ -50,11 +50,14 @@ std::string Trace(const std::vector<std::string> &args) {
 TEST_F(GrimloftCommandLine, OptionWordsAndMistakesChangeNoFile) {
     const std::string hint = " (grimloft -h for help)\n";
     const std::string order = "grimloft COUNT WAD [MAP]";
+    const std::string bare = ": MAP01: no engine can play it yet: it has no nodes and no textures; "
+                             "make it again with mkgrimloft, with zdbsp and an IWAD installed\n";
     struct Case {
         std::vector<std::string> args;
         int status;
         std::string out; // the whole of standard output, or its start for the usage
-        std::string err; // a piece of standard error; empty: nothing there
+        std::string err; // a piece of standard error, or the whole when it ends in a newline;
+                         // empty: nothing there
     } cases[] = {
         {{"-h"}, 0, "usage: grimloft [options] [--] [COUNT|LEVEL] [WAD] [MAP]\n", ""},
         {{"-help"}, 0, "usage: grimloft", ""},
@@ -66,15 +69,19 @@ TEST_F(GrimloftCommandLine, OptionWordsAndMistakesChangeNoFile) {
         {{"-frob"}, 1, "", "grimloft: unknown option -frob" + hint},
         {{"--frob", "-h"}, 1, "", "grimloft: unknown option --frob" + hint},
         {{"5", "mine", "-x"}, 1, "", "grimloft: unknown option -x" + hint},
+        // The boards are -bare: a board level, which no engine can play.
         {{"-5", "mine", "-check"},
          0,
          "mine.WAD: MAP01: a board level, ready to deal\n",
-         "grimloft: -5 is fewer than one: dealing 1\n"},
-        {{"-check"}, 0, "GRIMLOFT.WAD: MAP01: a board level, ready to deal\n", ""},
+         "grimloft: -5 is fewer than one: dealing 1\ngrimloft: mine.WAD" + bare},
+        {{"-check"},
+         0,
+         "GRIMLOFT.WAD: MAP01: a board level, ready to deal\n",
+         "grimloft: GRIMLOFT.WAD" + bare},
         {{"--check", "e", "GRIMLOFT"},
          0,
          "GRIMLOFT.WAD: MAP01: a board level, ready to deal\n",
-         ""},
+         "grimloft: GRIMLOFT.WAD" + bare},
         {{"-check", "5", "mine", "MAP02"}, 3, "", "grimloft: mine.WAD: has no map MAP02\n"},
         {{"-check", "5", "nope"}, 2, "", "nope.WAD: cannot open"},
         // A file name first would deal the default file with the count its first letter gives.
@@ -125,8 +132,8 @@ TEST_F(GrimloftCommandLine, OptionWordsAndMistakesChangeNoFile) {
         } else {
             EXPECT_EQ(r.out, c.out);
         }
-        if (c.err.empty()) {
-            EXPECT_EQ(r.err, "");
+        if (c.err.empty() || c.err.back() == '\n') {
+            EXPECT_EQ(r.err, c.err);
         } else {
             EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -39,6 +40,10 @@ protected:
     void SetUp() override {
         readlink_ = FindPeer("readlink");
         REQUIRE_PEER(readlink_, "readlink (coreutils)");
+        // Boards with nodes, as an engine needs them.
+        const std::string zdbsp = FindPeer("zdbsp");
+        REQUIRE_PEER(zdbsp, "zdbsp");
+        zdbspFolder = std::filesystem::path(zdbsp).parent_path().string();
         WriteFile(iwad, textureview::TinyIwad());
         // A Doom 1 IWAD: E1M1 and no MAP01, with what the board's textures need.
         std::vector<TestLump> doom1 = {{"E1M1", {}}};
@@ -47,8 +52,8 @@ protected:
         }
         WriteFile(doom1Iwad, MakeWad(doom1, "IWAD"));
         for (const auto &[from, to] : {std::pair{iwad, board}, std::pair{doom1Iwad, doom1Board}}) {
-            const ProcessResult made = testsupport::Run({MKGRIMLOFT_BIN, "-iwad", from, to},
-                                                        {{"PATH", tmp.file("nothing")}});
+            const ProcessResult made =
+                testsupport::Run({MKGRIMLOFT_BIN, "-iwad", from, to}, {{"PATH", zdbspFolder}});
             ASSERT_EQ(made.status, 0) << made.err;
         }
     }
@@ -99,7 +104,7 @@ protected:
         });
     }
 
-    std::string readlink_;
+    std::string readlink_, zdbspFolder;
 };
 
 TEST_F(GrimloftPlay, StartsTheFirstOrNamedEngineInItsPlaceOnTheDealtBoard) {
@@ -199,14 +204,20 @@ TEST_F(GrimloftPlay, ABoardWithoutItsIwadPlaysWithTheOneMkgrimloftWouldFind) {
     std::filesystem::create_directory(wads);
     WriteFile(wads + "/freedoom2.wad", textureview::TinyIwad());
     WriteFile(wads + "/doom.wad", textureview::TinyIwad());
-    // A board from before the IWAD was recorded, and one whose IWAD has since gone.
-    ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, "-bare", tmp.file("BARE.WAD")}).status, 0);
+    // A board that is not mkgrimloft's (its signature lump renamed), and one whose IWAD has
+    // since gone.
+    Bytes other = ReadFile(board);
+    const std::string sig = "GRIMLOFT";
+    const auto at = std::find_end(other.begin(), other.end(), sig.begin(), sig.end());
+    ASSERT_NE(at, other.end());
+    *(at + 7) = 'X';
+    WriteFile(tmp.file("OTHER.WAD"), other);
     std::filesystem::remove(doom1Iwad);
     struct Case {
         std::vector<std::string> args;
         std::string iwad, notice;
     } cases[] = {
-        {{"-play", "12", "BARE.WAD"}, wads + "/freedoom2.wad", ""},
+        {{"-play", "12", "OTHER.WAD"}, wads + "/freedoom2.wad", ""},
         {{"-play", "12", "D1BOARD.WAD", "E1M1"},
          wads + "/doom.wad",
          "grimloft: D1BOARD.WAD: the board was built with " + doom1Iwad +
@@ -253,6 +264,52 @@ TEST_F(GrimloftPlay, FindsAnEngineInTheGamesFoldersOffThePathAndPassesOverWhatCa
         EXPECT_EQ(ReadText(record).rfind(c.engine + "\n-iwad\n" + iwad + "\n", 0), 0u)
             << ReadText(record);
     }
+}
+
+TEST_F(GrimloftPlay, ABoardNoEngineCanPlayIsRefusedAndNothingIsDealt) {
+    const std::string engines = Engines("bin", {"woof"});
+    ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, "-bare", tmp.file("BARE.WAD")}).status, 0);
+    ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, "-iwad", iwad, tmp.file("NONODES.WAD")},
+                               {{"PATH", tmp.file("nothing")}})
+                  .status,
+              0);
+    // A board mkgrimloft made from no IWAD: nodes and a texture list, and a record of no IWAD.
+    Bytes noIwad = ReadFile(board);
+    const std::string key = "\niwad ";
+    const auto at = std::search(noIwad.begin(), noIwad.end(), key.begin(), key.end());
+    ASSERT_NE(at, noIwad.end());
+    const std::size_t entry = noIwad.size() - 16; // the signature lump is the last
+    ASSERT_EQ(GetName8(noIwad, entry + 8), "GRIMLOFT");
+    PutLE32(noIwad, entry + 4,
+            static_cast<std::int32_t>(at + 1 - noIwad.begin()) - GetLE32(noIwad, entry));
+    WriteFile(tmp.file("NOIWAD.WAD"), noIwad);
+    const std::string todo = "; make it again with mkgrimloft, with zdbsp and an IWAD installed";
+    struct Case {
+        std::string wad, why;
+    } cases[] = {
+        {"BARE.WAD", "it has no nodes and no textures"},
+        {"NONODES.WAD", "it has no nodes"},
+        {"NOIWAD.WAD", "it has only its own textures, from no IWAD"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.wad);
+        const Bytes before = ReadFile(tmp.file(c.wad));
+        const ProcessResult r = Grimloft({"-play", "12", c.wad}, {{"PATH", engines}});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "grimloft: " + c.wad + ": MAP01: no engine can play it: " + c.why + todo +
+                             " (nothing was dealt)\n");
+        EXPECT_FALSE(std::filesystem::exists(record)) << "an engine was started";
+        EXPECT_EQ(ReadFile(tmp.file(c.wad)), before);
+        // The check says the same, and that the board deals.
+        const ProcessResult check = Grimloft({"-check", c.wad}, {});
+        EXPECT_EQ(check.status, 0);
+        EXPECT_EQ(check.out, c.wad + ": MAP01: a board level, ready to deal\n");
+        EXPECT_EQ(check.err, "grimloft: " + c.wad + ": MAP01: no engine can play it yet: " + c.why +
+                                 todo + "\n");
+    }
+    // A board an engine can play: nothing said.
+    const ProcessResult check = Grimloft({"-check", "BOARD.WAD"}, {});
+    EXPECT_EQ(check.err, "");
 }
 
 TEST_F(GrimloftPlay, WithoutAnEngineItSaysWhatToInstallAndDealsNothing) {

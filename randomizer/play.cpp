@@ -193,17 +193,6 @@ subs::Problem PlayIwad(const std::string &recorded, const std::string &map,
 
 namespace {
 
-// The lumps that may follow a map's marker, in any order: where its lumps end.
-bool IsMapLump(const char *name) {
-    for (const char *lump : {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS",
-                             "NODES", "SECTORS", "REJECT", "BLOCKMAP", "BEHAVIOR"}) {
-        if (strncasecmp(name, lump, 8) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Whether the signature lump holds the signature and nothing after it: what mkgrimloft writes
 // for a board it gave no IWAD's textures.
 bool RecordsNoIwad(std::FILE *st, const wdir::WadDir &dir) {

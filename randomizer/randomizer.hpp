@@ -54,6 +54,7 @@ struct RunOptions {
     bool play = false;     // -play: start a Doom engine on the dealt board
     std::string engine;    // -engine NAME: the engine -play starts; empty for the first found
     int skill = 0;         // -skill N: 1 to 5, for -play; 0 for the engine's own default
+    bool mapNamed = false; // the MAP argument was given; else the file's one map may be dealt
 };
 extern RunOptions Options;
 // The tool's option table, for its parser, its usage and the manual page's test.
@@ -206,6 +207,12 @@ extern unsigned &NumVertices, &NumLinedefs, &NumSidedefs, &NumSectors, &NumThing
 // reads header and directory into the patch-WAD set and loads the five lumps of the map
 // maptarg names; a problem is recorded when any of that fails. The lock lasts until the close.
 void ReadGrimloft();
+// 1 when name is one of the lumps that follow a map's marker (THINGS, LINEDEFS ... BEHAVIOR),
+// without regard to case; else 0.
+int IsMapLump(const char *name);
+// The names of dir's maps, in order: each entry named as a map (ExMy, MAPxy) and followed by a
+// map lump.
+std::vector<std::string> MapsIn(const wdir::WadDir &dir);
 // Closes the file, and so releases its lock, without writing anything; the problem stays.
 void CloseUnwritten();
 // The name of the loaded map's marker entry as the directory spells it ("MAP01"); empty when

@@ -257,6 +257,7 @@ int ParseArguments(int argc, char **argv) {
             return kBadArguments;
         }
         std::strcpy(maptarg, args[2].c_str());
+        Options.mapNamed = true;
     }
     if (args.size() > 1) {
         if (args[1].empty()) {

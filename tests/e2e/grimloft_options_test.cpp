@@ -82,7 +82,10 @@ TEST_F(GrimloftCommandLine, OptionWordsAndMistakesChangeNoFile) {
          0,
          "GRIMLOFT.WAD: MAP01: a board level, ready to deal\n",
          "grimloft: GRIMLOFT.WAD" + bare},
-        {{"-check", "5", "mine", "MAP02"}, 3, "", "grimloft: mine.WAD: has no map MAP02\n"},
+        {{"-check", "5", "mine", "MAP02"},
+         3,
+         "",
+         "grimloft: mine.WAD: has no map MAP02; it holds MAP01: name it after the WAD\n"},
         {{"-check", "5", "nope"}, 2, "", "nope.WAD: cannot open"},
         // A file name first would deal the default file with the count its first letter gives.
         {{"mine.WAD"}, 1, "", order},
@@ -174,6 +177,53 @@ TEST_F(GrimloftCommandLine, OptionsAnywhereAndTheSeedRepeatsADeal) {
     EXPECT_NE(ReadFile(tmp.file("mine.WAD")), first);
     ASSERT_EQ(Grimloft({"h", "mine", "-seed", "1234"}).status, 0);
     EXPECT_EQ(ReadFile(tmp.file("mine.WAD")), first);
+}
+
+TEST_F(GrimloftCommandLine, WithoutAMapNamedTheFilesOneMapIsDealtElseItsMapsAreNamed) {
+    // mine.WAD with its map renamed E1M1, as on a Doom 1 board.
+    Bytes doom1 = ReadFile(tmp.file("mine.WAD"));
+    const std::string map01 = "MAP01";
+    const auto at = std::find_end(doom1.begin(), doom1.end(), map01.begin(), map01.end());
+    ASSERT_NE(at, doom1.end());
+    std::copy_n("E1M1\0", 5, at);
+    WriteFile(tmp.file("d1.WAD"), doom1);
+    WriteFile(tmp.file("two.WAD"),
+              MakeWad({{"E1M1", {}}, {"THINGS", {}}, {"E1M2", {}}, {"things", {}}, {"DATA", {}}}));
+    WriteFile(tmp.file("none.WAD"), MakeWad({{"DATA", {}}, {"THINGS", {}}}));
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {{"-v", "-seed", "4", "5", "d1"}, 0, "d1.WAD: E1M1: dealt 5 Cyberdemons (seed 4)\n", ""},
+        {{"-check", "d1"}, 0, "d1.WAD: E1M1: a board level, ready to deal\n", ""},
+        // A map named is the one dealt, or none.
+        {{"5", "d1", "MAP01"},
+         3,
+         "",
+         "grimloft: d1.WAD: has no map MAP01; it holds E1M1: name it "
+         "after the WAD\n"},
+        {{"5", "mine", "E1M1"},
+         3,
+         "",
+         "grimloft: mine.WAD: has no map E1M1; it holds MAP01: name "
+         "it after the WAD\n"},
+        {{"5", "two"},
+         3,
+         "",
+         "grimloft: two.WAD: has no map MAP01; it holds E1M1 and E1M2: name "
+         "one after the WAD\n"},
+        {{"5", "none"}, 3, "", "grimloft: none.WAD: has no map MAP01 nor any other map\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(Trace(c.args));
+        const ProcessResult r = Grimloft(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        // The -bare board's note aside.
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+    }
+    EXPECT_EQ(CheckDeal(ReadFile(tmp.file("d1.WAD")), "E1M1").hazards, 5);
 }
 
 TEST_F(GrimloftCommandLine, MissingDefaultFileSaysHowToMakeOne) {

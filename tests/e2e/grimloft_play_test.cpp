@@ -167,7 +167,8 @@ TEST_F(GrimloftPlay, StartsTheFirstOrNamedEngineInItsPlaceOnTheDealtBoard) {
          "-iwad\n" + doom1Iwad + "\n-file\n" + doom1Board + "\n-dehlump\n-warp\n1\n1\n-skill\n3\n",
          "D1BOARD.WAD",
          "E1M1"},
-        {{"-play", "12", "D1BOARD.WAD", "E1M1"},
+        // Its one map without naming it.
+        {{"-play", "12", "D1BOARD.WAD"},
          last,
          last + "/woof",
          "-iwad\n" + doom1Iwad + "\n-file\n" + doom1Board + "\n-warp\n1\n1\n",

@@ -55,6 +55,8 @@ struct RunOptions {
     std::string engine;    // -engine NAME: the engine -play starts; empty for the first found
     int skill = 0;         // -skill N: 1 to 5, for -play; 0 for the engine's own default
     bool mapNamed = false; // the MAP argument was given; else the file's one map may be dealt
+    std::vector<std::string> engineWords; // with -play, the words after "--", for the engine
+    std::string ignoredNote;              // the note on words after MAP, which are not read
 };
 extern RunOptions Options;
 // The tool's option table, for its parser, its usage and the manual page's test.

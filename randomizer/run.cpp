@@ -216,6 +216,12 @@ int ParseOptionWords(int argc, char **argv, std::vector<std::string> &positional
         return kBadArguments;
     }
     positional = line.arguments;
+    // With -play, "--" hands every word after it to the engine.
+    if (Options.play && line.endedAt >= 0) {
+        const auto end = positional.begin() + line.endedAt;
+        Options.engineWords.assign(end, positional.end());
+        positional.erase(end, positional.end());
+    }
     return kOk;
 }
 
@@ -275,6 +281,15 @@ int ParseArguments(int argc, char **argv) {
             return kBadArguments;
         }
         std::strcpy(wadname, name.c_str());
+    }
+    if (args.size() > 3) {
+        std::string words;
+        for (std::size_t k = 3; k < args.size(); ++k) {
+            words.append(k == 3 ? "" : " ").append("\"" + args[k] + "\"");
+        }
+        Options.ignoredNote = "ignoring " + words +
+                              ": only COUNT, WAD and MAP are read (with -play, words after -- go "
+                              "to the engine)";
     }
     NCybers = count < kMinCybers ? kMinCybers : count > kMaxCybers ? kMaxCybers : count;
     if (NCybers != count) {
@@ -338,8 +353,10 @@ int RunWithSeed(int argc, char **argv, std::uint32_t seed, const RunSettings &se
     if (Options.version) {
         return subs::FinishOutput("grimloft", subs::PrintVersion("grimloft"));
     }
-    if (!Options.countNote.empty()) {
-        subs::ReportProblem("grimloft", {kBadArguments, Options.countNote});
+    for (const std::string &note : {Options.countNote, Options.ignoredNote}) {
+        if (!note.empty()) {
+            std::fprintf(stderr, "grimloft: %s\n", note.c_str());
+        }
     }
     if (Options.seed >= 0) {
         seed = static_cast<std::uint32_t>(Options.seed);
@@ -385,9 +402,10 @@ int RunWithSeed(int argc, char **argv, std::uint32_t seed, const RunSettings &se
     const int status = subs::FinishOutput("grimloft", FirstProblem.status);
     if (Options.play && status == kOk) {
         // Gives back only when the engine could not be started.
-        return subs::ReportProblem("grimloft",
-                                   StartEngine(EngineArguments(engine.path, iwad, wadname,
-                                                               LoadedMapName(), Options.skill)));
+        std::vector<std::string> argv =
+            EngineArguments(engine.path, iwad, wadname, LoadedMapName(), Options.skill);
+        argv.insert(argv.end(), Options.engineWords.begin(), Options.engineWords.end());
+        return subs::ReportProblem("grimloft", StartEngine(argv));
     }
     return status;
 }

@@ -102,6 +102,11 @@ TEST_F(GrimloftCommandLine, OptionWordsAndMistakesChangeNoFile) {
         {{"-seed", "", "5", "mine"}, 1, "", "not \"\""},
         {{"-seed", "+5", "5", "mine"}, 1, "", "not \"+5\""},
         {{"5", "mine", "-seed"}, 1, "", "grimloft: -seed needs a number from 0 to 32767" + hint},
+        {{"--seed=x", "5", "mine"},
+         1,
+         "",
+         "grimloft: --seed takes a number from 0 to 32767, not \"x\"" + hint},
+        {{"--check=yes", "mine"}, 1, "", "grimloft: --check takes no value, not \"yes\"" + hint},
         {{"5", "mine", "-seed", "99999999999999999999"}, 1, "", "not \"99999999999999999999\""},
         // Playing: the engine's options need -play, and a check has nothing to play.
         {{"-skill", "3"}, 1, "", "grimloft: -skill goes with -play" + hint},
@@ -159,6 +164,10 @@ TEST_F(GrimloftCommandLine, OptionsAnywhereAndTheSeedRepeatsADeal) {
          "mine.WAD: MAP01: dealt 14 Cyberdemons (seed 32767)\n",
          14},
         {{"e", "mine", "map01"}, "", 8}, // without options, a deal prints nothing
+        // --name=value is --name value.
+        {{"--seed=5", "--verbose", "3", "mine"},
+         "mine.WAD: MAP01: dealt 3 Cyberdemons (seed 5)\n",
+         3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(Trace(c.args));
@@ -170,6 +179,12 @@ TEST_F(GrimloftCommandLine, OptionsAnywhereAndTheSeedRepeatsADeal) {
         EXPECT_EQ(rep.hazards, c.hazards);
         EXPECT_TRUE(rep.problems.empty());
     }
+    // Words after the map are not read, and a note says so.
+    const ProcessResult extra = Grimloft({"2", "mine", "MAP01", "-", "x y"});
+    EXPECT_EQ(extra.status, 0);
+    EXPECT_EQ(extra.err, "grimloft: ignoring \"-\" \"x y\": only COUNT, WAD and MAP are read "
+                         "(with -play, words after -- go to the engine)\n");
+    EXPECT_EQ(CheckDeal(ReadFile(tmp.file("mine.WAD"))).hazards, 2);
     // The same seed deals the same board again.
     ASSERT_EQ(Grimloft({"h", "mine", "-seed", "1234"}).status, 0);
     const Bytes first = ReadFile(tmp.file("mine.WAD"));

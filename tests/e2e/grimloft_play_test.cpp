@@ -151,6 +151,11 @@ TEST_F(GrimloftPlay, StartsTheFirstOrNamedEngineInItsPlaceOnTheDealtBoard) {
          all,
          all + "/woof",
          iwadAt + boardAt + "-warp\n1\n-skill\n4\n"},
+        // The words after -- go to the engine, after its own, as they are; --name=value.
+        {{"-play", "--engine=woof", "12", "BOARD.WAD", "--", "-record", "my demo", "--", "12"},
+         all,
+         all + "/woof",
+         iwadAt + boardAt + "-warp\n1\n-record\nmy demo\n--\n12\n"},
         // Another engine by name, or by its path, gets the same line without -dehlump.
         {{"-play", "-engine", "prboom-plus", "12", "BOARD.WAD"},
          all,

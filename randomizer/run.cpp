@@ -11,6 +11,7 @@
 #include "global/global.hpp"
 #include "randomizer/randomizer.hpp"
 #include "randomizer/report.hpp"
+#include "subs/cmdline.hpp"
 #include "subs/iwads.hpp"
 #include "subs/names.hpp"
 #include "subs/options.hpp"
@@ -150,9 +151,113 @@ int SeedFromWord(const char *word) {
     return v <= kMaxSeed ? v : -1;
 }
 
-// Sorts the words of argv into Options and the positional arguments, in order, by the rows.
+// Takes one option into options; kOk, or kBadArguments with the problem recorded, its text
+// after where, which says where the word came from.
+int TakeOption(const subs::GivenOption &o, const std::string &where, RunOptions &options) {
+    const auto bad = [&where](const std::string &text) {
+        Fail(kBadArguments, where + text);
+        return kBadArguments;
+    };
+    switch (o.row->id) {
+    case kHelpRow:
+        options.help = true;
+        break;
+    case kVersionRow:
+        options.version = true;
+        break;
+    case kVerboseRow:
+        options.verbose = true;
+        break;
+    case kCheckRow:
+        options.check = true;
+        break;
+    case kPlayRow:
+        options.play = true;
+        break;
+    case kEngineRow:
+        if (o.argument.empty()) {
+            return bad(o.word + " needs the name of a Doom engine");
+        }
+        options.engine = o.argument;
+        break;
+    case kSkillRow:
+        // The engines' own skill numbers, 1 (I'm too young to die) to 5 (Nightmare!).
+        if (o.argument.size() != 1 || o.argument[0] < '1' || o.argument[0] > '5') {
+            return bad(o.word + " takes a skill from 1 to 5, not \"" + o.argument + "\"");
+        }
+        options.skill = o.argument[0] - '0';
+        break;
+    case kSeedRow:
+        options.seed = SeedFromWord(o.argument.c_str());
+        if (options.seed < 0) {
+            return bad(o.word + " takes a number from 0 to 32767, not \"" + o.argument + "\"");
+        }
+        break;
+    default:
+        break;
+    }
+    return kOk;
+}
+
+// Options that only mean something together, refused rather than silently ignored.
+int CheckTogether(const RunOptions &options, const std::string &where) {
+    if (options.play && options.check) {
+        Fail(kBadArguments,
+             where + "-check deals nothing, so -play has nothing to play: give one of the two");
+        return kBadArguments;
+    }
+    if (!options.play && (!options.engine.empty() || options.skill > 0)) {
+        Fail(kBadArguments,
+             where + (options.engine.empty() ? "-skill" : "-engine") + " goes with -play");
+        return kBadArguments;
+    }
+    return kOk;
+}
+
+// The variable whose options are the defaults of every run, as WADINFO is wadinfo's.
+constexpr const char *kEnvironment = "GRIMLOFT";
+
+// The defaults from the variable: options only, checked as the command line's are; kOk or
+// kBadArguments with the problem recorded.
+int TakeDefaults(const std::vector<std::string> &words, RunOptions &defaults) {
+    const std::string where = std::string("in ") + kEnvironment + ": ";
+    subs::OptionLine line;
+    if (const subs::Problem p = subs::ParseOptionLine(OptionRows, words, line);
+        p.status != subs::kExitOk) {
+        Fail(kBadArguments, where + p.text);
+        return kBadArguments;
+    }
+    // A count or a file there would shift the command line's own arguments.
+    if (line.endedAt >= 0 || !line.arguments.empty()) {
+        const std::string word = line.endedAt == 0 || line.arguments.empty()
+                                     ? std::string("--")
+                                     : line.arguments.front();
+        Fail(kBadArguments, where + "\"" + word + "\" is no option; " + kEnvironment +
+                                " holds options only, such as -engine woof -skill 4");
+        return kBadArguments;
+    }
+    for (const subs::GivenOption &o : line.options) {
+        if (TakeOption(o, where, defaults) != kOk) {
+            return kBadArguments;
+        }
+    }
+    return defaults.play && defaults.check ? CheckTogether(defaults, where) : kOk;
+}
+
+// Sorts the words of argv into Options and the positional arguments, in order, by the rows,
+// over the defaults that the variable GRIMLOFT holds: what the command line gives wins.
 int ParseOptionWords(int argc, char **argv, std::vector<std::string> &positional) {
-    const std::vector<std::string> words(argv + 1, argv + argc);
+    // The variable's words come first, as the toolkit's front end gathers them.
+    subs::FreeCommandLine();
+    subs::CopyEnvironmentCLArgs(kEnvironment, argc, argv);
+    const std::ptrdiff_t preset = subs::nclstrs - (argc - 1);
+    const std::vector<std::string> defaultWords(subs::clstrs, subs::clstrs + preset);
+    const std::vector<std::string> words(subs::clstrs + preset, subs::clstrs + subs::nclstrs);
+    subs::FreeCommandLine();
+    RunOptions defaults;
+    if (TakeDefaults(defaultWords, defaults) != kOk) {
+        return kBadArguments;
+    }
     subs::OptionLine line;
     if (const subs::Problem p = subs::ParseOptionLine(OptionRows, words, line);
         p.status != subs::kExitOk) {
@@ -160,60 +265,26 @@ int ParseOptionWords(int argc, char **argv, std::vector<std::string> &positional
         return kBadArguments;
     }
     for (const subs::GivenOption &o : line.options) {
-        switch (o.row->id) {
-        case kHelpRow:
-            Options.help = true;
-            break;
-        case kVersionRow:
-            Options.version = true;
-            break;
-        case kVerboseRow:
-            Options.verbose = true;
-            break;
-        case kCheckRow:
-            Options.check = true;
-            break;
-        case kPlayRow:
-            Options.play = true;
-            break;
-        case kEngineRow:
-            if (o.argument.empty()) {
-                Fail(kBadArguments, o.word + " needs the name of a Doom engine");
-                return kBadArguments;
-            }
-            Options.engine = o.argument;
-            break;
-        case kSkillRow:
-            // The engines' own skill numbers, 1 (I'm too young to die) to 5 (Nightmare!).
-            if (o.argument.size() != 1 || o.argument[0] < '1' || o.argument[0] > '5') {
-                Fail(kBadArguments,
-                     o.word + " takes a skill from 1 to 5, not \"" + o.argument + "\"");
-                return kBadArguments;
-            }
-            Options.skill = o.argument[0] - '0';
-            break;
-        case kSeedRow:
-            Options.seed = SeedFromWord(o.argument.c_str());
-            if (Options.seed < 0) {
-                Fail(kBadArguments,
-                     o.word + " takes a number from 0 to 32767, not \"" + o.argument + "\"");
-                return kBadArguments;
-            }
-            break;
-        default:
-            break;
+        if (TakeOption(o, "", Options) != kOk) {
+            return kBadArguments;
         }
     }
-    // Options that only mean something together, refused rather than silently ignored.
-    if (!line.ended && Options.play && Options.check) {
-        Fail(kBadArguments,
-             "-check deals nothing, so -play has nothing to play: give one of the two");
+    // The command line's own options must make sense together; a default -play goes with its
+    // -engine and -skill, and a -check on the line sets a default -play aside.
+    RunOptions given = Options;
+    given.play = given.play || (defaults.play && !given.check);
+    if (!line.ended && CheckTogether(given, "") != kOk) {
         return kBadArguments;
     }
-    if (!line.ended && !Options.play && (!Options.engine.empty() || Options.skill > 0)) {
-        Fail(kBadArguments,
-             std::string(Options.engine.empty() ? "-skill" : "-engine") + " goes with -play");
-        return kBadArguments;
+    Options.help = Options.help || defaults.help;
+    Options.version = Options.version || defaults.version;
+    Options.verbose = Options.verbose || defaults.verbose;
+    Options.check = Options.check || (defaults.check && !Options.play);
+    Options.play = given.play && !Options.check;
+    Options.seed = Options.seed >= 0 ? Options.seed : defaults.seed;
+    if (Options.play) {
+        Options.engine = !Options.engine.empty() ? Options.engine : defaults.engine;
+        Options.skill = Options.skill > 0 ? Options.skill : defaults.skill;
     }
     positional = line.arguments;
     // With -play, "--" hands every word after it to the engine.

@@ -204,6 +204,64 @@ TEST_F(GrimloftPlay, StartsTheFirstOrNamedEngineInItsPlaceOnTheDealtBoard) {
     }
 }
 
+TEST_F(GrimloftPlay, TheVariableGrimloftHoldsDefaultsThatTheCommandLineOverrides) {
+    const std::string all = Engines("all", {"chocolate-doom", "crispy-doom", "woof"});
+    const std::string iwadAt = "-iwad\n" + iwad + "\n", boardAt = "-file\n" + board + "\n";
+    struct Case {
+        std::string variable;
+        std::vector<std::string> args;
+        std::string engine; // the engine's arguments; empty when none is started
+        std::string out = "";
+    } cases[] = {
+        {"-play -engine woof -skill 4",
+         {"12", "BOARD.WAD"},
+         all + "/woof\n" + iwadAt + boardAt + "-warp\n1\n-skill\n4\n"},
+        {"-play\t-engine woof  -skill 4 ",
+         {"-engine", "crispy-doom", "--skill=2", "12", "BOARD.WAD"},
+         all + "/crispy-doom\n" + iwadAt + boardAt + "-warp\n1\n-skill\n2\n"},
+        {"-engine woof -skill 4",
+         {"-play", "12", "BOARD.WAD"},
+         all + "/woof\n" + iwadAt + boardAt + "-warp\n1\n-skill\n4\n"},
+        // The engine's defaults wait for a -play; a check sets a default -play aside.
+        {"-engine woof -skill 4 -v",
+         {"-seed", "9", "3", "BOARD.WAD"},
+         "",
+         "BOARD.WAD: MAP01: dealt 3 Cyberdemons (seed 9)\n"},
+        {"-play -seed 9",
+         {"-check", "BOARD.WAD"},
+         "",
+         "BOARD.WAD: MAP01: a board level, ready to deal\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.variable);
+        const ProcessResult r = Grimloft(c.args, {{"PATH", all}, {"GRIMLOFT", c.variable}});
+        EXPECT_EQ(r.status, c.engine.empty() ? 0 : kGameStatus) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(ReadText(record), c.engine);
+    }
+    // What the variable holds is checked as the command line is, before any file is opened.
+    const std::string options = "GRIMLOFT holds options only, such as -engine woof -skill 4";
+    const struct Refused {
+        std::string variable, err;
+    } refused[] = {
+        {"hard", "\"hard\" is no option; " + options},
+        {"-play -- 5", "\"--\" is no option; " + options},
+        {"-frob", "unknown option -frob"},
+        {"-skill 9", "-skill takes a skill from 1 to 5, not \"9\""},
+        {"-play -check", "-check deals nothing, so -play has nothing to play: give one of the two"},
+    };
+    for (const Refused &c : refused) {
+        SCOPED_TRACE(c.variable);
+        const auto before = Snapshot(tmp.path().string());
+        const ProcessResult r =
+            Grimloft({"12", "BOARD.WAD"}, {{"PATH", all}, {"GRIMLOFT", c.variable}});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "grimloft: in GRIMLOFT: " + c.err + " (grimloft -h for help)\n");
+        EXPECT_EQ(Snapshot(tmp.path().string()), before);
+    }
+}
+
 TEST_F(GrimloftPlay, ABoardWithoutItsIwadPlaysWithTheOneMkgrimloftWouldFind) {
     const std::string engines = Engines("bin", {"woof"});
     const std::string wads = tmp.file("wads");

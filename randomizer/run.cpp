@@ -66,7 +66,9 @@ const subs::OptionRow kOptionRows[] = {
      "with an extension (.wad, .v2) is used as typed, one without gets .WAD",
      subs::kArgumentRow},
     {kMapRow, "MAP", nullptr, nullptr,
-     "the board map, MAP01 when not given; its first five characters count", subs::kArgumentRow},
+     "the board map; its first five characters count. When not given, MAP01, or\n"
+     "the file's one map (E1M1 on a Doom 1 board)",
+     subs::kArgumentRow},
     {kSeedRow, "seed", "N", "a number from 0 to 32767",
      "deal what the clock's seed N deals (0 to 32767), to repeat a game"},
     {kVerboseRow, "v|verbose", nullptr, nullptr, "say what was dealt"},
@@ -75,7 +77,8 @@ const subs::OptionRow kOptionRows[] = {
      "the file, which may be its one argument (grimloft -check WAD)"},
     {kPlayRow, "play", nullptr, nullptr, kPlayHelp.c_str()},
     {kEngineRow, "engine", "NAME", "the name of a Doom engine",
-     "with -play, start this engine (a program on the PATH, or a path)"},
+     "with -play, start this engine (a program on the PATH or in the games\n"
+     "folders, or a path)"},
     {kSkillRow, "skill", "N", "a skill from 1 to 5",
      "with -play, the skill: 1 (easiest) to 5 (Nightmare)"},
     {kHelpRow, "h|help", nullptr, nullptr, "this text", subs::kOptionEndsLine},
@@ -85,13 +88,17 @@ const std::span<const subs::OptionRow> OptionRows{kOptionRows};
 
 std::string Usage() {
     return "usage: grimloft [options] [--] [COUNT|LEVEL] [WAD] [MAP]\n"
+           "       grimloft -play [options] [COUNT|LEVEL] [WAD] [MAP] [-- ENGINE-WORDS]\n"
            "Deals a new game of hidden Cyberdemons onto a board map, in place.\n" +
            subs::OptionUsage(OptionRows) +
-           "Options take one dash or two and may stand anywhere; -5 is a count, and -- ends the\n"
-           "options. A count outside 1 to 35 is dealt as 1 or 35, with a note.\n"
+           "Options take one dash or two and may stand anywhere (--seed=5 is --seed 5); -5 is a\n"
+           "count, and -- ends the options. A count outside 1 to 35 is dealt as 1 or 35, with a\n"
+           "note. The variable GRIMLOFT holds default options (GRIMLOFT=\"-engine woof -skill "
+           "4\"),\n"
+           "which the command line overrides.\n"
            "Exit status: 0 done, 1 bad arguments, 2 the file cannot be opened, read or written,\n"
            "3 not a usable WAD, 4 not a board level; with -play, 2 also when no engine or IWAD\n"
-           "is found.\n";
+           "is found or no engine can play the board.\n";
 }
 
 int CountFromArgument(const char *arg, int *count) {

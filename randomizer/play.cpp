@@ -61,14 +61,19 @@ std::string FolderList(const std::vector<std::string> &folders) {
 }
 
 // The first startable program of one of names in one of folders, names first; a program the
-// system cannot start is noted and passed over.
+// system cannot start, or in a fixed folder one that others may change, is noted and passed
+// over.
 bool FirstStartable(const std::vector<std::string> &names, const std::vector<std::string> &folders,
-                    FoundEngine &found) {
+                    bool fixed, FoundEngine &found) {
     for (const std::string &name : names) {
         for (const std::string &folder : folders) {
             const std::string path = folder + "/" + name;
             std::string why;
             if (subs::IsProgramAt(path.c_str()) == 0) {
+                continue;
+            }
+            if (fixed && subs::IsTrustedFile(path.c_str()) == 0) {
+                found.notes.push_back("passing over " + path + ": others may change it");
                 continue;
             }
             if (subs::IsStartableProgram(path.c_str(), &why) == 0) {
@@ -112,10 +117,10 @@ subs::Problem FindEngine(const char *pathList, const std::string &named,
             games.push_back(folder);
         }
     }
-    if (FirstStartable(names, subs::SearchFolders(pathList), found)) {
+    if (FirstStartable(names, subs::SearchFolders(pathList), false, found)) {
         return {};
     }
-    if (FirstStartable(names, games, found)) {
+    if (FirstStartable(names, games, true, found)) {
         found.notes.push_back("starting " + found.path + ", which is not on the PATH");
         return {};
     }

@@ -569,8 +569,13 @@ int IsStartableProgram(const char *path, std::string *why) {
     const bool big = head[5] == 2, wide = head[4] == 2;
     const auto machine = static_cast<std::uint16_t>(ElfField(head + 18, 2, big));
     const auto type = ElfField(head + 16, 2, big);
-    if (OwnElfKind(own, &ownMachine) &&
-        (head[4] != own[4] || head[5] != own[5] || machine != ownMachine)) {
+    // The 32-bit sibling of this machine runs too, as multiarch installs it (i386 on x86-64,
+    // arm on arm64).
+    constexpr std::uint16_t kI386 = 3, kX8664 = 62, kArm = 40, kArm64 = 183;
+    const bool known = OwnElfKind(own, &ownMachine);
+    const bool sibling = head[4] == 1 && ((ownMachine == kX8664 && machine == kI386) ||
+                                          (ownMachine == kArm64 && machine == kArm));
+    if (known && !sibling && (head[4] != own[4] || head[5] != own[5] || machine != ownMachine)) {
         return no("an ELF program for another kind of machine");
     }
     // An executable or a position-independent one; its program headers inside the file.
@@ -582,6 +587,14 @@ int IsStartableProgram(const char *path, std::string *why) {
         return no("a damaged ELF program");
     }
     return 1;
+}
+
+int IsTrustedFile(const char *path) {
+    struct stat sb;
+    return stat(path, &sb) == 0 && (sb.st_uid == 0 || sb.st_uid == geteuid()) &&
+                   (sb.st_mode & (S_IWGRP | S_IWOTH)) == 0
+               ? 1
+               : 0;
 }
 
 int IsTrustedFolder(const char *path) {

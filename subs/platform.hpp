@@ -136,6 +136,9 @@ int IsStartableProgram(const char *path, std::string *why);
 // folder and each folder above it belong to root or this user, and none may be written by
 // others (a folder above with the sticky bit, such as /tmp, excepted); else 0.
 int IsTrustedFolder(const char *path);
+// 1 when the file at path, links followed, belongs to root or this user and nobody else may
+// write to it; else 0.
+int IsTrustedFile(const char *path);
 // The folders of the ':'-separated search list, in order: only absolute entries, so that no
 // spelling of a relative folder (".", "./", "x", "../bin" or the empty entry) makes the current
 // folder's programs run. An unset or empty list means "/usr/bin:/bin".

@@ -177,6 +177,8 @@ TEST_F(FindEngineTest, ThePathFirstThenTheGamesFoldersPassingOverWhatCannotStart
     const std::string mixed = Folder("mixed", {"woof"}, {"chocolate-doom"});
     const std::string open = Folder("open", {"chocolate-doom"});
     chmod(open.c_str(), 0777);
+    const std::string loose = Folder("loose", {"chocolate-doom"});
+    chmod((loose + "/chocolate-doom").c_str(), 0777);
     struct Case {
         std::string path, named;
         std::vector<std::string> games;
@@ -201,6 +203,15 @@ TEST_F(FindEngineTest, ThePathFirstThenTheGamesFoldersPassingOverWhatCannotStart
          {open, games},
          games + "/crispy-doom",
          {"starting " + games + "/crispy-doom, which is not on the PATH"}},
+        // In a games folder, a program others may change is passed over; on the PATH, the
+        // PATH's owner chose it.
+        {empty,
+         "",
+         {loose, games},
+         games + "/crispy-doom",
+         {"passing over " + loose + "/chocolate-doom: others may change it",
+          "starting " + games + "/crispy-doom, which is not on the PATH"}},
+        {loose, "", {games}, loose + "/chocolate-doom", {}},
         // One that cannot start is passed over, and the search goes on.
         {mixed,
          "",

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "subs/platform.hpp"
 #include "subs/replacing.hpp"
@@ -254,7 +256,27 @@ TEST(IsStartableProgram, OnlyAnElfOfThisMachineOrAScriptWithAnInterpreter) {
         {"other-machine", foreign, 0},
         {"cut-elf", cut, 0},
     };
-    for (const Case &c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // A 32-bit program of this machine's family, which its kernel runs too: an ELF header and
+    // one program header.
+    const int machine = own[18] | own[19] << 8;
+    if (machine == 62 || machine == 183) {
+        Bytes narrow(84, 0);
+        std::copy_n(own.begin(), 4, narrow.begin());
+        narrow[4] = 1; // 32-bit
+        narrow[5] = 1; // little-endian
+        narrow[6] = 1;
+        PutLE16(narrow, 16, 2);                      // an executable
+        PutLE16(narrow, 18, machine == 62 ? 3 : 40); // i386 or arm
+        PutLE32(narrow, 28, 52);                     // program headers right after
+        PutLE16(narrow, 42, 32);
+        PutLE16(narrow, 44, 1);
+        all.push_back({"narrow", narrow, 1});
+        Bytes beyond = narrow;
+        PutLE16(beyond, 44, 2); // a second program header past the end
+        all.push_back({"narrow-cut", beyond, 0});
+    }
+    for (const Case &c : all) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.file(c.name);
         WriteFile(path, c.bytes);

@@ -257,7 +257,8 @@ int ParseOptionWords(int argc, char **argv, std::vector<std::string> &positional
     // The variable's words come first, as the toolkit's front end gathers them.
     subs::FreeCommandLine();
     subs::CopyEnvironmentCLArgs(kEnvironment, argc, argv);
-    const std::ptrdiff_t preset = subs::nclstrs - (argc - 1);
+    // A program started with no argv[0] at all has argc 0.
+    const std::ptrdiff_t preset = subs::nclstrs - (argc > 1 ? argc - 1 : 0);
     const std::vector<std::string> defaultWords(subs::clstrs, subs::clstrs + preset);
     const std::vector<std::string> words(subs::clstrs + preset, subs::clstrs + subs::nclstrs);
     subs::FreeCommandLine();

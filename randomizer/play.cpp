@@ -1,5 +1,6 @@
-// grimloft -play: the engine to start, the IWAD to start it with, and the engine's command line,
-// which replaces the tool once the deal is written.
+// grimloft -play: the engine to start (from the PATH or the games folders), the IWAD to start it
+// with, what keeps every engine from playing a board, and the engine's command line, which
+// replaces the tool once the deal is written.
 #include <strings.h>
 
 #include <cerrno>

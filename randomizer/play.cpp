@@ -2,6 +2,7 @@
 // with, what keeps every engine from playing a board, and the engine's command line, which
 // replaces the tool once the deal is written.
 #include <strings.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -51,6 +52,11 @@ std::string EngineList(const char *last) {
 }
 
 namespace {
+
+// The command that installs package: root needs no sudo, and may have none.
+std::string InstallCommand(const char *package) {
+    return std::string(geteuid() == 0 ? "" : "sudo ") + "apt install " + package;
+}
 
 // The folders as people read them: "/usr/local/games or /usr/games".
 std::string FolderList(const std::vector<std::string> &folders) {
@@ -131,15 +137,14 @@ subs::Problem FindEngine(const char *pathList, const std::string &named,
         for (const KnownEngine &e : kEngines) {
             known = named == e.program ? &e : known;
         }
-        return {kFileError,
-                "-engine " + named + ": install it" +
-                    (known != nullptr ? std::string(" (sudo apt install ") + known->package + ")"
-                                      : std::string()) +
-                    " or give its path; it is not " + where};
+        return {kFileError, "-engine " + named + ": install it" +
+                                (known != nullptr ? " (" + InstallCommand(known->package) + ")"
+                                                  : std::string()) +
+                                " or give its path; it is not " + where};
     }
-    return {kFileError, std::string("to play, install a Doom engine (sudo apt install ") +
-                            kEngines[0].package + ") or give -engine PROGRAM\ngrimloft: none of " +
-                            EngineList("or") + " is " + where};
+    return {kFileError, "to play, install a Doom engine (" + InstallCommand(kEngines[0].package) +
+                            ") or give -engine PROGRAM\ngrimloft: none of " + EngineList("or") +
+                            " is " + where};
 }
 
 std::string RecordedIwad(std::FILE *st, const wdir::WadDir &dir) {

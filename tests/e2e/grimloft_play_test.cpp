@@ -384,7 +384,9 @@ TEST_F(GrimloftPlay, WithoutAnEngineItSaysWhatToInstallAndDealsNothing) {
     std::ofstream(broken + "/woof") << "\x7f"
                                        "ELF and no more\n";
     const std::string games = Engines("games", {}), where = "on the PATH or in " + games;
-    const std::string none = "grimloft: to play, install a Doom engine (sudo apt install "
+    // Root needs no sudo to install.
+    const std::string apt = geteuid() == 0 ? "apt install " : "sudo apt install ";
+    const std::string none = "grimloft: to play, install a Doom engine (" + apt +
                              "chocolate-doom) or give -engine PROGRAM\ngrimloft: none of "
                              "chocolate-doom, crispy-doom, dsda-doom or woof is " +
                              where + "\n";
@@ -405,9 +407,8 @@ TEST_F(GrimloftPlay, WithoutAnEngineItSaysWhatToInstallAndDealsNothing) {
              broken + "/woof: a damaged ELF program\n" + none},
         {{"-play", "-engine", "chocolate-doom", "12", "BOARD.WAD"},
          engines,
-         "grimloft: -engine chocolate-doom: install it (sudo apt install chocolate-doom) or give "
-         "its path; it is not " +
-             where + "\n"},
+         "grimloft: -engine chocolate-doom: install it (" + apt +
+             "chocolate-doom) or give its path; it is not " + where + "\n"},
         {{"-play", "-engine", "not-executable", "12", "BOARD.WAD"},
          engines,
          "grimloft: -engine not-executable: install it or give its path; it is not " + where +

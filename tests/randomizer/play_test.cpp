@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -247,20 +248,22 @@ TEST_F(FindEngineTest, WithNoneItLeadsWithWhatToDo) {
     const std::string empty = Folder("empty", {}), broken = Folder("broken", {}, {"woof"});
     const std::vector<std::string> folders = {empty, dir.file("nowhere")};
     const std::string where = "on the PATH or in " + empty + " or " + dir.file("nowhere");
+    // Root needs no sudo to install.
+    const std::string apt = geteuid() == 0 ? "apt install " : "sudo apt install ";
     struct Case {
         std::string path, named, text;
         std::vector<std::string> notes;
     } cases[] = {
         {empty,
          "",
-         "to play, install a Doom engine (sudo apt install chocolate-doom) or give -engine "
-         "PROGRAM\ngrimloft: none of chocolate-doom, crispy-doom, dsda-doom or woof is " +
+         "to play, install a Doom engine (" + apt +
+             "chocolate-doom) or give -engine PROGRAM\ngrimloft: none of chocolate-doom, "
+             "crispy-doom, dsda-doom or woof is " +
              where,
          {}},
         {broken,
          "woof",
-         "-engine woof: install it (sudo apt install woof-doom) or give its path; it is not " +
-             where,
+         "-engine woof: install it (" + apt + "woof-doom) or give its path; it is not " + where,
          {"passing over " + broken + "/woof: neither an ELF program nor a #! script"}},
         {empty,
          "prboom-plus",

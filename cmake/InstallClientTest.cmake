@@ -15,6 +15,9 @@ function(run)
     set(out "${out}" PARENT_SCOPE)
 endfunction()
 
+# A player's default options would change what the installed grimloft does.
+unset(ENV{GRIMLOFT})
+
 file(REMOVE_RECURSE ${WORK_DIR})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/prefix)
 foreach(file include/wadtoolkit/wdir/wdir.hpp include/wadtoolkit/subs/subs.hpp

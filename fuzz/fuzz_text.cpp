@@ -291,20 +291,34 @@ void GrimloftLine(const Words &words) {
     }
     argv.push_back(nullptr);
     randomizer::FirstProblem = {};
+    unsetenv("GRIMLOFT");
     const int status = randomizer::ParseArguments(static_cast<int>(args.size()), argv.data());
 
     randomizer::RunOptions want;
     int wantStatus = 0;
     Words positional;
     bool ended = false;
+    std::size_t endedAt = std::string::npos; // how many arguments came before "--"
     for (std::size_t i = 0; i < words.size() && wantStatus == 0; ++i) {
         if (!ended && words[i] == "--") {
             ended = true;
+            endedAt = positional.size();
             continue;
         }
-        const std::string name = ended ? "" : OptionName(words[i]);
+        // "--name=value": the value in the option's own word, for an option that takes one.
+        const std::size_t equals = ended ? std::string::npos : words[i].find('=');
+        const std::string name = ended ? "" : OptionName(words[i].substr(0, equals));
+        const bool valued = !name.empty() && equals != std::string::npos;
+        const auto argument = [&](bool &missing) {
+            missing = !valued && i + 1 >= words.size();
+            return valued ? words[i].substr(equals + 1) : missing ? "" : words[++i];
+        };
+        const bool takesOne = name == "engine" || name == "skill" || name == "seed";
+        bool missing = false;
         if (name.empty()) {
             positional.push_back(words[i]);
+        } else if (valued && !takesOne) {
+            wantStatus = 1;
         } else if (name == "h" || name == "help" || name == "version") {
             (name == "version" ? want.version : want.help) = true;
             break;
@@ -315,15 +329,15 @@ void GrimloftLine(const Words &words) {
         } else if (name == "play") {
             want.play = true;
         } else if (name == "engine") {
-            want.engine = i + 1 < words.size() ? words[++i] : "";
+            want.engine = argument(missing);
             wantStatus = want.engine.empty() ? 1 : 0;
         } else if (name == "skill") {
-            const std::string n = i + 1 < words.size() ? words[++i] : "";
+            const std::string n = argument(missing);
             want.skill = n.size() == 1 && n[0] >= '1' && n[0] <= '5' ? n[0] - '0' : -1;
             wantStatus = want.skill < 0 ? 1 : 0;
         } else if (name == "seed") {
-            wantStatus = i + 1 < words.size() ? 0 : 1;
-            const std::string n = wantStatus == 0 ? words[++i] : "";
+            const std::string n = argument(missing);
+            wantStatus = missing ? 1 : 0;
             const bool digits = !n.empty() && n.size() <= 5 &&
                                 n.find_first_not_of("0123456789") == std::string::npos;
             want.seed = digits && std::stoi(n) <= 32767 ? std::stoi(n) : -1;
@@ -336,6 +350,13 @@ void GrimloftLine(const Words &words) {
     if (wantStatus == 0 && !want.help && !want.version &&
         ((want.play && want.check) || (!want.play && (!want.engine.empty() || want.skill > 0)))) {
         wantStatus = 1;
+    }
+    // With -play, the words after "--" are the engine's.
+    Words engineWords;
+    if (wantStatus == 0 && want.play && endedAt != std::string::npos) {
+        engineWords.assign(positional.begin() + static_cast<std::ptrdiff_t>(endedAt),
+                           positional.end());
+        positional.resize(endedAt);
     }
     std::string wad = "GRIMLOFT.WAD", map = "MAP01";
     long long count = 12;
@@ -373,7 +394,8 @@ void GrimloftLine(const Words &words) {
         return;
     }
     FUZZ_CHECK(got.verbose == want.verbose && got.check == want.check && got.seed == want.seed &&
-                   got.play == want.play && got.engine == want.engine && got.skill == want.skill,
+                   got.play == want.play && got.engine == want.engine && got.skill == want.skill &&
+                   got.engineWords == engineWords,
                "grimloft's options");
     const int clamped = static_cast<int>(std::clamp<long long>(count, 1, 35));
     FUZZ_CHECK(randomizer::NCybers == clamped, "grimloft's count %d, not %d", randomizer::NCybers,
@@ -406,9 +428,15 @@ void MkgrimloftLine(const Words &words) {
             ended = true;
             continue;
         }
-        const std::string name = ended ? "" : OptionName(words[i]);
+        const std::size_t equals = ended ? std::string::npos : words[i].find('=');
+        const std::string name = ended ? "" : OptionName(words[i].substr(0, equals));
+        const bool valued = !name.empty() && equals != std::string::npos;
         if (name.empty()) {
             paths.push_back(words[i]);
+        } else if (valued) {
+            // Only -iwad takes a value, in its own word or the next.
+            refused = name != "iwad";
+            want.iwad = refused ? want.iwad : words[i].substr(equals + 1);
         } else if (name == "h" || name == "help" || name == "version") {
             (name == "version" ? want.version : want.help) = true;
             break;

@@ -1,5 +1,9 @@
-// grimloft -play: the engine to start, the IWAD to start it with, and the engine's command line,
-// which replaces the tool once the deal is written.
+// grimloft -play: the engine to start (from the PATH or the games folders), the IWAD to start it
+// with, what keeps every engine from playing a board, and the engine's command line, which
+// replaces the tool once the deal is written.
+#include <strings.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -37,43 +41,112 @@ std::string Absolute(const std::string &path) {
 
 } // namespace
 
-subs::Problem FindEngine(const char *pathList, const std::string &named, std::string &engine,
-                         const char *gamesFolder) {
+std::string EngineList(const char *last) {
+    std::string list;
+    const std::size_t n = std::size(kEngines);
+    for (std::size_t k = 0; k < n; ++k) {
+        list.append(k == 0      ? ""
+                    : k + 1 < n ? ", "
+                                : std::string(" ") + last + " ")
+            .append(kEngines[k].program);
+    }
+    return list;
+}
+
+namespace {
+
+// The command that installs package: root needs no sudo, and may have none.
+std::string InstallCommand(const char *package) {
+    return std::string(geteuid() == 0 ? "" : "sudo ") + "apt install " + package;
+}
+
+// The folders as people read them: "/usr/local/games or /usr/games".
+std::string FolderList(const std::vector<std::string> &folders) {
+    std::string list;
+    for (std::size_t k = 0; k < folders.size(); ++k) {
+        list.append(k == 0 ? "" : k + 1 < folders.size() ? ", " : " or ").append(folders[k]);
+    }
+    return list;
+}
+
+// The first startable program of one of names in one of folders, names first; a program the
+// system cannot start, or in a fixed folder one that others may change, is noted and passed
+// over.
+bool FirstStartable(const std::vector<std::string> &names, const std::vector<std::string> &folders,
+                    bool fixed, FoundEngine &found) {
+    for (const std::string &name : names) {
+        for (const std::string &folder : folders) {
+            const std::string path = folder + "/" + name;
+            std::string why;
+            if (subs::IsProgramAt(path.c_str()) == 0) {
+                continue;
+            }
+            if (fixed && subs::IsTrustedFile(path.c_str()) == 0) {
+                found.notes.push_back("passing over " + path + ": others may change it");
+                continue;
+            }
+            if (subs::IsStartableProgram(path.c_str(), &why) == 0) {
+                found.notes.push_back("passing over " + path + ": " + why);
+                continue;
+            }
+            found.path = path;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+subs::Problem FindEngine(const char *pathList, const std::string &named,
+                         const std::vector<std::string> &gamesFolders, FoundEngine &found) {
+    found = {};
     if (named.find('/') != std::string::npos) {
         // A path, as a shell takes it: run as given, never searched for.
-        if (subs::IsProgramAt(named.c_str()) == 0) {
-            return {kFileError, "-engine " + named + ": not a program that can be run"};
+        std::string why;
+        if (subs::IsStartableProgram(named.c_str(), &why) == 0) {
+            return {kFileError, "-engine " + named + ": not a program that can be run (" + why +
+                                    "): give another"};
         }
-        engine = named;
+        found.path = named;
         return {};
     }
+    std::vector<std::string> names;
     if (!named.empty()) {
-        engine = subs::FindOnPath(pathList, named.c_str());
-        if (engine.empty()) {
-            return {kFileError, "-engine " + named + ": no such program on the PATH"};
+        names.push_back(named);
+    } else {
+        for (const KnownEngine &e : kEngines) {
+            names.emplace_back(e.program);
         }
+    }
+    // A games folder that others may write to could hand us their program: it is not used.
+    std::vector<std::string> games;
+    for (const std::string &folder : gamesFolders) {
+        if (subs::IsTrustedFolder(folder.c_str()) != 0) {
+            games.push_back(folder);
+        }
+    }
+    if (FirstStartable(names, subs::SearchFolders(pathList), false, found)) {
         return {};
     }
-    for (const char *name : kEngines) {
-        engine = subs::FindOnPath(pathList, name);
-        if (!engine.empty()) {
-            return {};
-        }
+    if (FirstStartable(names, games, true, found)) {
+        found.notes.push_back("starting " + found.path + ", which is not on the PATH");
+        return {};
     }
-    std::string text = "no Doom engine on the PATH to play with: install one of the packages "
-                       "chocolate-doom, crispy-doom, dsda-doom or woof-doom (for example: sudo apt "
-                       "install chocolate-doom), or name one with -engine PROGRAM";
-    // Debian installs the engines in a folder that is not on root's PATH: say so, since the
-    // packages are then installed already. It is only named, never searched.
-    for (const char *name : kEngines) {
-        const std::string there = std::string(gamesFolder).append("/").append(name);
-        if (subs::IsProgramAt(there.c_str()) != 0) {
-            text.append("; ").append(there).append(" is installed, but ").append(gamesFolder);
-            text.append(" is not on the PATH: add it, or give -engine ").append(there);
-            break;
+    const std::string where = "on the PATH or in " + FolderList(gamesFolders);
+    if (!named.empty()) {
+        const KnownEngine *known = nullptr;
+        for (const KnownEngine &e : kEngines) {
+            known = named == e.program ? &e : known;
         }
+        return {kFileError, "-engine " + named + ": install it" +
+                                (known != nullptr ? " (" + InstallCommand(known->package) + ")"
+                                                  : std::string()) +
+                                " or give its path; it is not " + where};
     }
-    return {kFileError, text};
+    return {kFileError, "to play, install a Doom engine (" + InstallCommand(kEngines[0].package) +
+                            ") or give -engine PROGRAM\ngrimloft: none of " + EngineList("or") +
+                            " is " + where};
 }
 
 namespace {
@@ -201,6 +274,55 @@ subs::Problem PlayIwad(const subs::IwadIdentity &recorded, const std::string &ty
         notice = missing + "; playing with " + iwad;
     }
     return {};
+}
+
+namespace {
+
+// Whether the signature lump holds the signature and nothing after it: what mkgrimloft writes
+// for a board it gave no IWAD's textures.
+bool RecordsNoIwad(std::FILE *st, const wdir::WadDir &dir) {
+    const int entry = wdir::IsIn(kSignatureLump, &dir);
+    constexpr std::size_t length = sizeof kBoardSignature - 1;
+    if (entry < 0 || st == nullptr || dir.dirp[entry].length != static_cast<std::int32_t>(length)) {
+        return false;
+    }
+    const std::int64_t at = static_cast<std::uint32_t>(dir.dirp[entry].offset);
+    const std::int64_t size = subs::RegularFileSize(st);
+    char text[length] = {};
+    return size >= 0 && at + static_cast<std::int64_t>(length) <= size &&
+           fseeko(st, static_cast<off_t>(at), SEEK_SET) == 0 &&
+           std::fread(text, 1, length, st) == length &&
+           std::memcmp(text, kBoardSignature, length) == 0;
+}
+
+} // namespace
+
+std::string WhyUnplayable(std::FILE *st, const wdir::WadDir &dir, const std::string &map) {
+    std::vector<std::string> why;
+    const int marker = wdir::IsIn(map.c_str(), &dir);
+    if (marker >= 0) {
+        // A node builder's work: subsectors and the node tree (or ZDoom's nodes in NODES alone).
+        bool nodes = false;
+        for (int i = marker + 1; i < dir.nentries && IsMapLump(dir.dirp[i].name); ++i) {
+            const bool tree = strncasecmp(dir.dirp[i].name, "NODES", 8) == 0 ||
+                              strncasecmp(dir.dirp[i].name, "SSECTORS", 8) == 0;
+            nodes = nodes || (tree && dir.dirp[i].length > 0);
+        }
+        if (!nodes) {
+            why.emplace_back("no nodes");
+        }
+    }
+    // The number textures are the board's own: without a texture list nothing shows them.
+    if (wdir::IsIn("TEXTURE1", &dir) < 0 && wdir::IsIn("TEXTURE2", &dir) < 0) {
+        why.emplace_back("no textures");
+    } else if (RecordsNoIwad(st, dir)) {
+        why.emplace_back("only its own textures, from no IWAD");
+    }
+    std::string text;
+    for (const std::string &w : why) {
+        text.append(text.empty() ? "it has " : " and ").append(w);
+    }
+    return text;
 }
 
 std::vector<std::string> EngineArguments(const std::string &engine, const std::string &iwad,

@@ -57,6 +57,9 @@ struct RunOptions {
     int skill = 0;         // -skill N: 1 to 5, for -play; 0 for the engine's own default
     std::string iwad;      // -iwad IWAD: the IWAD -play starts the engine with; empty for the
                            // one the board records
+    bool mapNamed = false; // the MAP argument was given; else the file's one map may be dealt
+    std::vector<std::string> engineWords; // with -play, the words after "--", for the engine
+    std::string ignoredNote;              // the note on words after MAP, which are not read
 };
 extern RunOptions Options;
 // The tool's option table, for its parser, its usage and the manual page's test.
@@ -83,12 +86,16 @@ using SyncFn = int (*)(std::FILE *st);
 // fwrite, and the platform's flush to storage: what a run uses unless it is given others.
 std::size_t WriteToFile(const void *data, std::size_t n, std::FILE *st);
 int SyncToDisk(std::FILE *st);
+// The fixed folders where Debian installs games, looked in after the PATH (root's PATH and
+// sudo's lack them); never the current folder.
+inline const std::vector<std::string> kGamesFolders = {"/usr/local/games", "/usr/games"};
 // How a run reaches its file. The defaults are the real ones; tests give their own, to fail a
 // write part-way, to skip the disk flush of thousands of runs, or to wait less for a lock.
 struct RunSettings {
     double lockWaitSeconds = wdir::kLockWaitSeconds; // for another run's lock on the file
     WriteFn writeBytes = WriteToFile;
     SyncFn syncFile = SyncToDisk;
+    std::vector<std::string> gamesFolders = kGamesFolders; // where -play looks after the PATH
 };
 // The settings of the run in progress, which ReadGrimloft and WriteGrimloft use; RunWithSeed
 // sets them from its argument.
@@ -106,15 +113,33 @@ void ForgetMap();
 
 // ---- Playing the dealt board (-play) ----------------------------------------------------------
 
-// The engines -play looks for on the PATH, in this order.
-inline constexpr const char *kEngines[] = {"chocolate-doom", "crispy-doom", "dsda-doom", "woof"};
-// The engine to start: named, a name with a '/' is a path run as given and any other a program
-// looked for in pathList (the PATH, by subs::FindOnPath); not named, the first of kEngines
-// there. No problem and engine set, or kFileError and why not (none found names the packages,
-// and an engine in gamesFolder, Debian's folder for games, when the PATH lacks it).
-inline constexpr const char *kGamesFolder = "/usr/games";
-subs::Problem FindEngine(const char *pathList, const std::string &named, std::string &engine,
-                         const char *gamesFolder = kGamesFolder);
+// The Doom engines -play knows, in the order it looks for them, each with its Debian package:
+// the one table behind the search, the help and the line that says none was found.
+struct KnownEngine {
+    const char *program;
+    const char *package;
+};
+inline constexpr KnownEngine kEngines[] = {{"chocolate-doom", "chocolate-doom"},
+                                           {"crispy-doom", "crispy-doom"},
+                                           {"dsda-doom", "dsda-doom"},
+                                           {"woof", "woof-doom"}};
+// The engine FindEngine chose, and the lines the run says about the search: each engine passed
+// over as one the system cannot start, and where the engine is when it is not on the PATH.
+struct FoundEngine {
+    std::string path;
+    std::vector<std::string> notes;
+};
+// The engine to start. Named with a '/': that path, as given. Named otherwise: that program in
+// the absolute folders of pathList (subs::SearchFolders), then in the games folders that
+// subs::IsTrustedFolder trusts; not named, the first of kEngines the same way, every engine on
+// the PATH before any in the games folders. A program the system cannot start
+// (subs::IsStartableProgram) is passed over with a note. No problem and found set, or kFileError
+// and what to do (at most two lines).
+subs::Problem FindEngine(const char *pathList, const std::string &named,
+                         const std::vector<std::string> &gamesFolders, FoundEngine &found);
+// The engines of kEngines as a list for people: "chocolate-doom, crispy-doom, dsda-doom and
+// woof" (with "or" for last when asked).
+std::string EngineList(const char *last = "and");
 // The IWAD that the board's signature lump records (mkgrimloft's kIwadKey, kIwadSizeKey and
 // kIwadMd5Key lines), read from st, the board, whose directory is dir, and checked against the
 // file's size: the name only (the last part of a path an older board recorded), with its size
@@ -133,6 +158,11 @@ subs::Problem ChosenIwad(const std::string &typed, const std::vector<std::string
 subs::Problem PlayIwad(const subs::IwadIdentity &recorded, const std::string &typed,
                        const std::string &map, const std::vector<std::string> &folders,
                        std::string &iwad, std::string &notice);
+// What keeps every engine from playing map (its marker's name) of the board read from st,
+// whose directory is dir: "it has no nodes", "no textures" (no texture list at all) or "only
+// its own textures, from no IWAD" (mkgrimloft's record of none), joined by " and "; "" when
+// none of these. Moves st's position.
+std::string WhyUnplayable(std::FILE *st, const wdir::WadDir &dir, const std::string &map);
 // The engine's command line: the IWAD, the board wad (from the root), -dehlump for Chocolate
 // Doom, the warp to map (-warp E M for ExMy, -warp N for MAPxy, none for another name) and
 // -skill when skill is 1 to 5.
@@ -193,6 +223,12 @@ extern unsigned &NumVertices, &NumLinedefs, &NumSidedefs, &NumSectors, &NumThing
 // reads header and directory into the patch-WAD set and loads the five lumps of the map
 // maptarg names; a problem is recorded when any of that fails. The lock lasts until the close.
 void ReadGrimloft();
+// 1 when name is one of the lumps that follow a map's marker (THINGS, LINEDEFS ... BEHAVIOR),
+// without regard to case; else 0.
+int IsMapLump(const char *name);
+// The names of dir's maps, in order: each entry named as a map (ExMy, MAPxy) and followed by a
+// map lump.
+std::vector<std::string> MapsIn(const wdir::WadDir &dir);
 // Closes the file, and so releases its lock, without writing anything; the problem stays.
 void CloseUnwritten();
 // The name of the loaded map's marker entry as the directory spells it ("MAP01"); empty when

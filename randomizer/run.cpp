@@ -11,6 +11,7 @@
 #include "global/global.hpp"
 #include "randomizer/randomizer.hpp"
 #include "randomizer/report.hpp"
+#include "subs/cmdline.hpp"
 #include "subs/iwads.hpp"
 #include "subs/names.hpp"
 #include "subs/options.hpp"
@@ -47,6 +48,13 @@ enum RowId : int {
     kVersionRow
 };
 
+// The -play help names the engines of the one table, in the order they are looked for.
+const std::string kPlayHelp =
+    "after the deal, start a Doom engine on the board: the first of\n" + EngineList() +
+    " on the PATH, or else\nin " + kGamesFolders[0] + " or " + kGamesFolders[1] +
+    ", with the IWAD the board was built with;\nwords after -- go to the engine, and the "
+    "game's exit status is the run's";
+
 } // namespace
 
 const subs::OptionRow kOptionRows[] = {
@@ -59,19 +67,19 @@ const subs::OptionRow kOptionRows[] = {
      "with an extension (.wad, .v2) is used as typed, one without gets .WAD",
      subs::kArgumentRow},
     {kMapRow, "MAP", nullptr, nullptr,
-     "the board map, MAP01 when not given; its first five characters count", subs::kArgumentRow},
+     "the board map; its first five characters count. When not given, MAP01, or\n"
+     "the file's one map (E1M1 on a Doom 1 board)",
+     subs::kArgumentRow},
     {kSeedRow, "seed", "N", "a number from 0 to 32767",
      "deal what the clock's seed N deals (0 to 32767), to repeat a game"},
     {kVerboseRow, "v|verbose", nullptr, nullptr, "say what was dealt"},
     {kCheckRow, "check", nullptr, nullptr,
      "check the map is a board level, and deal and write nothing; it only reads\n"
      "the file, which may be its one argument (grimloft -check WAD)"},
-    {kPlayRow, "play", nullptr, nullptr,
-     "after the deal, start a Doom engine on the board: the first of\n"
-     "chocolate-doom, crispy-doom, dsda-doom and woof on the PATH, with the\n"
-     "IWAD the board was built with; the game's exit status is the run's"},
+    {kPlayRow, "play", nullptr, nullptr, kPlayHelp.c_str()},
     {kEngineRow, "engine", "NAME", "the name of a Doom engine",
-     "with -play, start this engine (a program on the PATH, or a path)"},
+     "with -play, start this engine (a program on the PATH or in the games\n"
+     "folders, or a path)"},
     {kIwadRow, "iwad", "IWAD", "an IWAD",
      "with -play, the IWAD to play with, in place of the one the board records:\n"
      "a path, or a name looked up in the current folder, then DOOMWADDIR,\n"
@@ -85,13 +93,17 @@ const std::span<const subs::OptionRow> OptionRows{kOptionRows};
 
 std::string Usage() {
     return "usage: grimloft [options] [--] [COUNT|LEVEL] [WAD] [MAP]\n"
+           "       grimloft -play [options] [COUNT|LEVEL] [WAD] [MAP] [-- ENGINE-WORDS]\n"
            "Deals a new game of hidden Cyberdemons onto a board map, in place.\n" +
            subs::OptionUsage(OptionRows) +
-           "Options take one dash or two and may stand anywhere; -5 is a count, and -- ends the\n"
-           "options. A count outside 1 to 35 is dealt as 1 or 35, with a note.\n"
+           "Options take one dash or two and may stand anywhere (--seed=5 is --seed 5); -5 is a\n"
+           "count, and -- ends the options. A count outside 1 to 35 is dealt as 1 or 35, with a\n"
+           "note. The variable GRIMLOFT holds default options (GRIMLOFT=\"-engine woof -skill "
+           "4\"),\n"
+           "which the command line overrides.\n"
            "Exit status: 0 done, 1 bad arguments, 2 the file cannot be opened, read or written,\n"
            "3 not a usable WAD, 4 not a board level; with -play, 2 also when no engine or IWAD\n"
-           "is found.\n";
+           "is found or no engine can play the board.\n";
 }
 
 int CountFromArgument(const char *arg, int *count) {
@@ -151,9 +163,123 @@ int SeedFromWord(const char *word) {
     return v <= kMaxSeed ? v : -1;
 }
 
-// Sorts the words of argv into Options and the positional arguments, in order, by the rows.
+// Takes one option into options; kOk, or kBadArguments with the problem recorded, its text
+// after where, which says where the word came from.
+int TakeOption(const subs::GivenOption &o, const std::string &where, RunOptions &options) {
+    const auto bad = [&where](const std::string &text) {
+        Fail(kBadArguments, where + text);
+        return kBadArguments;
+    };
+    switch (o.row->id) {
+    case kHelpRow:
+        options.help = true;
+        break;
+    case kVersionRow:
+        options.version = true;
+        break;
+    case kVerboseRow:
+        options.verbose = true;
+        break;
+    case kCheckRow:
+        options.check = true;
+        break;
+    case kPlayRow:
+        options.play = true;
+        break;
+    case kEngineRow:
+        if (o.argument.empty()) {
+            return bad(o.word + " needs the name of a Doom engine");
+        }
+        options.engine = o.argument;
+        break;
+    case kIwadRow:
+        if (o.argument.empty()) {
+            return bad(o.word + " needs an IWAD");
+        }
+        options.iwad = o.argument;
+        break;
+    case kSkillRow:
+        // The engines' own skill numbers, 1 (I'm too young to die) to 5 (Nightmare!).
+        if (o.argument.size() != 1 || o.argument[0] < '1' || o.argument[0] > '5') {
+            return bad(o.word + " takes a skill from 1 to 5, not \"" + o.argument + "\"");
+        }
+        options.skill = o.argument[0] - '0';
+        break;
+    case kSeedRow:
+        options.seed = SeedFromWord(o.argument.c_str());
+        if (options.seed < 0) {
+            return bad(o.word + " takes a number from 0 to 32767, not \"" + o.argument + "\"");
+        }
+        break;
+    default:
+        break;
+    }
+    return kOk;
+}
+
+// Options that only mean something together, refused rather than silently ignored.
+int CheckTogether(const RunOptions &options, const std::string &where) {
+    if (options.play && options.check) {
+        Fail(kBadArguments,
+             where + "-check deals nothing, so -play has nothing to play: give one of the two");
+        return kBadArguments;
+    }
+    if (!options.play && (!options.engine.empty() || options.skill > 0 || !options.iwad.empty())) {
+        Fail(kBadArguments, where +
+                                (!options.engine.empty() ? "-engine"
+                                 : !options.iwad.empty() ? "-iwad"
+                                                         : "-skill") +
+                                " goes with -play");
+        return kBadArguments;
+    }
+    return kOk;
+}
+
+// The variable whose options are the defaults of every run, as WADINFO is wadinfo's.
+constexpr const char *kEnvironment = "GRIMLOFT";
+
+// The defaults from the variable: options only, checked as the command line's are; kOk or
+// kBadArguments with the problem recorded.
+int TakeDefaults(const std::vector<std::string> &words, RunOptions &defaults) {
+    const std::string where = std::string("in ") + kEnvironment + ": ";
+    subs::OptionLine line;
+    if (const subs::Problem p = subs::ParseOptionLine(OptionRows, words, line);
+        p.status != subs::kExitOk) {
+        Fail(kBadArguments, where + p.text);
+        return kBadArguments;
+    }
+    // A count or a file there would shift the command line's own arguments.
+    if (line.endedAt >= 0 || !line.arguments.empty()) {
+        const std::string word = line.endedAt == 0 || line.arguments.empty()
+                                     ? std::string("--")
+                                     : line.arguments.front();
+        Fail(kBadArguments, where + "\"" + word + "\" is no option; " + kEnvironment +
+                                " holds options only, such as -engine woof -skill 4");
+        return kBadArguments;
+    }
+    for (const subs::GivenOption &o : line.options) {
+        if (TakeOption(o, where, defaults) != kOk) {
+            return kBadArguments;
+        }
+    }
+    return defaults.play && defaults.check ? CheckTogether(defaults, where) : kOk;
+}
+
+// Sorts the words of argv into Options and the positional arguments, in order, by the rows,
+// over the defaults that the variable GRIMLOFT holds: what the command line gives wins.
 int ParseOptionWords(int argc, char **argv, std::vector<std::string> &positional) {
-    const std::vector<std::string> words(argv + 1, argv + argc);
+    // The variable's words come first, as the toolkit's front end gathers them.
+    subs::FreeCommandLine();
+    subs::CopyEnvironmentCLArgs(kEnvironment, argc, argv);
+    // A program started with no argv[0] at all has argc 0.
+    const std::ptrdiff_t preset = subs::nclstrs - (argc > 1 ? argc - 1 : 0);
+    const std::vector<std::string> defaultWords(subs::clstrs, subs::clstrs + preset);
+    const std::vector<std::string> words(subs::clstrs + preset, subs::clstrs + subs::nclstrs);
+    subs::FreeCommandLine();
+    RunOptions defaults;
+    if (TakeDefaults(defaultWords, defaults) != kOk) {
+        return kBadArguments;
+    }
     subs::OptionLine line;
     if (const subs::Problem p = subs::ParseOptionLine(OptionRows, words, line);
         p.status != subs::kExitOk) {
@@ -161,72 +287,35 @@ int ParseOptionWords(int argc, char **argv, std::vector<std::string> &positional
         return kBadArguments;
     }
     for (const subs::GivenOption &o : line.options) {
-        switch (o.row->id) {
-        case kHelpRow:
-            Options.help = true;
-            break;
-        case kVersionRow:
-            Options.version = true;
-            break;
-        case kVerboseRow:
-            Options.verbose = true;
-            break;
-        case kCheckRow:
-            Options.check = true;
-            break;
-        case kPlayRow:
-            Options.play = true;
-            break;
-        case kEngineRow:
-            if (o.argument.empty()) {
-                Fail(kBadArguments, o.word + " needs the name of a Doom engine");
-                return kBadArguments;
-            }
-            Options.engine = o.argument;
-            break;
-        case kIwadRow:
-            if (o.argument.empty()) {
-                Fail(kBadArguments, o.word + " needs an IWAD");
-                return kBadArguments;
-            }
-            Options.iwad = o.argument;
-            break;
-        case kSkillRow:
-            // The engines' own skill numbers, 1 (I'm too young to die) to 5 (Nightmare!).
-            if (o.argument.size() != 1 || o.argument[0] < '1' || o.argument[0] > '5') {
-                Fail(kBadArguments,
-                     o.word + " takes a skill from 1 to 5, not \"" + o.argument + "\"");
-                return kBadArguments;
-            }
-            Options.skill = o.argument[0] - '0';
-            break;
-        case kSeedRow:
-            Options.seed = SeedFromWord(o.argument.c_str());
-            if (Options.seed < 0) {
-                Fail(kBadArguments,
-                     o.word + " takes a number from 0 to 32767, not \"" + o.argument + "\"");
-                return kBadArguments;
-            }
-            break;
-        default:
-            break;
+        if (TakeOption(o, "", Options) != kOk) {
+            return kBadArguments;
         }
     }
-    // Options that only mean something together, refused rather than silently ignored.
-    if (!line.ended && Options.play && Options.check) {
-        Fail(kBadArguments,
-             "-check deals nothing, so -play has nothing to play: give one of the two");
+    // The command line's own options must make sense together; a default -play goes with its
+    // -engine and -skill, and a -check on the line sets a default -play aside.
+    RunOptions given = Options;
+    given.play = given.play || (defaults.play && !given.check);
+    if (!line.ended && CheckTogether(given, "") != kOk) {
         return kBadArguments;
     }
-    if (!line.ended && !Options.play &&
-        (!Options.engine.empty() || Options.skill > 0 || !Options.iwad.empty())) {
-        Fail(kBadArguments, std::string(!Options.engine.empty() ? "-engine"
-                                        : !Options.iwad.empty() ? "-iwad"
-                                                                : "-skill") +
-                                " goes with -play");
-        return kBadArguments;
+    Options.help = Options.help || defaults.help;
+    Options.version = Options.version || defaults.version;
+    Options.verbose = Options.verbose || defaults.verbose;
+    Options.check = Options.check || (defaults.check && !Options.play);
+    Options.play = given.play && !Options.check;
+    Options.seed = Options.seed >= 0 ? Options.seed : defaults.seed;
+    if (Options.play) {
+        Options.engine = !Options.engine.empty() ? Options.engine : defaults.engine;
+        Options.skill = Options.skill > 0 ? Options.skill : defaults.skill;
+        Options.iwad = !Options.iwad.empty() ? Options.iwad : defaults.iwad;
     }
     positional = line.arguments;
+    // With -play, "--" hands every word after it to the engine.
+    if (Options.play && line.endedAt >= 0) {
+        const auto end = positional.begin() + line.endedAt;
+        Options.engineWords.assign(end, positional.end());
+        positional.erase(end, positional.end());
+    }
     return kOk;
 }
 
@@ -268,6 +357,7 @@ int ParseArguments(int argc, char **argv) {
             return kBadArguments;
         }
         std::strcpy(maptarg, args[2].c_str());
+        Options.mapNamed = true;
     }
     if (args.size() > 1) {
         if (args[1].empty()) {
@@ -286,6 +376,15 @@ int ParseArguments(int argc, char **argv) {
         }
         std::strcpy(wadname, name.c_str());
     }
+    if (args.size() > 3) {
+        std::string words;
+        for (std::size_t k = 3; k < args.size(); ++k) {
+            words.append(k == 3 ? "" : " ").append("\"" + args[k] + "\"");
+        }
+        Options.ignoredNote = "ignoring " + words +
+                              ": only COUNT, WAD and MAP are read (with -play, words after -- go "
+                              "to the engine)";
+    }
     NCybers = count < kMinCybers ? kMinCybers : count > kMaxCybers ? kMaxCybers : count;
     if (NCybers != count) {
         Options.countNote =
@@ -298,9 +397,19 @@ int ParseArguments(int argc, char **argv) {
 
 namespace {
 
+// What to do about a board no engine can play.
+constexpr const char *kRebuildBoard =
+    "make it again with mkgrimloft, with zdbsp and an IWAD installed";
+
 // The IWAD to play the loaded board with, from its own record, read before the write closes the
 // file; "" and a problem recorded when there is none to play with.
 std::string IwadToPlay() {
+    if (const std::string why = WhyUnplayable(global::pst, global::pdir, LoadedMapName());
+        !why.empty()) {
+        detail::FailMap(kFileError, "no engine can play it: " + why + "; " + kRebuildBoard +
+                                        " (nothing was dealt)");
+        return "";
+    }
     std::string iwad, notice;
     const subs::Problem p =
         PlayIwad(RecordedIwad(global::pst, global::pdir), Options.iwad, LoadedMapName(),
@@ -339,16 +448,22 @@ int RunWithSeed(int argc, char **argv, std::uint32_t seed, const RunSettings &se
     if (Options.version) {
         return subs::FinishOutput("grimloft", subs::PrintVersion("grimloft"));
     }
-    if (!Options.countNote.empty()) {
-        subs::ReportProblem("grimloft", {kBadArguments, Options.countNote});
+    for (const std::string &note : {Options.countNote, Options.ignoredNote}) {
+        if (!note.empty()) {
+            std::fprintf(stderr, "grimloft: %s\n", note.c_str());
+        }
     }
     if (Options.seed >= 0) {
         seed = static_cast<std::uint32_t>(Options.seed);
     }
     // The engine is found before the file is opened: a run that cannot play deals nothing.
-    std::string engine;
+    FoundEngine engine;
     if (Options.play) {
-        const subs::Problem p = FindEngine(std::getenv("PATH"), Options.engine, engine);
+        const subs::Problem p =
+            FindEngine(std::getenv("PATH"), Options.engine, Settings.gamesFolders, engine);
+        for (const std::string &note : engine.notes) {
+            std::fprintf(stderr, "grimloft: %s\n", note.c_str());
+        }
         if (p.status != kOk) {
             return subs::ReportProblem("grimloft", p);
         }
@@ -356,6 +471,10 @@ int RunWithSeed(int argc, char **argv, std::uint32_t seed, const RunSettings &se
     SeedRandom(seed);
     LoadCheckAndDeal();
     const std::string iwad = Options.play && !Failed() ? IwadToPlay() : "";
+    // A board that deals but that no engine can play is a board level all the same: said, not
+    // refused.
+    const std::string unplayable =
+        Options.check && !Failed() ? WhyUnplayable(global::pst, global::pdir, LoadedMapName()) : "";
     if (Options.check) {
         // Closed unwritten: the check leaves the file as it found it.
         CloseUnwritten();
@@ -367,6 +486,10 @@ int RunWithSeed(int argc, char **argv, std::uint32_t seed, const RunSettings &se
     }
     if (Options.check) {
         std::printf("%s: %s: a board level, ready to deal\n", wadname, LoadedMapName().c_str());
+        if (!unplayable.empty()) {
+            std::fprintf(stderr, "grimloft: %s: %s: no engine can play it yet: %s; %s\n", wadname,
+                         LoadedMapName().c_str(), unplayable.c_str(), kRebuildBoard);
+        }
     } else if (Options.verbose) {
         std::printf("%s: %s: dealt %d Cyberdemon%s (seed %u)\n", wadname, LoadedMapName().c_str(),
                     NCybers, NCybers == 1 ? "" : "s", seed);
@@ -374,9 +497,10 @@ int RunWithSeed(int argc, char **argv, std::uint32_t seed, const RunSettings &se
     const int status = subs::FinishOutput("grimloft", FirstProblem.status);
     if (Options.play && status == kOk) {
         // Gives back only when the engine could not be started.
-        return subs::ReportProblem(
-            "grimloft",
-            StartEngine(EngineArguments(engine, iwad, wadname, LoadedMapName(), Options.skill)));
+        std::vector<std::string> argv =
+            EngineArguments(engine.path, iwad, wadname, LoadedMapName(), Options.skill);
+        argv.insert(argv.end(), Options.engineWords.begin(), Options.engineWords.end());
+        return subs::ReportProblem("grimloft", StartEngine(argv));
     }
     return status;
 }

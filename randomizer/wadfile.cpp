@@ -10,6 +10,7 @@
 #include "randomizer/randomizer.hpp"
 #include "randomizer/report.hpp"
 #include "subs/bytes.hpp"
+#include "subs/levels.hpp"
 #include "subs/names.hpp"
 #include "subs/options.hpp"
 #include "subs/platform.hpp"
@@ -103,7 +104,43 @@ std::size_t NextChange(const std::vector<std::uint8_t> &now, const std::vector<s
     return from;
 }
 
+// ", which holds E1M1 and E1M2: name one": what a file without the map asked for holds.
+std::string HeldMaps(const std::vector<std::string> &maps) {
+    if (maps.empty()) {
+        return " nor any other map";
+    }
+    constexpr std::size_t kShown = 8;
+    std::string list;
+    for (std::size_t k = 0; k < maps.size() && k < kShown; ++k) {
+        list.append(k == 0 ? "" : k + 1 == maps.size() ? " and " : ", ").append(maps[k]);
+    }
+    if (maps.size() > kShown) {
+        list.append(Format(" and %zu more", maps.size() - kShown));
+    }
+    return "; it holds " + list + ": name " + (maps.size() == 1 ? "it" : "one") + " after the WAD";
+}
+
 } // namespace
+
+int IsMapLump(const char *name) {
+    for (const char *lump : {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS",
+                             "NODES", "SECTORS", "REJECT", "BLOCKMAP", "BEHAVIOR"}) {
+        if (strncasecmp(name, lump, 8) == 0) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+std::vector<std::string> MapsIn(const wdir::WadDir &dir) {
+    std::vector<std::string> maps;
+    for (int i = 0; i + 1 < dir.nentries; ++i) {
+        if (subs::IsDMap(dir.dirp[i].name) != 0 && IsMapLump(dir.dirp[i + 1].name) != 0) {
+            maps.emplace_back(subs::Str8(dir.dirp[i].name));
+        }
+    }
+    return maps;
+}
 
 void ReadGrimloft() {
     detail::NameInMessages(wadname, maptarg);
@@ -129,9 +166,16 @@ void ReadGrimloft() {
         FailFile(opened.status, why);
         return;
     }
-    const int marker = FindMarker(pdir, maptarg);
+    int marker = FindMarker(pdir, maptarg);
+    const std::vector<std::string> maps = marker < 0 ? MapsIn(pdir) : std::vector<std::string>{};
+    if (marker < 0 && !Options.mapNamed && maps.size() == 1) {
+        // No map asked for and the file holds one: the board's own, E1M1 on a Doom 1 board.
+        std::strcpy(maptarg, maps[0].c_str());
+        detail::NameInMessages(wadname, maptarg);
+        marker = FindMarker(pdir, maptarg);
+    }
     if (marker < 0) {
-        FailFile(kNotAWad, Format("has no map %s", maptarg));
+        FailFile(kNotAWad, Format("has no map %s", maptarg) + HeldMaps(maps));
         return;
     }
     UseMap(LoadMapLumps(pst, phdr, pdir, marker, wadname, maptarg));

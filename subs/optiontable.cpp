@@ -48,6 +48,7 @@ Problem ParseOptionLine(std::span<const OptionRow> rows, std::span<const std::st
         const std::string &word = words[i];
         if (!optionsEnded && word == "--") {
             optionsEnded = true;
+            line.endedAt = static_cast<int>(line.arguments.size());
             continue;
         }
         const bool minusWord = IsOptionWord(word.c_str()) != 0;
@@ -56,6 +57,10 @@ Problem ParseOptionLine(std::span<const OptionRow> rows, std::span<const std::st
             line.arguments.push_back(word);
             continue;
         }
+        // "--seed=5" is "--seed 5": the word's value after its first '=', for its last name.
+        const std::size_t equals = word.find('=');
+        const std::string named = word.substr(0, equals);
+        const bool hasValue = equals != std::string::npos;
         // The names the word carries, each with the prefix character before it: "-dir" is one;
         // joined, "-dir+single" is "dir" after '-' and "single" after '+'.
         struct Piece {
@@ -64,17 +69,17 @@ Problem ParseOptionLine(std::span<const OptionRow> rows, std::span<const std::st
         };
         std::vector<Piece> pieces;
         if (style == kJoinedNames) {
-            for (std::size_t at = 0; at < word.size();) {
-                const std::size_t start = word.find_first_not_of("-+/", at);
+            for (std::size_t at = 0; at < named.size();) {
+                const std::size_t start = named.find_first_not_of("-+/", at);
                 if (start == std::string::npos) {
                     break;
                 }
-                const std::size_t end = std::min(word.find_first_of("-+/", start), word.size());
-                pieces.push_back({word.substr(start, end - start), word[at]});
+                const std::size_t end = std::min(named.find_first_of("-+/", start), named.size());
+                pieces.push_back({named.substr(start, end - start), named[at]});
                 at = end;
             }
         } else {
-            pieces.push_back({minusWord ? OptionName(word.c_str()) : word.c_str() + 1, word[0]});
+            pieces.push_back({minusWord ? OptionName(named.c_str()) : named.c_str() + 1, word[0]});
         }
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             const Piece &piece = pieces[k];
@@ -90,13 +95,20 @@ Problem ParseOptionLine(std::span<const OptionRow> rows, std::span<const std::st
             // A word of one name is shown as typed ("--frob"), a piece of a joined word with
             // the prefix before it ("+frob" of "-dir+frob").
             const std::string shown =
-                pieces.size() == 1 ? word : std::string(1, piece.prefix) + piece.name;
+                pieces.size() == 1 ? named : std::string(1, piece.prefix) + piece.name;
             if (row == nullptr) {
                 return {kExitBadArguments, "unknown option " + shown};
             }
             GivenOption given{row, minus ? 0 : 1, shown, {}};
-            if (row->argument != nullptr) {
-                if (k + 1 < pieces.size() || i + 1 >= words.size()) {
+            const bool last = k + 1 == pieces.size();
+            if (last && hasValue) {
+                if (row->argument == nullptr) {
+                    return {kExitBadArguments,
+                            shown + " takes no value, not \"" + word.substr(equals + 1) + "\""};
+                }
+                given.argument = word.substr(equals + 1);
+            } else if (row->argument != nullptr) {
+                if (!last || i + 1 >= words.size()) {
                     return {kExitBadArguments,
                             shown + " needs " +
                                 (row->needs != nullptr ? row->needs : row->argument)};

@@ -44,6 +44,7 @@ struct OptionLine {
     std::vector<GivenOption> options;   // in the order given
     std::vector<std::string> arguments; // every other word, in order
     bool ended = false;                 // a kOptionEndsLine option stopped the parse
+    int endedAt = -1;                   // how many arguments came before "--"; -1: no "--"
 };
 
 // How many names one option word carries.
@@ -55,9 +56,11 @@ enum OptionWords {
 
 // Sorts words into options and arguments by the rows. An option word is "-" or "--" and a
 // letter, or, when some row has kOptionPlus, "+" and a letter; names match without regard to
-// case, and a name after '+' (or '/', in a joined word) matches kOptionPlus rows only. "--"
-// ends the options: every later word is an argument. Gives no problem, or kExitBadArguments
-// with "unknown option WORD" or "WORD needs ..." (the parse stops there).
+// case, and a name after '+' (or '/', in a joined word) matches kOptionPlus rows only. An
+// option's argument is the next word, or what follows the first '=' of its word ("--seed=5");
+// the '=' form on an option that takes none is refused. "--" ends the options: every later word
+// is an argument. Gives no problem, or kExitBadArguments with "unknown option WORD", "WORD
+// needs ..." or "WORD takes no value ..." (the parse stops there).
 Problem ParseOptionLine(std::span<const OptionRow> rows, std::span<const std::string> words,
                         OptionLine &line, OptionWords style = kOneName);
 // A row's label in the usage: "-v, -verbose", "-seed N", "+single", "COUNT|LEVEL".

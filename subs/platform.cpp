@@ -12,6 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -466,36 +467,158 @@ int ReplaceProcess(const std::vector<std::string> &argv) {
     return EINVAL;
 }
 
-std::string FindOnPath(const char *pathList, const char *program) {
+std::vector<std::string> SearchFolders(const char *pathList) {
     // The shell's default search list when PATH is unset or empty.
     const std::string list = pathList == nullptr || *pathList == '\0' ? "/usr/bin:/bin" : pathList;
-    std::size_t start = 0;
-    while (start <= list.size()) {
+    std::vector<std::string> folders;
+    for (std::size_t start = 0; start <= list.size();) {
         std::size_t end = list.find(':', start);
         if (end == std::string::npos) {
             end = list.size();
         }
-        // An empty entry or "." would be the current folder: never run what lies there.
-        std::string dir = list.substr(start, end - start);
-        if (!dir.empty() && dir != ".") {
-            // Absolute, so the program found is the one that runs and the one messages name.
-            if (dir.front() != '/') {
-                char *here = getcwd(nullptr, 0);
-                if (here == nullptr) {
-                    start = end + 1;
-                    continue;
-                }
-                dir = std::string(here) + "/" + dir;
-                std::free(here);
-            }
-            const std::string path = dir + "/" + program;
-            if (IsProgramAt(path.c_str()) != 0) {
-                return path;
-            }
+        // A relative entry is a folder of wherever the run happens to stand: a program planted
+        // there would run, so only absolute entries are searched.
+        if (end > start && list[start] == '/') {
+            folders.push_back(list.substr(start, end - start));
         }
         start = end + 1;
     }
+    return folders;
+}
+
+std::string FindOnPath(const char *pathList, const char *program) {
+    for (const std::string &folder : SearchFolders(pathList)) {
+        const std::string path = folder + "/" + program;
+        if (IsProgramAt(path.c_str()) != 0) {
+            return path;
+        }
+    }
     return "";
+}
+
+namespace {
+
+// The ELF identification and machine of this process's own program, which a program must share
+// to run here; false when it cannot be read.
+bool OwnElfKind(unsigned char ident[7], std::uint16_t *machine) {
+    static unsigned char own[20] = {};
+    static int known = -1;
+    if (known < 0) {
+        const int fd = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+        known = fd >= 0 && read(fd, own, sizeof own) == static_cast<ssize_t>(sizeof own) ? 1 : 0;
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    std::memcpy(ident, own, 7);
+    *machine = static_cast<std::uint16_t>(own[5] == 2 ? (own[18] << 8) | own[19]
+                                                      : (own[19] << 8) | own[18]);
+    return known == 1;
+}
+
+std::uint64_t ElfField(const unsigned char *b, int width, bool big) {
+    std::uint64_t v = 0;
+    for (int k = 0; k < width; ++k) {
+        v |= static_cast<std::uint64_t>(b[big ? width - 1 - k : k]) << (8 * k);
+    }
+    return v;
+}
+
+} // namespace
+
+int IsStartableProgram(const char *path, std::string *why) {
+    const auto no = [why](const char *text) {
+        if (why != nullptr) {
+            *why = text;
+        }
+        return 0;
+    };
+    if (IsProgramAt(path) == 0) {
+        return no("not a file this user may run");
+    }
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return no("cannot be read");
+    }
+    struct stat sb;
+    unsigned char head[256] = {};
+    const ssize_t got = fstat(fd, &sb) == 0 ? read(fd, head, sizeof head - 1) : -1;
+    close(fd);
+    if (got >= 2 && head[0] == '#' && head[1] == '!') {
+        // The interpreter is the first word after "#!", which the system takes as a path.
+        const char *line = reinterpret_cast<const char *>(head) + 2;
+        std::string interpreter(line, std::strcspn(line, "\n"));
+        interpreter.erase(0, interpreter.find_first_not_of(" \t"));
+        interpreter.resize(std::min(interpreter.size(), interpreter.find_first_of(" \t")));
+        if (interpreter.empty() || interpreter[0] != '/' || IsProgramAt(interpreter.c_str()) == 0) {
+            return no("a #! script whose interpreter is not a program at a path");
+        }
+        return 1;
+    }
+    if (got < 4 || std::memcmp(head,
+                               "\x7f"
+                               "ELF",
+                               4) != 0) {
+        return no("neither an ELF program nor a #! script");
+    }
+    if (got < 64) {
+        return no("a damaged ELF program");
+    }
+    unsigned char own[7];
+    std::uint16_t ownMachine = 0;
+    const bool big = head[5] == 2, wide = head[4] == 2;
+    const auto machine = static_cast<std::uint16_t>(ElfField(head + 18, 2, big));
+    const auto type = ElfField(head + 16, 2, big);
+    // The 32-bit sibling of this machine runs too, as multiarch installs it (i386 on x86-64,
+    // arm on arm64).
+    constexpr std::uint16_t kI386 = 3, kX8664 = 62, kArm = 40, kArm64 = 183;
+    const bool known = OwnElfKind(own, &ownMachine);
+    const bool sibling = head[4] == 1 && ((ownMachine == kX8664 && machine == kI386) ||
+                                          (ownMachine == kArm64 && machine == kArm));
+    if (known && !sibling && (head[4] != own[4] || head[5] != own[5] || machine != ownMachine)) {
+        return no("an ELF program for another kind of machine");
+    }
+    // An executable or a position-independent one; its program headers inside the file.
+    const std::uint64_t phoff = wide ? ElfField(head + 32, 8, big) : ElfField(head + 28, 4, big);
+    const std::uint64_t phentsize = ElfField(head + (wide ? 54 : 42), 2, big);
+    const std::uint64_t phnum = ElfField(head + (wide ? 56 : 44), 2, big);
+    if ((type != 2 && type != 3) || phnum == 0 ||
+        phoff + phentsize * phnum > static_cast<std::uint64_t>(sb.st_size)) {
+        return no("a damaged ELF program");
+    }
+    return 1;
+}
+
+int IsTrustedFile(const char *path) {
+    struct stat sb;
+    return stat(path, &sb) == 0 && (sb.st_uid == 0 || sb.st_uid == geteuid()) &&
+                   (sb.st_mode & (S_IWGRP | S_IWOTH)) == 0
+               ? 1
+               : 0;
+}
+
+int IsTrustedFolder(const char *path) {
+    std::string real;
+    if (RealPath(path, &real) != 0) {
+        return 0;
+    }
+    const uid_t me = geteuid();
+    for (std::string at = real;; at = at.substr(0, std::max<std::size_t>(at.rfind('/'), 1))) {
+        struct stat sb;
+        if (stat(at.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode) ||
+            (sb.st_uid != 0 && sb.st_uid != me)) {
+            return 0;
+        }
+        // Others may not add or replace a program there; a sticky folder above keeps its
+        // entries to their owners, so the folder below stays ours.
+        const bool writable = (sb.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+        if (writable && (at == real || (sb.st_mode & S_ISVTX) == 0)) {
+            return 0;
+        }
+        if (at == "/") {
+            return 1;
+        }
+    }
 }
 
 } // namespace subs

@@ -128,10 +128,23 @@ int IsProgramAt(const char *path);
 // Replaces the process with argv[0] (a path, no shell) run on argv, standard output and error
 // flushed first; returns only when that fails, with the system's error number.
 int ReplaceProcess(const std::vector<std::string> &argv);
-// The first regular, executable file called program in the ':'-separated search list, as the
-// shell finds commands, as an absolute path (a relative entry is taken from the current folder);
-// "" if none. An unset or empty list means "/usr/bin:/bin", and an empty entry or "." is
-// skipped: a planted program in the current folder never runs.
+// 1 when the file at path is one the system can start: an ELF of this machine's kind whose
+// program headers lie inside it, or a script whose "#!" line names a program at a path; else 0
+// and why set (a short phrase: "neither an ELF program nor a #! script").
+int IsStartableProgram(const char *path, std::string *why);
+// 1 when a program in the folder at path can be trusted as a fixed install folder's: the
+// folder and each folder above it belong to root or this user, and none may be written by
+// others (a folder above with the sticky bit, such as /tmp, excepted); else 0.
+int IsTrustedFolder(const char *path);
+// 1 when the file at path, links followed, belongs to root or this user and nobody else may
+// write to it; else 0.
+int IsTrustedFile(const char *path);
+// The folders of the ':'-separated search list, in order: only absolute entries, so that no
+// spelling of a relative folder (".", "./", "x", "../bin" or the empty entry) makes the current
+// folder's programs run. An unset or empty list means "/usr/bin:/bin".
+std::vector<std::string> SearchFolders(const char *pathList);
+// The first regular, executable file called program in the folders of SearchFolders(pathList),
+// as the shell finds commands, as its path; "" if none.
 std::string FindOnPath(const char *pathList, const char *program);
 // Renames from to to, replacing any file there in one step, then flushes to's folder so that
 // the rename is on the disk too; 0, or -1 when the rename failed (the folder's flush is advice).

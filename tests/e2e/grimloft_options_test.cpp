@@ -50,11 +50,14 @@ std::string Trace(const std::vector<std::string> &args) {
 TEST_F(GrimloftCommandLine, OptionWordsAndMistakesChangeNoFile) {
     const std::string hint = " (grimloft -h for help)\n";
     const std::string order = "grimloft COUNT WAD [MAP]";
+    const std::string bare = ": MAP01: no engine can play it yet: it has no nodes and no textures; "
+                             "make it again with mkgrimloft, with zdbsp and an IWAD installed\n";
     struct Case {
         std::vector<std::string> args;
         int status;
         std::string out; // the whole of standard output, or its start for the usage
-        std::string err; // a piece of standard error; empty: nothing there
+        std::string err; // a piece of standard error, or the whole when it ends in a newline;
+                         // empty: nothing there
     } cases[] = {
         {{"-h"}, 0, "usage: grimloft [options] [--] [COUNT|LEVEL] [WAD] [MAP]\n", ""},
         {{"-help"}, 0, "usage: grimloft", ""},
@@ -66,16 +69,23 @@ TEST_F(GrimloftCommandLine, OptionWordsAndMistakesChangeNoFile) {
         {{"-frob"}, 1, "", "grimloft: unknown option -frob" + hint},
         {{"--frob", "-h"}, 1, "", "grimloft: unknown option --frob" + hint},
         {{"5", "mine", "-x"}, 1, "", "grimloft: unknown option -x" + hint},
+        // The boards are -bare: a board level, which no engine can play.
         {{"-5", "mine", "-check"},
          0,
          "mine.WAD: MAP01: a board level, ready to deal\n",
-         "grimloft: -5 is fewer than one: dealing 1\n"},
-        {{"-check"}, 0, "GRIMLOFT.WAD: MAP01: a board level, ready to deal\n", ""},
+         "grimloft: -5 is fewer than one: dealing 1\ngrimloft: mine.WAD" + bare},
+        {{"-check"},
+         0,
+         "GRIMLOFT.WAD: MAP01: a board level, ready to deal\n",
+         "grimloft: GRIMLOFT.WAD" + bare},
         {{"--check", "e", "GRIMLOFT"},
          0,
          "GRIMLOFT.WAD: MAP01: a board level, ready to deal\n",
-         ""},
-        {{"-check", "5", "mine", "MAP02"}, 3, "", "grimloft: mine.WAD: has no map MAP02\n"},
+         "grimloft: GRIMLOFT.WAD" + bare},
+        {{"-check", "5", "mine", "MAP02"},
+         3,
+         "",
+         "grimloft: mine.WAD: has no map MAP02; it holds MAP01: name it after the WAD\n"},
         {{"-check", "5", "nope"}, 2, "", "nope.WAD: cannot open"},
         // A file name first would deal the default file with the count its first letter gives.
         {{"mine.WAD"}, 1, "", order},
@@ -92,6 +102,11 @@ TEST_F(GrimloftCommandLine, OptionWordsAndMistakesChangeNoFile) {
         {{"-seed", "", "5", "mine"}, 1, "", "not \"\""},
         {{"-seed", "+5", "5", "mine"}, 1, "", "not \"+5\""},
         {{"5", "mine", "-seed"}, 1, "", "grimloft: -seed needs a number from 0 to 32767" + hint},
+        {{"--seed=x", "5", "mine"},
+         1,
+         "",
+         "grimloft: --seed takes a number from 0 to 32767, not \"x\"" + hint},
+        {{"--check=yes", "mine"}, 1, "", "grimloft: --check takes no value, not \"yes\"" + hint},
         {{"5", "mine", "-seed", "99999999999999999999"}, 1, "", "not \"99999999999999999999\""},
         // Playing: the engine's options need -play, and a check has nothing to play.
         {{"-skill", "3"}, 1, "", "grimloft: -skill goes with -play" + hint},
@@ -125,8 +140,8 @@ TEST_F(GrimloftCommandLine, OptionWordsAndMistakesChangeNoFile) {
         } else {
             EXPECT_EQ(r.out, c.out);
         }
-        if (c.err.empty()) {
-            EXPECT_EQ(r.err, "");
+        if (c.err.empty() || c.err.back() == '\n') {
+            EXPECT_EQ(r.err, c.err);
         } else {
             EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -149,6 +164,10 @@ TEST_F(GrimloftCommandLine, OptionsAnywhereAndTheSeedRepeatsADeal) {
          "mine.WAD: MAP01: dealt 14 Cyberdemons (seed 32767)\n",
          14},
         {{"e", "mine", "map01"}, "", 8}, // without options, a deal prints nothing
+        // --name=value is --name value.
+        {{"--seed=5", "--verbose", "3", "mine"},
+         "mine.WAD: MAP01: dealt 3 Cyberdemons (seed 5)\n",
+         3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(Trace(c.args));
@@ -160,6 +179,12 @@ TEST_F(GrimloftCommandLine, OptionsAnywhereAndTheSeedRepeatsADeal) {
         EXPECT_EQ(rep.hazards, c.hazards);
         EXPECT_TRUE(rep.problems.empty());
     }
+    // Words after the map are not read, and a note says so.
+    const ProcessResult extra = Grimloft({"2", "mine", "MAP01", "-", "x y"});
+    EXPECT_EQ(extra.status, 0);
+    EXPECT_EQ(extra.err, "grimloft: ignoring \"-\" \"x y\": only COUNT, WAD and MAP are read "
+                         "(with -play, words after -- go to the engine)\n");
+    EXPECT_EQ(CheckDeal(ReadFile(tmp.file("mine.WAD"))).hazards, 2);
     // The same seed deals the same board again.
     ASSERT_EQ(Grimloft({"h", "mine", "-seed", "1234"}).status, 0);
     const Bytes first = ReadFile(tmp.file("mine.WAD"));
@@ -167,6 +192,53 @@ TEST_F(GrimloftCommandLine, OptionsAnywhereAndTheSeedRepeatsADeal) {
     EXPECT_NE(ReadFile(tmp.file("mine.WAD")), first);
     ASSERT_EQ(Grimloft({"h", "mine", "-seed", "1234"}).status, 0);
     EXPECT_EQ(ReadFile(tmp.file("mine.WAD")), first);
+}
+
+TEST_F(GrimloftCommandLine, WithoutAMapNamedTheFilesOneMapIsDealtElseItsMapsAreNamed) {
+    // mine.WAD with its map renamed E1M1, as on a Doom 1 board.
+    Bytes doom1 = ReadFile(tmp.file("mine.WAD"));
+    const std::string map01 = "MAP01";
+    const auto at = std::find_end(doom1.begin(), doom1.end(), map01.begin(), map01.end());
+    ASSERT_NE(at, doom1.end());
+    std::copy_n("E1M1\0", 5, at);
+    WriteFile(tmp.file("d1.WAD"), doom1);
+    WriteFile(tmp.file("two.WAD"),
+              MakeWad({{"E1M1", {}}, {"THINGS", {}}, {"E1M2", {}}, {"things", {}}, {"DATA", {}}}));
+    WriteFile(tmp.file("none.WAD"), MakeWad({{"DATA", {}}, {"THINGS", {}}}));
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {{"-v", "-seed", "4", "5", "d1"}, 0, "d1.WAD: E1M1: dealt 5 Cyberdemons (seed 4)\n", ""},
+        {{"-check", "d1"}, 0, "d1.WAD: E1M1: a board level, ready to deal\n", ""},
+        // A map named is the one dealt, or none.
+        {{"5", "d1", "MAP01"},
+         3,
+         "",
+         "grimloft: d1.WAD: has no map MAP01; it holds E1M1: name it "
+         "after the WAD\n"},
+        {{"5", "mine", "E1M1"},
+         3,
+         "",
+         "grimloft: mine.WAD: has no map E1M1; it holds MAP01: name "
+         "it after the WAD\n"},
+        {{"5", "two"},
+         3,
+         "",
+         "grimloft: two.WAD: has no map MAP01; it holds E1M1 and E1M2: name "
+         "one after the WAD\n"},
+        {{"5", "none"}, 3, "", "grimloft: none.WAD: has no map MAP01 nor any other map\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(Trace(c.args));
+        const ProcessResult r = Grimloft(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        // The -bare board's note aside.
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+    }
+    EXPECT_EQ(CheckDeal(ReadFile(tmp.file("d1.WAD")), "E1M1").hazards, 5);
 }
 
 TEST_F(GrimloftCommandLine, MissingDefaultFileSaysHowToMakeOne) {

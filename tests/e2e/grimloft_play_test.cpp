@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "randomizer/randomizer.hpp"
 #include "support/peers.hpp"
 #include "support/support.hpp"
 #include "support/texture_view.hpp"
@@ -37,8 +40,10 @@ protected:
     void SetUp() override {
         readlink_ = FindPeer("readlink");
         REQUIRE_PEER(readlink_, "readlink (coreutils)");
+        // Boards with nodes, as an engine needs them.
         const std::string zdbsp = FindPeer("zdbsp");
-        REQUIRE_PEER(zdbsp, "zdbsp (Debian package zdbsp)");
+        REQUIRE_PEER(zdbsp, "zdbsp");
+        zdbspFolder = std::filesystem::path(zdbsp).parent_path().string();
         WriteFile(iwad, textureview::TinyIwad());
         // A Doom 1 IWAD: E1M1 and no MAP01, with what the board's textures need.
         std::vector<TestLump> doom1 = {{"E1M1", {}}};
@@ -48,8 +53,7 @@ protected:
         WriteFile(doom1Iwad, MakeWad(doom1, "IWAD"));
         for (const auto &[from, to] : {std::pair{iwad, board}, std::pair{doom1Iwad, doom1Board}}) {
             const ProcessResult made =
-                testsupport::Run({MKGRIMLOFT_BIN, "-iwad", from, to},
-                                 {{"PATH", std::filesystem::path(zdbsp).parent_path().string()}});
+                testsupport::Run({MKGRIMLOFT_BIN, "-iwad", from, to}, {{"PATH", zdbspFolder}});
             ASSERT_EQ(made.status, 0) << made.err;
         }
     }
@@ -80,7 +84,33 @@ protected:
         return RunIn(tmp.path().string(), args, env);
     }
 
-    std::string readlink_;
+    // The same run in a child of the test, with the games folders given: the real ones hold
+    // real engines.
+    ProcessResult GrimloftHere(std::vector<std::string> args, const std::string &path,
+                               const std::vector<std::string> &games) {
+        args.insert(args.begin(), "grimloft");
+        std::filesystem::remove(record);
+        return InChild([&] {
+            setenv("PATH", path.c_str(), 1);
+            // The boards' IWADs where a player keeps them, as Grimloft() has it.
+            setenv("DOOMWADDIR", tmp.path().c_str(), 1);
+            setenv("DOOMWADPATH", "", 1);
+            setenv("GRIMLOFT_IWAD_FOLDERS", tmp.file("standard").c_str(), 1);
+            if (chdir(tmp.path().c_str()) != 0) {
+                return 99;
+            }
+            std::vector<char *> argv;
+            for (std::string &a : args) {
+                argv.push_back(a.data());
+            }
+            argv.push_back(nullptr);
+            randomizer::RunSettings settings;
+            settings.gamesFolders = games;
+            return randomizer::RunWithSeed(static_cast<int>(args.size()), argv.data(), 1, settings);
+        });
+    }
+
+    std::string readlink_, zdbspFolder;
 };
 
 TEST_F(GrimloftPlay, StartsTheFirstOrNamedEngineInItsPlaceOnTheDealtBoard) {
@@ -127,6 +157,11 @@ TEST_F(GrimloftPlay, StartsTheFirstOrNamedEngineInItsPlaceOnTheDealtBoard) {
          all,
          all + "/woof",
          iwadAt + boardAt + "-warp\n1\n-skill\n4\n"},
+        // The words after -- go to the engine, after its own, as they are; --name=value.
+        {{"-play", "--engine=woof", "12", "BOARD.WAD", "--", "-record", "my demo", "--", "12"},
+         all,
+         all + "/woof",
+         iwadAt + boardAt + "-warp\n1\n-record\nmy demo\n--\n12\n"},
         // Another engine by name, or by its path, gets the same line without -dehlump.
         {{"-play", "-engine", "prboom-plus", "12", "BOARD.WAD"},
          all,
@@ -143,7 +178,8 @@ TEST_F(GrimloftPlay, StartsTheFirstOrNamedEngineInItsPlaceOnTheDealtBoard) {
          "-iwad\n" + doom1Iwad + "\n-file\n" + doom1Board + "\n-dehlump\n-warp\n1\n1\n-skill\n3\n",
          "D1BOARD.WAD",
          "E1M1"},
-        {{"-play", "12", "D1BOARD.WAD", "E1M1"},
+        // Its one map without naming it.
+        {{"-play", "12", "D1BOARD.WAD"},
          last,
          last + "/woof",
          "-iwad\n" + doom1Iwad + "\n-file\n" + doom1Board + "\n-warp\n1\n1\n",
@@ -174,20 +210,84 @@ TEST_F(GrimloftPlay, StartsTheFirstOrNamedEngineInItsPlaceOnTheDealtBoard) {
     }
 }
 
+TEST_F(GrimloftPlay, TheVariableGrimloftHoldsDefaultsThatTheCommandLineOverrides) {
+    const std::string all = Engines("all", {"chocolate-doom", "crispy-doom", "woof"});
+    const std::string iwadAt = "-iwad\n" + iwad + "\n", boardAt = "-file\n" + board + "\n";
+    struct Case {
+        std::string variable;
+        std::vector<std::string> args;
+        std::string engine; // the engine's arguments; empty when none is started
+        std::string out = "";
+    } cases[] = {
+        {"-play -engine woof -skill 4",
+         {"12", "BOARD.WAD"},
+         all + "/woof\n" + iwadAt + boardAt + "-warp\n1\n-skill\n4\n"},
+        {"-play\t-engine woof  -skill 4 ",
+         {"-engine", "crispy-doom", "--skill=2", "12", "BOARD.WAD"},
+         all + "/crispy-doom\n" + iwadAt + boardAt + "-warp\n1\n-skill\n2\n"},
+        {"-engine woof -skill 4",
+         {"-play", "12", "BOARD.WAD"},
+         all + "/woof\n" + iwadAt + boardAt + "-warp\n1\n-skill\n4\n"},
+        // The engine's defaults wait for a -play; a check sets a default -play aside.
+        {"-engine woof -skill 4 -v",
+         {"-seed", "9", "3", "BOARD.WAD"},
+         "",
+         "BOARD.WAD: MAP01: dealt 3 Cyberdemons (seed 9)\n"},
+        {"-play -seed 9",
+         {"-check", "BOARD.WAD"},
+         "",
+         "BOARD.WAD: MAP01: a board level, ready to deal\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.variable);
+        const ProcessResult r = Grimloft(c.args, {{"PATH", all}, {"GRIMLOFT", c.variable}});
+        EXPECT_EQ(r.status, c.engine.empty() ? 0 : kGameStatus) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(ReadText(record), c.engine);
+    }
+    // What the variable holds is checked as the command line is, before any file is opened.
+    const std::string options = "GRIMLOFT holds options only, such as -engine woof -skill 4";
+    const struct Refused {
+        std::string variable, err;
+    } refused[] = {
+        {"hard", "\"hard\" is no option; " + options},
+        {"-play -- 5", "\"--\" is no option; " + options},
+        {"-frob", "unknown option -frob"},
+        {"-skill 9", "-skill takes a skill from 1 to 5, not \"9\""},
+        {"-play -check", "-check deals nothing, so -play has nothing to play: give one of the two"},
+    };
+    for (const Refused &c : refused) {
+        SCOPED_TRACE(c.variable);
+        const auto before = Snapshot(tmp.path().string());
+        const ProcessResult r =
+            Grimloft({"12", "BOARD.WAD"}, {{"PATH", all}, {"GRIMLOFT", c.variable}});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "grimloft: in GRIMLOFT: " + c.err + " (grimloft -h for help)\n");
+        EXPECT_EQ(Snapshot(tmp.path().string()), before);
+    }
+}
+
 TEST_F(GrimloftPlay, ABoardWithoutItsIwadPlaysWithTheOneMkgrimloftWouldFind) {
     const std::string engines = Engines("bin", {"woof"});
     const std::string wads = tmp.file("wads");
     std::filesystem::create_directory(wads);
     WriteFile(wads + "/freedoom2.wad", textureview::TinyIwad());
     WriteFile(wads + "/doom.wad", textureview::TinyIwad());
-    // A board from before the IWAD was recorded, and one whose IWAD has since gone.
-    ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, "-bare", tmp.file("BARE.WAD")}).status, 0);
+    // A board that is not mkgrimloft's (its signature lump renamed), and one whose IWAD has
+    // since gone.
+    Bytes other = ReadFile(board);
+    const std::string sig = "GRIMLOFT";
+    const auto at = std::find_end(other.begin(), other.end(), sig.begin(), sig.end());
+    ASSERT_NE(at, other.end());
+    *(at + 7) = 'X';
+    WriteFile(tmp.file("OTHER.WAD"), other);
     std::filesystem::remove(doom1Iwad);
     struct Case {
         std::vector<std::string> args;
         std::string iwad, notice;
     } cases[] = {
-        {{"-play", "12", "BARE.WAD"}, wads + "/freedoom2.wad", ""},
+        {{"-play", "12", "OTHER.WAD"}, wads + "/freedoom2.wad", ""},
         {{"-play", "12", "D1BOARD.WAD", "E1M1"},
          wads + "/doom.wad",
          "grimloft: D1BOARD.WAD: the board was built with DOOM1.WAD, which is not in "
@@ -204,47 +304,145 @@ TEST_F(GrimloftPlay, ABoardWithoutItsIwadPlaysWithTheOneMkgrimloftWouldFind) {
     }
 }
 
+TEST_F(GrimloftPlay, FindsAnEngineInTheGamesFoldersOffThePathAndPassesOverWhatCannotStart) {
+    // As Debian installs them: only in the games folder, which root's PATH lacks.
+    const std::string games = Engines("games", {"chocolate-doom", "woof"});
+    const std::string bin = Engines("bin", {"woof"}), broken = Engines("broken", {"woof"});
+    std::ofstream(broken + "/woof") << "exit 0\n"; // no #! line: no system can start it
+    const std::string none = tmp.file("nothing");
+    struct Case {
+        std::vector<std::string> args;
+        std::string path, engine, err;
+    } cases[] = {
+        {{"-play", "12", "BOARD.WAD"},
+         none,
+         games + "/chocolate-doom",
+         "grimloft: starting " + games + "/chocolate-doom, which is not on the PATH\n"},
+        {{"-play", "-engine", "woof", "12", "BOARD.WAD"},
+         none,
+         games + "/woof",
+         "grimloft: starting " + games + "/woof, which is not on the PATH\n"},
+        {{"-play", "-engine", "woof", "12", "BOARD.WAD"},
+         broken + ":" + bin,
+         bin + "/woof",
+         "grimloft: passing over " + broken + "/woof: neither an ELF program nor a #! script\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path + " " + c.args[1]);
+        const ProcessResult r = GrimloftHere(c.args, c.path, {tmp.file("none"), games});
+        EXPECT_EQ(r.status, kGameStatus) << r.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(ReadText(record).rfind(c.engine + "\n-iwad\n" + iwad + "\n", 0), 0u)
+            << ReadText(record);
+    }
+}
+
+TEST_F(GrimloftPlay, ABoardNoEngineCanPlayIsRefusedAndNothingIsDealt) {
+    const std::string engines = Engines("bin", {"woof"});
+    ASSERT_EQ(testsupport::Run({MKGRIMLOFT_BIN, "-bare", tmp.file("BARE.WAD")}).status, 0);
+    // A board whose node lumps are empty, as an editor that builds no nodes leaves it.
+    Bytes noNodes = ReadFile(board);
+    const std::size_t directory = static_cast<std::uint32_t>(GetLE32(noNodes, 8));
+    for (std::size_t e = directory; e + 16 <= noNodes.size(); e += 16) {
+        if (GetName8(noNodes, e + 8) == "SSECTORS" || GetName8(noNodes, e + 8) == "NODES") {
+            PutLE32(noNodes, e + 4, 0);
+        }
+    }
+    WriteFile(tmp.file("NONODES.WAD"), noNodes);
+    // A board mkgrimloft made from no IWAD: nodes and a texture list, and a record of no IWAD.
+    Bytes noIwad = ReadFile(board);
+    const std::string key = "\niwad ";
+    const auto at = std::search(noIwad.begin(), noIwad.end(), key.begin(), key.end());
+    ASSERT_NE(at, noIwad.end());
+    const std::size_t entry = noIwad.size() - 16; // the signature lump is the last
+    ASSERT_EQ(GetName8(noIwad, entry + 8), "GRIMLOFT");
+    PutLE32(noIwad, entry + 4,
+            static_cast<std::int32_t>(at + 1 - noIwad.begin()) - GetLE32(noIwad, entry));
+    WriteFile(tmp.file("NOIWAD.WAD"), noIwad);
+    const std::string todo = "; make it again with mkgrimloft, with zdbsp and an IWAD installed";
+    struct Case {
+        std::string wad, why;
+    } cases[] = {
+        {"BARE.WAD", "it has no nodes and no textures"},
+        {"NONODES.WAD", "it has no nodes"},
+        {"NOIWAD.WAD", "it has only its own textures, from no IWAD"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.wad);
+        const Bytes before = ReadFile(tmp.file(c.wad));
+        const ProcessResult r = Grimloft({"-play", "12", c.wad}, {{"PATH", engines}});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "grimloft: " + c.wad + ": MAP01: no engine can play it: " + c.why + todo +
+                             " (nothing was dealt)\n");
+        EXPECT_FALSE(std::filesystem::exists(record)) << "an engine was started";
+        EXPECT_EQ(ReadFile(tmp.file(c.wad)), before);
+        // The check says the same, and that the board deals.
+        const ProcessResult check = Grimloft({"-check", c.wad}, {});
+        EXPECT_EQ(check.status, 0);
+        EXPECT_EQ(check.out, c.wad + ": MAP01: a board level, ready to deal\n");
+        EXPECT_EQ(check.err, "grimloft: " + c.wad + ": MAP01: no engine can play it yet: " + c.why +
+                                 todo + "\n");
+    }
+    // A board an engine can play: nothing said.
+    const ProcessResult check = Grimloft({"-check", "BOARD.WAD"}, {});
+    EXPECT_EQ(check.err, "");
+}
+
 TEST_F(GrimloftPlay, WithoutAnEngineItSaysWhatToInstallAndDealsNothing) {
     const std::string engines = Engines("bin", {"woof", "not-executable"});
     chmod((engines + "/not-executable").c_str(), 0644);
-    // The line may go on to name an engine installed off the PATH, as on Debian.
-    const std::string packages =
-        "grimloft: no Doom engine on the PATH to play with: install one of the packages "
-        "chocolate-doom, crispy-doom, dsda-doom or woof-doom (for example: sudo apt install "
-        "chocolate-doom), or name one with -engine PROGRAM";
+    const std::string broken = Engines("broken", {"chocolate-doom", "woof"});
+    std::ofstream(broken + "/chocolate-doom") << "exit 0\n";
+    std::ofstream(broken + "/woof") << "\x7f"
+                                       "ELF and no more\n";
+    const std::string games = Engines("games", {}), where = "on the PATH or in " + games;
+    // Root needs no sudo to install.
+    const std::string apt = geteuid() == 0 ? "apt install " : "sudo apt install ";
+    const std::string none = "grimloft: to play, install a Doom engine (" + apt +
+                             "chocolate-doom) or give -engine PROGRAM\ngrimloft: none of "
+                             "chocolate-doom, crispy-doom, dsda-doom or woof is " +
+                             where + "\n";
     struct Case {
         std::vector<std::string> args;
         std::string path, err;
     } cases[] = {
-        {{"-play", "12", "BOARD.WAD"}, tmp.file("nowhere"), packages},
+        {{"-play", "12", "BOARD.WAD"}, tmp.file("nowhere"), none},
         // The current folder is never searched, however the PATH names it.
-        {{"-play", "12", "BOARD.WAD"}, ".:", packages},
+        {{"-play", "12", "BOARD.WAD"}, ".:", none},
+        {{"-play", "12", "BOARD.WAD"}, "./:./.:.", none},
+        {{"-play", "12", "BOARD.WAD"}, "bin:../" + tmp.path().filename().string() + "/bin", none},
+        // What cannot start is passed over, with a line each, and none is left.
+        {{"-play", "12", "BOARD.WAD"},
+         broken,
+         "grimloft: passing over " + broken +
+             "/chocolate-doom: neither an ELF program nor a #! script\ngrimloft: passing over " +
+             broken + "/woof: a damaged ELF program\n" + none},
         {{"-play", "-engine", "chocolate-doom", "12", "BOARD.WAD"},
          engines,
-         "grimloft: -engine chocolate-doom: no such program on the PATH\n"},
+         "grimloft: -engine chocolate-doom: install it (" + apt +
+             "chocolate-doom) or give its path; it is not " + where + "\n"},
         {{"-play", "-engine", "not-executable", "12", "BOARD.WAD"},
          engines,
-         "grimloft: -engine not-executable: no such program on the PATH\n"},
+         "grimloft: -engine not-executable: install it or give its path; it is not " + where +
+             "\n"},
         {{"-play", "-engine", engines + "/not-executable", "12", "BOARD.WAD"},
          engines,
-         "grimloft: -engine " + engines + "/not-executable: not a program that can be run\n"},
-        {{"-play", "-engine", engines, "12", "BOARD.WAD"},
+         "grimloft: -engine " + engines +
+             "/not-executable: not a program that can be run (not a file this user may run): "
+             "give another\n"},
+        {{"-play", "-engine", broken + "/woof", "12", "BOARD.WAD"},
          engines,
-         "grimloft: -engine " + engines + ": not a program that can be run\n"},
+         "grimloft: -engine " + broken +
+             "/woof: not a program that can be run (a damaged ELF program): give another\n"},
     };
     // A stand-in in the run's own folder, which a search of the current folder would find.
     Engines(".", {"woof"});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
         const auto before = Snapshot(tmp.path().string());
-        const ProcessResult r = Grimloft(c.args, {{"PATH", c.path}});
+        const ProcessResult r = GrimloftHere(c.args, c.path, {games});
         EXPECT_EQ(r.status, 2);
-        if (c.err == packages) {
-            EXPECT_EQ(r.err.rfind(packages, 0), 0u) << r.err;
-            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-        } else {
-            EXPECT_EQ(r.err, c.err);
-        }
+        EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(Snapshot(tmp.path().string()), before);
     }

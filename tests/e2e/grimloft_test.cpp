@@ -147,8 +147,8 @@ TEST_F(GrimloftRun, RefusesBadInputAndLeavesTheFileUnchanged) {
          "directory runs past the end"},
         {"header claims 2^32-1 entries", [](Bytes &w, const MapView &) { PutLE32(w, 4, -1); }, 3,
          "directory runs past the end"},
-        {"no map marker", [](Bytes &w, const MapView &) { w[DirEntryAt(w, 0) + 11] = '9'; }, 3,
-         "has no map MAP01"},
+        {"no map marker", [](Bytes &w, const MapView &) { w[DirEntryAt(w, 0) + 8] = 'X'; }, 3,
+         "has no map MAP01 nor any other map"},
         // A file that is no WAD at all is named so, its first bytes shown safely.
         {"other file, too short",
          [](Bytes &w, const MapView &) { w = {'G', 'I', 'F', '8', '9', 'a'}; }, 3,

@@ -131,7 +131,14 @@ TEST_F(OpenEdges, AFailedWriteToStandardOutputIsAFileError) {
         SCOPED_TRACE(argv[1]);
         const ProcessResult r = RunBounded(argv, "/dev/full");
         EXPECT_EQ(r.status, 2) << r.err;
-        EXPECT_EQ(r.err, Tool(argv[0]) + ": standard output: No space left on device\n");
+        // The board is -bare: the check says no engine can play it, on standard error.
+        const std::string note =
+            argv[1] != "-check"
+                ? ""
+                : "grimloft: " + board +
+                      ": MAP01: no engine can play it yet: it has no nodes and no textures; make "
+                      "it again with mkgrimloft, with zdbsp and an IWAD installed\n";
+        EXPECT_EQ(r.err, note + Tool(argv[0]) + ": standard output: No space left on device\n");
     }
 }
 
@@ -162,7 +169,9 @@ TEST_F(OpenEdges, CheckReadsABoardItMayNotWrite) {
             return ExecArgv(argv);
         });
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.err, "grimloft: " + board +
+                             ": MAP01: no engine can play it yet: it has no nodes and no textures; "
+                             "make it again with mkgrimloft, with zdbsp and an IWAD installed\n");
         EXPECT_NE(r.out.find("MAP01"), std::string::npos) << r.out;
         EXPECT_EQ(ReadFile(board), before);
     }

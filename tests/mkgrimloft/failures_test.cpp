@@ -277,21 +277,37 @@ TEST(MkgrimloftFailures, AnUnsetEmptyOrRelativePathNeverRunsAZdbspInTheCurrentFo
         {"dot", {}, {{"PATH", "."}}, false},
         {"empty entries", {}, {{"PATH", "::"}}, false},
         {"dot among folders", {}, {{"PATH", ".:/nonexistent"}}, false},
+        // Every other relative spelling: each names a folder of wherever the run stands.
+        {"dot slash", {}, {{"PATH", "./"}}, false},
+        {"dot slash dot", {}, {{"PATH", "./."}}, false},
+        {"a folder below", {}, {{"PATH", "x"}}, false},
+        {"a folder below, slashed", {}, {{"PATH", "./x/:/nonexistent"}}, false},
+        {"a folder above", {}, {{"PATH", "../HERE"}}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         WriteFile(dir.file("IWAD.WAD"), textureview::TinyIwad());
         const std::string planted = "#!/bin/sh\ntouch \"$(dirname \"$0\")/PLANTED-RAN\"\nexit 1\n";
-        WriteFile(dir.file("zdbsp"), Bytes(planted.begin(), planted.end()));
-        chmod(dir.file("zdbsp").c_str(), 0755);
+        fs::create_directory(dir.path() / "x");
+        for (const std::string &at : {dir.file("zdbsp"), dir.file("x/zdbsp")}) {
+            WriteFile(at, Bytes(planted.begin(), planted.end()));
+            chmod(at.c_str(), 0755);
+        }
+        Env env = c.env;
+        for (auto &[name, value] : env) {
+            if (value == "../HERE") {
+                value = "../" + dir.path().filename().string();
+            }
+        }
         std::vector<std::string> argv = c.prefix;
         for (const std::string &word : {std::string(MKGRIMLOFT_BIN), std::string("-iwad"),
                                         std::string("IWAD.WAD"), std::string("B.WAD")}) {
             argv.push_back(word);
         }
-        const ProcessResult r = RunIn(dir.path().string(), argv, c.env);
+        const ProcessResult r = RunIn(dir.path().string(), argv, env);
         EXPECT_FALSE(fs::exists(dir.file("PLANTED-RAN"))) << "the planted zdbsp ran";
+        EXPECT_FALSE(fs::exists(dir.file("x/PLANTED-RAN"))) << "the planted zdbsp ran";
         // Without a zdbsp of its own folders' it refuses and writes nothing.
         const bool nodes = c.systemFolders && systemZdbsp;
         EXPECT_EQ(r.status, nodes ? 0 : mkgrimloft::kExitNoNodes) << r.err;

@@ -1,6 +1,7 @@
 // Tests of grimloft's arguments: count or level, file and map, and names too long to keep.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -90,3 +91,17 @@ TEST(Arguments, TooLongForTheirBuffersAreRefused) {
 }
 
 } // namespace
+
+// The variable's defaults when a program is started with no arguments at all, not even its
+// own name (argc 0): only the variable's words are read.
+TEST(Arguments, TheVariablesDefaultsWithAnEmptyArgumentVector) {
+    setenv("GRIMLOFT", "-v -seed 12", 1);
+    char *argv[] = {nullptr};
+    randomizer::FirstProblem = {};
+    EXPECT_EQ(randomizer::ParseArguments(0, argv), randomizer::kOk);
+    EXPECT_TRUE(randomizer::Options.verbose);
+    EXPECT_EQ(randomizer::Options.seed, 12);
+    EXPECT_EQ(Parse({"-seed", "3"}), randomizer::kOk);
+    EXPECT_EQ(randomizer::Options.seed, 3);
+    unsetenv("GRIMLOFT");
+}

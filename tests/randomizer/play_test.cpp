@@ -2,6 +2,9 @@
 // the engine's command line for each kind of map name.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -268,29 +271,138 @@ TEST(PlayIwad, AnIwadTypedIsTakenOverTheRecord) {
     }
 }
 
-TEST(FindEngine, NamesAnEngineInstalledOffThePathButNeverRunsIt) {
+// Folders of stand-in engines: a script that starts, and one the system cannot start.
+class FindEngineTest : public ::testing::Test {
+protected:
     TempDir dir;
-    std::filesystem::create_directories(dir.path() / "games");
-    std::filesystem::create_directories(dir.path() / "bin");
-    const std::string games = dir.file("games"), bin = dir.file("bin");
-    const std::string none = "no Doom engine on the PATH to play with: install one of the packages "
-                             "chocolate-doom, crispy-doom, dsda-doom or woof-doom (for example: "
-                             "sudo apt install chocolate-doom), or name one with -engine PROGRAM";
-    std::string engine;
-    EXPECT_EQ(randomizer::FindEngine(bin.c_str(), "", engine, games.c_str()).text, none);
-    // Not a program: no hint.
-    WriteFile(games + "/dsda-doom", {});
-    EXPECT_EQ(randomizer::FindEngine(bin.c_str(), "", engine, games.c_str()).text, none);
-    std::filesystem::permissions(games + "/dsda-doom", std::filesystem::perms::owner_all);
-    const subs::Problem p = randomizer::FindEngine(bin.c_str(), "", engine, games.c_str());
-    EXPECT_EQ(p.status, randomizer::kFileError);
-    EXPECT_EQ(p.text, none + "; " + games + "/dsda-doom is installed, but " + games +
-                          " is not on the PATH: add it, or give -engine " + games + "/dsda-doom");
-    // On the PATH, it is the one found.
-    const std::string both = bin + ":" + games;
-    EXPECT_EQ(randomizer::FindEngine(both.c_str(), "", engine, games.c_str()).status,
-              randomizer::kOk);
-    EXPECT_EQ(engine, games + "/dsda-doom");
+    std::string Folder(const std::string &name, const std::vector<std::string> &good,
+                       const std::vector<std::string> &bad = {}) {
+        std::filesystem::create_directories(dir.path() / name);
+        chmod(dir.file(name).c_str(), 0755);
+        for (const auto &[programs, text] : {std::pair{good, std::string("#!/bin/sh\nexit 7\n")},
+                                             std::pair{bad, std::string("exit 7\n")}}) {
+            for (const std::string &p : programs) {
+                WriteFile(dir.file(name + "/" + p), {text.begin(), text.end()});
+                chmod(dir.file(name + "/" + p).c_str(), 0755);
+            }
+        }
+        return dir.file(name);
+    }
+};
+
+TEST_F(FindEngineTest, ThePathFirstThenTheGamesFoldersPassingOverWhatCannotStart) {
+    const std::string empty = Folder("empty", {}), games = Folder("games", {"woof", "crispy-doom"});
+    const std::string bin = Folder("bin", {"dsda-doom"}), broken = Folder("broken", {}, {"woof"});
+    const std::string mixed = Folder("mixed", {"woof"}, {"chocolate-doom"});
+    const std::string open = Folder("open", {"chocolate-doom"});
+    chmod(open.c_str(), 0777);
+    const std::string loose = Folder("loose", {"chocolate-doom"});
+    chmod((loose + "/chocolate-doom").c_str(), 0777);
+    struct Case {
+        std::string path, named;
+        std::vector<std::string> games;
+        std::string engine;
+        std::vector<std::string> notes;
+    } cases[] = {
+        // Any known engine on the PATH comes before the games folders.
+        {bin, "", {games}, bin + "/dsda-doom", {}},
+        {empty,
+         "",
+         {empty, games},
+         games + "/crispy-doom",
+         {"starting " + games + "/crispy-doom, which is not on the PATH"}},
+        {empty,
+         "woof",
+         {games},
+         games + "/woof",
+         {"starting " + games + "/woof, which is not on the PATH"}},
+        // A folder others may write to is not looked in.
+        {empty,
+         "",
+         {open, games},
+         games + "/crispy-doom",
+         {"starting " + games + "/crispy-doom, which is not on the PATH"}},
+        // In a games folder, a program others may change is passed over; on the PATH, the
+        // PATH's owner chose it.
+        {empty,
+         "",
+         {loose, games},
+         games + "/crispy-doom",
+         {"passing over " + loose + "/chocolate-doom: others may change it",
+          "starting " + games + "/crispy-doom, which is not on the PATH"}},
+        {loose, "", {games}, loose + "/chocolate-doom", {}},
+        // One that cannot start is passed over, and the search goes on.
+        {mixed,
+         "",
+         {},
+         mixed + "/woof",
+         {"passing over " + mixed + "/chocolate-doom: neither an ELF program nor a #! script"}},
+        {broken + ":" + games,
+         "woof",
+         {},
+         games + "/woof",
+         {"passing over " + broken + "/woof: neither an ELF program nor a #! script"}},
+        // A relative PATH entry is never searched.
+        {"bin:./bin:" + empty,
+         "",
+         {games},
+         games + "/crispy-doom",
+         {"starting " + games + "/crispy-doom, which is not on the PATH"}},
+    };
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path + " " + c.named);
+        randomizer::FoundEngine found;
+        const subs::Problem p = randomizer::FindEngine(c.path.c_str(), c.named, c.games, found);
+        EXPECT_EQ(p.status, randomizer::kOk) << p.text;
+        EXPECT_EQ(found.path, c.engine);
+        EXPECT_EQ(found.notes, c.notes);
+    }
+    std::filesystem::current_path(here);
+}
+
+TEST_F(FindEngineTest, WithNoneItLeadsWithWhatToDo) {
+    const std::string empty = Folder("empty", {}), broken = Folder("broken", {}, {"woof"});
+    const std::vector<std::string> folders = {empty, dir.file("nowhere")};
+    const std::string where = "on the PATH or in " + empty + " or " + dir.file("nowhere");
+    // Root needs no sudo to install.
+    const std::string apt = geteuid() == 0 ? "apt install " : "sudo apt install ";
+    struct Case {
+        std::string path, named, text;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {empty,
+         "",
+         "to play, install a Doom engine (" + apt +
+             "chocolate-doom) or give -engine PROGRAM\ngrimloft: none of chocolate-doom, "
+             "crispy-doom, dsda-doom or woof is " +
+             where,
+         {}},
+        {broken,
+         "woof",
+         "-engine woof: install it (" + apt + "woof-doom) or give its path; it is not " + where,
+         {"passing over " + broken + "/woof: neither an ELF program nor a #! script"}},
+        {empty,
+         "prboom-plus",
+         "-engine prboom-plus: install it or give its path; it is not " + where,
+         {}},
+        {empty,
+         broken + "/woof",
+         "-engine " + broken +
+             "/woof: not a program that can be run (neither an ELF program nor a #! script): "
+             "give another",
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.named);
+        randomizer::FoundEngine found;
+        const subs::Problem p = randomizer::FindEngine(c.path.c_str(), c.named, folders, found);
+        EXPECT_EQ(p.status, randomizer::kFileError);
+        EXPECT_EQ(p.text, c.text);
+        EXPECT_EQ(found.notes, c.notes);
+        EXPECT_EQ(found.path, "");
+    }
 }
 
 TEST(EngineArguments, WarpToTheMapByItsGamesNumbering) {

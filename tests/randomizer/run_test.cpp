@@ -88,7 +88,10 @@ TEST_F(WholeRun, CheckWritesNothingAndShowsNoDeal) {
     });
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, path + ": MAP01: a board level, ready to deal\n");
-    EXPECT_EQ(r.err, "");
+    // A -bare board: a board level, which no engine can play.
+    EXPECT_EQ(r.err, "grimloft: " + path +
+                         ": MAP01: no engine can play it yet: it has no nodes and no textures; "
+                         "make it again with mkgrimloft, with zdbsp and an IWAD installed\n");
     EXPECT_EQ(ReadFile(path), fresh);
 }
 

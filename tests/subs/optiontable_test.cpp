@@ -38,6 +38,8 @@ std::string Parse(const std::vector<std::string> &words, subs::OptionWords style
     for (const std::string &a : line.arguments) {
         out += " [" + a + "]";
     }
+    // Where "--" stood among the arguments.
+    out += line.endedAt < 0 ? "" : " --@" + std::to_string(line.endedAt);
     return out + (line.ended ? " ended" : "");
 }
 
@@ -55,8 +57,16 @@ TEST(ParseOptionLine, SortsWordsByTheRows) {
         {{"-5", "-", "/abs", "+5", ""}, "| [-5] [-] [/abs] [+5] []"},
         {{"+single", "-single"}, "3/1 3/0 |"},
         // "--" ends the options, and only the first one is taken for that.
-        {{"-v", "--", "-v", "--", "+single", "-seed"}, "2/0 | [-v] [--] [+single] [-seed]"},
-        {{"--"}, "|"},
+        {{"-v", "--", "-v", "--", "+single", "-seed"}, "2/0 | [-v] [--] [+single] [-seed] --@0"},
+        {{"--"}, "| --@0"},
+        {{"a", "-v", "b", "--", "c"}, "2/0 | [a] [b] [c] --@2"},
+        // A value after '=' is the option's argument, for an option that takes one.
+        {{"--seed=5", "x"}, "1/0/5 | [x]"},
+        {{"-seed=5", "-seed=a=b"}, "1/0/5 1/0/a=b |"},
+        {{"--seed=", "x"}, "1/0 | [x]"},
+        {{"--v=1"}, "! --v takes no value, not \"1\""},
+        {{"--frob=1"}, "! unknown option --frob"},
+        {{"--", "--seed=5"}, "| [--seed=5] --@0"},
         // The help is all the run does: what follows it is not looked at.
         {{"-h", "-frob", "--", "x"}, "4/0 | ended"},
         {{"x", "--help"}, "4/0 | [x] ended"},
@@ -91,7 +101,9 @@ TEST(ParseOptionLine, JoinedNamesSplitAtPrefixRuns) {
         {{"-v+frob"}, "! unknown option +frob"},
         {{"-v-frob"}, "! unknown option -frob"},
         {{"--frob"}, "! unknown option --frob"},
-        {{"--", "-v+single"}, "| [-v+single]"},
+        {{"--", "-v+single"}, "| [-v+single] --@0"},
+        {{"-v-seed=3"}, "2/0 1/0/3 |"},
+        {{"-seed-v=3"}, "! -seed needs a number"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.words[0]);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "subs/platform.hpp"
 #include "subs/replacing.hpp"
@@ -217,12 +219,98 @@ TEST(FindOnPath, FindsOnlyExecutableFilesAndNeverTheCurrentFolder) {
         EXPECT_EQ(subs::FindOnPath(pathList, "tool"), "");
     }
     EXPECT_EQ(subs::FindOnPath(nullptr, "tool"), "");
-    // A relative entry is found from the current folder, and given as the absolute path run.
-    EXPECT_EQ(subs::FindOnPath("../b", "tool"), (dir.path() / "b").string() + "/../b/tool");
+    // Nor through a relative folder, which names a folder of wherever the run stands.
+    fs::create_directory(dir.path() / "b" / "x");
+    WriteFile(dir.file("b/x/tool"), {});
+    chmod(dir.file("b/x/tool").c_str(), 0755);
+    for (const char *pathList : {"./", "./.", "x", "../b", "./x", "x/", ":x:"}) {
+        SCOPED_TRACE(pathList);
+        EXPECT_EQ(subs::FindOnPath(pathList, "tool"), "");
+        EXPECT_EQ(subs::SearchFolders(pathList), std::vector<std::string>{});
+    }
+    const std::string mixed = "x:" + dir.file("b") + ":.";
+    EXPECT_EQ(subs::SearchFolders(mixed.c_str()), std::vector<std::string>{dir.file("b")});
     // Unset or empty means the system's folders.
     EXPECT_EQ(subs::FindOnPath(nullptr, "sh"), "/usr/bin/sh");
     EXPECT_EQ(subs::FindOnPath("", "sh"), "/usr/bin/sh");
     fs::current_path(here);
+}
+
+TEST(IsStartableProgram, OnlyAnElfOfThisMachineOrAScriptWithAnInterpreter) {
+    TempDir dir;
+    const Bytes own = ReadFile("/proc/self/exe");
+    Bytes foreign = own, cut(own.begin(), own.begin() + 64);
+    foreign[18] ^= 0x55; // another machine
+    struct Case {
+        const char *name;
+        Bytes bytes;
+        int startable;
+    } cases[] = {
+        {"elf", own, 1},
+        {"script", Bytes{'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n'}, 1},
+        {"script-args", Bytes{'#', '!', ' ', '/', 'b', 'i', 'n', '/', 's', 'h', ' ', '-', 'e'}, 1},
+        {"no-hashbang", Bytes{'e', 'x', 'i', 't', ' ', '0', '\n'}, 0},
+        {"empty", {}, 0},
+        {"relative-interpreter", Bytes{'#', '!', 's', 'h', '\n'}, 0},
+        {"missing-interpreter", Bytes{'#', '!', '/', 'n', 'o', '/', 's', 'h', '\n'}, 0},
+        {"other-machine", foreign, 0},
+        {"cut-elf", cut, 0},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // A 32-bit program of this machine's family, which its kernel runs too: an ELF header and
+    // one program header.
+    const int machine = own[18] | own[19] << 8;
+    if (machine == 62 || machine == 183) {
+        Bytes narrow(84, 0);
+        std::copy_n(own.begin(), 4, narrow.begin());
+        narrow[4] = 1; // 32-bit
+        narrow[5] = 1; // little-endian
+        narrow[6] = 1;
+        PutLE16(narrow, 16, 2);                      // an executable
+        PutLE16(narrow, 18, machine == 62 ? 3 : 40); // i386 or arm
+        PutLE32(narrow, 28, 52);                     // program headers right after
+        PutLE16(narrow, 42, 32);
+        PutLE16(narrow, 44, 1);
+        all.push_back({"narrow", narrow, 1});
+        Bytes beyond = narrow;
+        PutLE16(beyond, 44, 2); // a second program header past the end
+        all.push_back({"narrow-cut", beyond, 0});
+    }
+    for (const Case &c : all) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        WriteFile(path, c.bytes);
+        chmod(path.c_str(), 0755);
+        std::string why;
+        EXPECT_EQ(subs::IsStartableProgram(path.c_str(), &why), c.startable) << why;
+        EXPECT_EQ(why.empty(), c.startable == 1) << why;
+    }
+    // Not executable at all.
+    chmod(dir.file("elf").c_str(), 0644);
+    EXPECT_EQ(subs::IsStartableProgram(dir.file("elf").c_str(), nullptr), 0);
+}
+
+TEST(IsTrustedFolder, OnlyFoldersNobodyElseMayWriteTo) {
+    TempDir dir;
+    fs::create_directories(dir.path() / "games" / "below");
+    chmod(dir.file("games").c_str(), 0755);
+    chmod(dir.file("games/below").c_str(), 0755);
+    EXPECT_EQ(subs::IsTrustedFolder("/usr/games"), 1);
+    EXPECT_EQ(subs::IsTrustedFolder(dir.file("games").c_str()), 1);
+    EXPECT_EQ(subs::IsTrustedFolder(dir.file("nowhere").c_str()), 0);
+    // The folder itself, or one above it without the sticky bit, open to others' writes.
+    chmod(dir.file("games").c_str(), 0775);
+    EXPECT_EQ(subs::IsTrustedFolder(dir.file("games").c_str()), 0);
+    EXPECT_EQ(subs::IsTrustedFolder(dir.file("games/below").c_str()), 0);
+    chmod(dir.file("games").c_str(), 01777);
+    EXPECT_EQ(subs::IsTrustedFolder(dir.file("games/below").c_str()), 1);
+    EXPECT_EQ(subs::IsTrustedFolder(dir.file("games").c_str()), 0);
+    // Another user's folder (only root can make one here).
+    chmod(dir.file("games").c_str(), 0755);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(dir.file("games/below").c_str(), 12345, 12345), 0);
+        EXPECT_EQ(subs::IsTrustedFolder(dir.file("games/below").c_str()), 0);
+    }
 }
 
 TEST(ReplaceProcess, RunsTheProgramInThisProcessOrSaysWhyNot) {

@@ -181,6 +181,10 @@ std::vector<char *> ArgPointers(const std::vector<std::string> &argv) {
     return args;
 }
 
+// A player's own defaults in GRIMLOFT would change what every grimloft under test does (and
+// could start an engine): the tests run without them, and a case that wants some sets its own.
+[[maybe_unused]] const bool kNoPlayerDefaults = unsetenv("GRIMLOFT") == 0;
+
 // Runs argv in a child, in dir when one is given, with env added to the environment.
 ProcessResult Exec(const std::string *dir, const std::vector<std::string> &argv,
                    const std::vector<std::pair<std::string, std::string>> &env) {

@@ -94,7 +94,7 @@ Problem ParseOptionLine(std::span<const OptionRow> rows, std::span<const std::st
             if (row == nullptr) {
                 return {kExitBadArguments, "unknown option " + shown};
             }
-            GivenOption given{row, minus ? 0 : 1, shown, {}};
+            GivenOption given{row, minus ? 0 : 1, shown, {}, {}};
             if (row->argument != nullptr) {
                 if (k + 1 < pieces.size() || i + 1 >= words.size()) {
                     return {kExitBadArguments,
@@ -103,6 +103,13 @@ Problem ParseOptionLine(std::span<const OptionRow> rows, std::span<const std::st
                 }
                 // The next word whatever it is: "-iwad -x.wad" names a file.
                 given.argument = words[++i];
+                if (row->argument2 != nullptr) {
+                    if (i + 1 >= words.size()) {
+                        return {kExitBadArguments,
+                                shown + " needs " + row->argument + " and " + row->argument2};
+                    }
+                    given.argument2 = words[++i];
+                }
             }
             line.options.push_back(std::move(given));
             if ((row->flags & kOptionEndsLine) != 0) {
@@ -135,6 +142,9 @@ std::string OptionLabel(const OptionRow &row) {
     }
     if (row.argument != nullptr) {
         label += std::string(" ") + row.argument;
+    }
+    if (row.argument2 != nullptr) {
+        label += std::string(" ") + row.argument2;
     }
     return label;
 }

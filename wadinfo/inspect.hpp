@@ -144,6 +144,12 @@ int WritePngs(const wdir::WadDir &dir, const WadBytes &bytes, const std::vector<
 std::vector<std::uint8_t> EncodePng(int width, int height, int channels,
                                     std::span<const std::uint8_t> pixels,
                                     const int *grab = nullptr);
+// The same of palette indices in a 256-colour palette (768 bytes of RGB), the index transparent
+// (when 0 to 255) fully transparent.
+std::vector<std::uint8_t> EncodePalettedPng(int width, int height,
+                                            std::span<const std::uint8_t> indices,
+                                            std::span<const std::uint8_t> palette, int transparent,
+                                            const int *grab = nullptr);
 // The palette a WAD's pictures are drawn in: its PLAYPAL's first, else the built-in one, as
 // 256 RGB triples.
 std::vector<std::uint8_t> WadPalette(const wdir::WadDir &dir, const WadBytes &bytes);

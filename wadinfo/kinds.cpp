@@ -109,8 +109,10 @@ bool IsText(std::span<const std::uint8_t> b) {
 }
 
 bool IsDmxSound(std::span<const std::uint8_t> b) {
-    // Format 3, a sample rate, a sample count that fits in the lump after the 8-byte header.
-    return b.size() >= 8 && subs::LoadU16(b, 0) == 3 && subs::LoadU16(b, 2) != 0 &&
+    // Format 3, a sample rate a sound card plays (a picture 3 columns wide has its height
+    // there), a sample count that fits in the lump after the 8-byte header.
+    const unsigned rate = b.size() >= 8 ? subs::LoadU16(b, 2) : 0;
+    return b.size() >= 8 && subs::LoadU16(b, 0) == 3 && rate >= 4000 &&
            subs::LoadU32(b, 4) <= b.size() - 8;
 }
 bool IsPcSound(std::span<const std::uint8_t> b) {

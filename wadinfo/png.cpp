@@ -33,13 +33,15 @@ void NoFlush(png_structp) {}
 
 } // namespace
 
-std::vector<std::uint8_t> EncodePng(int width, int height, int channels,
-                                    std::span<const std::uint8_t> pixels, const int *grab) {
+namespace {
+
+// The one writer behind both forms: rows of bytes, the colour type, a palette with its
+// transparency for paletted rows.
+std::vector<std::uint8_t> WritePng(int width, int height, int colorType, std::size_t rowBytes,
+                                   std::span<const std::uint8_t> pixels,
+                                   std::span<const std::uint8_t> palette, int transparent,
+                                   const int *grab) {
     std::vector<std::uint8_t> out;
-    if (width < 1 || height < 1 || (channels != 3 && channels != 4) ||
-        pixels.size() != static_cast<std::size_t>(width) * height * channels) {
-        return out;
-    }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (info == nullptr) {
@@ -47,6 +49,8 @@ std::vector<std::uint8_t> EncodePng(int width, int height, int channels,
         return out;
     }
     std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    png_color colours[256];
+    png_byte alpha[256];
     if (setjmp(png_jmpbuf(png)) != 0) {
         png_destroy_write_struct(&png, &info);
         return {};
@@ -55,8 +59,19 @@ std::vector<std::uint8_t> EncodePng(int width, int height, int channels,
     // Small pictures by the thousand: a quick level of compression costs little in size.
     png_set_compression_level(png, 3);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
+        for (int c = 0; c < 256; ++c) {
+            colours[c] = {palette[3 * c], palette[3 * c + 1], palette[3 * c + 2]};
+            alpha[c] = c == transparent ? 0 : 255;
+        }
+        png_set_PLTE(png, info, colours, 256);
+        if (transparent >= 0) {
+            // Entries after the transparent one are opaque without being listed.
+            png_set_tRNS(png, info, alpha, transparent + 1, nullptr);
+        }
+    }
     png_write_info(png, info);
     if (grab != nullptr) {
         // The offsets as engines and editors read them: two big-endian int32 before the image.
@@ -72,12 +87,36 @@ std::vector<std::uint8_t> EncodePng(int width, int height, int channels,
     }
     for (int y = 0; y < height; ++y) {
         rows[static_cast<std::size_t>(y)] =
-            const_cast<png_bytep>(pixels.data() + static_cast<std::size_t>(y) * width * channels);
+            const_cast<png_bytep>(pixels.data() + static_cast<std::size_t>(y) * rowBytes);
     }
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> EncodePng(int width, int height, int channels,
+                                    std::span<const std::uint8_t> pixels, const int *grab) {
+    if (width < 1 || height < 1 || (channels != 3 && channels != 4) ||
+        pixels.size() != static_cast<std::size_t>(width) * height * channels) {
+        return {};
+    }
+    return WritePng(width, height, channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                    static_cast<std::size_t>(width) * channels, pixels, {}, -1, grab);
+}
+
+std::vector<std::uint8_t> EncodePalettedPng(int width, int height,
+                                            std::span<const std::uint8_t> indices,
+                                            std::span<const std::uint8_t> palette, int transparent,
+                                            const int *grab) {
+    if (width < 1 || height < 1 || palette.size() != 768 || transparent > 255 ||
+        indices.size() != static_cast<std::size_t>(width) * height) {
+        return {};
+    }
+    return WritePng(width, height, PNG_COLOR_TYPE_PALETTE, static_cast<std::size_t>(width), indices,
+                    palette, transparent, grab);
 }
 
 std::vector<std::uint8_t> WadPalette(const wdir::WadDir &dir, const WadBytes &bytes) {
@@ -152,6 +191,40 @@ bool Wanted(const wdir::DirEntry &e, const std::vector<std::string> &only) {
     return false;
 }
 
+// A decoded picture as a paletted PNG, its transparent pixels an index the picture does not
+// use, made transparent; a picture that uses all 256 colours and transparency goes as RGBA.
+std::vector<std::uint8_t> PicturePng(const subs::Canvas &c, const std::vector<std::uint8_t> &pal,
+                                     const int *grab) {
+    bool usedIndex[256] = {};
+    bool holes = false;
+    for (const std::int16_t p : c.pixels) {
+        if (p >= 0) {
+            usedIndex[p] = true;
+        } else {
+            holes = true;
+        }
+    }
+    int free = -1;
+    for (int i = 255; i >= 0 && holes && free < 0; --i) {
+        free = usedIndex[i] ? -1 : i;
+    }
+    if (!holes || free >= 0) {
+        std::vector<std::uint8_t> indices(c.pixels.size());
+        for (std::size_t p = 0; p < c.pixels.size(); ++p) {
+            indices[p] = static_cast<std::uint8_t>(c.pixels[p] >= 0 ? c.pixels[p] : free);
+        }
+        return EncodePalettedPng(c.width, c.height, indices, pal, holes ? free : -1, grab);
+    }
+    std::vector<std::uint8_t> rgba(c.pixels.size() * 4);
+    for (std::size_t p = 0; p < c.pixels.size(); ++p) {
+        if (c.pixels[p] >= 0) {
+            std::memcpy(&rgba[4 * p], &pal[3 * static_cast<std::size_t>(c.pixels[p])], 3);
+            rgba[4 * p + 3] = 255;
+        }
+    }
+    return EncodePng(c.width, c.height, 4, rgba, grab);
+}
+
 // The side of a square flat of size bytes, or 0 when it is none.
 int FlatSide(std::size_t size) {
     for (int side : {64, 128, 256, 512, 1024}) {
@@ -190,11 +263,7 @@ int WritePngs(const wdir::WadDir &dir, const WadBytes &bytes, const std::vector<
                 ++refused;
                 continue;
             }
-            std::vector<std::uint8_t> rgb(b.size() * 3);
-            for (std::size_t p = 0; p < b.size(); ++p) {
-                std::memcpy(&rgb[3 * p], &pal[3 * b[p]], 3);
-            }
-            png = EncodePng(side, side, 3, rgb);
+            png = EncodePalettedPng(side, side, b, pal, -1);
         } else {
             subs::Canvas c;
             if (subs::DecodePicture(b, c) == 0) {
@@ -205,15 +274,8 @@ int WritePngs(const wdir::WadDir &dir, const WadBytes &bytes, const std::vector<
                 ++refused;
                 continue;
             }
-            std::vector<std::uint8_t> rgba(c.pixels.size() * 4);
-            for (std::size_t p = 0; p < c.pixels.size(); ++p) {
-                if (c.pixels[p] >= 0) {
-                    std::memcpy(&rgba[4 * p], &pal[3 * static_cast<std::size_t>(c.pixels[p])], 3);
-                    rgba[4 * p + 3] = 255;
-                }
-            }
             const int grab[2] = {c.left, c.top};
-            png = EncodePng(c.width, c.height, 4, rgba, grab);
+            png = PicturePng(c, pal, grab);
         }
         const std::string name = PngFileName(lump, used);
         if (target.memory != nullptr) {

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csetjmp>
@@ -161,20 +162,13 @@ std::string PngFileName(std::string_view lump, std::vector<std::string> &used) {
     for (char &c : key) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    std::string unique = name;
-    for (int n = 2;; ++n) {
-        std::string k = key + (n == 2 ? "" : "~" + std::to_string(n - 1));
-        bool taken = false;
-        for (const std::string &u : used) {
-            taken = taken || u == k;
-        }
-        if (!taken) {
-            used.push_back(k);
-            unique = name + (n == 2 ? "" : "~" + std::to_string(n - 1));
-            break;
+    for (int n = 0;; ++n) {
+        const std::string suffix = n == 0 ? "" : "~" + std::to_string(n);
+        if (std::find(used.begin(), used.end(), key + suffix) == used.end()) {
+            used.push_back(key + suffix);
+            return name + suffix + ".png";
         }
     }
-    return unique + ".png";
 }
 
 namespace {

@@ -217,7 +217,6 @@ std::vector<std::uint8_t> Png(const std::string &name, const MapRecords &r, cons
     const std::span<const std::span<const std::uint8_t>, 64> small(global::FontData);
     const std::span<const std::span<const std::uint8_t>, 64> big(global::BigData);
     if (!board.empty()) {
-        const int markScale = std::max(1, static_cast<int>(kSpacing * scale / 40));
         for (int row = 0; row < kBoardSquares; ++row) {
             for (int c = 0; c < kBoardSquares; ++c) {
                 const double x0 = X(kSpacing * c - kHalf), x1 = X(kSpacing * c + kHalf);
@@ -226,16 +225,6 @@ std::vector<std::uint8_t> Png(const std::string &name, const MapRecords &r, cons
                 img.Line(x0, y1, x1, y1, kSquare);
                 img.Line(x0, y0, x0, y1, kSquare);
                 img.Line(x1, y0, x1, y1, kSquare);
-                const char mark = board[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)];
-                if (mark != ' ') {
-                    // The big font has digits only; '-' and '*' come from the small one.
-                    const bool digit = mark >= '0' && mark <= '9';
-                    const int s = digit ? markScale : markScale * 2;
-                    const int gw = (digit ? 12 : 6) * s, gh = (digit ? 16 : 7) * s;
-                    img.Text(std::string(1, mark), digit ? big : small, s,
-                             static_cast<int>(X(kSpacing * c)) - gw / 2,
-                             static_cast<int>(Y(kSpacing * row)) - gh / 2, kMark);
-                }
             }
         }
     }
@@ -257,6 +246,24 @@ std::vector<std::uint8_t> Png(const std::string &name, const MapRecords &r, cons
         for (int dy = -1; dy <= 1; ++dy) {
             for (int dx = -1; dx <= 1; ++dx) {
                 img.Dot(x + dx, y + dy, kThing);
+            }
+        }
+    }
+    // The marks last, over the lines, large enough to read at a glance.
+    if (!board.empty()) {
+        const int markScale = std::max(1, static_cast<int>(kSpacing * scale / 20));
+        for (int row = 0; row < kBoardSquares; ++row) {
+            for (int c = 0; c < kBoardSquares; ++c) {
+                const char mark = board[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)];
+                if (mark != ' ') {
+                    // The big font has digits only; '-' and '*' come from the small one.
+                    const bool digit = mark >= '0' && mark <= '9';
+                    const int s = digit ? markScale : markScale * 2;
+                    const int gw = (digit ? 12 : 6) * s, gh = (digit ? 16 : 7) * s;
+                    img.Text(std::string(1, mark), digit ? big : small, s,
+                             static_cast<int>(X(kSpacing * c)) - gw / 2,
+                             static_cast<int>(Y(kSpacing * row)) - gh / 2, kMark);
+                }
             }
         }
     }

@@ -83,6 +83,8 @@ const subs::OptionRow kOptionRows[] = {
     {kPngRow, "png", "DIR", "a folder",
      "write each Doom picture and flat as a PNG file into the folder DIR (which\n"
      "must exist), offsets in a grAb chunk; only those of -only, when given"},
+    {kOnlyRow, "only", "NAMES", "lump names",
+     "with -png, only the lumps named: NAMES is a comma-separated list"},
     {kDrawRow, "draw", "MAP", "a map and a file ending .svg or .png",
      "draw the map MAP to scale into OUT, an SVG or PNG file by its extension", 0, "OUT"},
     // '-' turns a marker setting off again, for a WADINFO variable that turns it on.
@@ -90,8 +92,6 @@ const subs::OptionRow kOptionRows[] = {
      "read two-letter markers (SS_START) as one-letter ones (S_START)", subs::kOptionPlus},
     {kDoubleRow, "double", nullptr, nullptr,
      "read one-letter markers (S_START) as two-letter ones (SS_START)", subs::kOptionPlus},
-    {kOnlyRow, "only", "NAMES", "lump names",
-     "with -png, only the lumps named: NAMES is a comma-separated list"},
     {kHelpRow, "h|help", nullptr, nullptr, "this text", subs::kOptionEndsLine},
     {kVersionRow, "version", nullptr, nullptr, "the version", subs::kOptionEndsLine},
 };
@@ -111,7 +111,8 @@ std::string Usage() {
            "begins with '/' is an absolute path, '-5' and '-' are names too, and so is every word\n"
            "after --.\n"
            "Exit status: 0 done, 1 bad arguments, 2 a file could not be opened or read,\n"
-           "3 a board's deal is not whole (-board).\n";
+           "3 a board's deal is not whole (-board), a picture is damaged (-png), the map\n"
+           "is not there (-draw).\n";
 }
 
 // The lines of "%5d %-8s %d %s\n", formatted by hand into blocks: through printf, a listing of

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "global/global.hpp"
+#include "subs/bytes.hpp"
 #include "subs/options.hpp"
 #include "subs/pictures.hpp"
 #include "subs/platform.hpp"
@@ -219,6 +220,10 @@ std::vector<std::uint8_t> PicturePng(const subs::Canvas &c, const std::vector<st
     return EncodePng(c.width, c.height, 4, rgba, grab);
 }
 
+// The largest picture -png decodes: four times a 1024 by 1024 texture, far beyond any
+// engine's screens and sprites.
+constexpr long long kMostPixels = 4096LL * 1024;
+
 // The side of a square flat of size bytes, or 0 when it is none.
 int FlatSide(std::size_t size) {
     for (int side : {64, 128, 256, 512, 1024}) {
@@ -259,6 +264,17 @@ int WritePngs(const wdir::WadDir &dir, const WadBytes &bytes, const std::vector<
             }
             png = EncodePalettedPng(side, side, b, pal, -1);
         } else {
+            // A header is a claim: a few bytes can promise a picture of a billion pixels.
+            const int width = b.size() >= 4 ? subs::Load16(b, 0) : 0;
+            const int height = b.size() >= 4 ? subs::Load16(b, 2) : 0;
+            if (static_cast<long long>(width) * height > kMostPixels) {
+                std::fprintf(stderr,
+                             "wadinfo: %s: %s: a picture of %d by %d pixels, more than "
+                             "-png writes; not written\n",
+                             file.c_str(), lump.c_str(), width, height);
+                ++refused;
+                continue;
+            }
             subs::Canvas c;
             if (subs::DecodePicture(b, c) == 0) {
                 std::fprintf(stderr,

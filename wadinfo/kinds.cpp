@@ -12,6 +12,7 @@
 #include "wadinfo/inspect.hpp"
 #include "wadinfo/lines.hpp"
 #include "wdir/classify.hpp"
+#include "wdir/name_word.hpp"
 
 namespace wadinfo {
 
@@ -52,25 +53,12 @@ namespace {
 
 // A name field as one word in upper case, the bytes after its first NUL cleared: names compare
 // as integers.
-std::uint64_t Word(const char *name) {
-    std::uint64_t w = 0;
-    for (int i = 0; i < 8 && name[i] != '\0'; ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        w |= static_cast<std::uint64_t>(c >= 'a' && c <= 'z' ? c - 32 : c) << (8 * i);
-    }
-    return w;
+std::uint64_t NameWord(const char *name) {
+    return wdir::word::Upper(wdir::word::BeforeNul(subs::Load64(name)));
 }
-constexpr std::uint64_t Word(std::string_view s) {
-    std::uint64_t w = 0;
-    for (std::size_t i = 0; i < s.size() && i < 8; ++i) {
-        w |= static_cast<std::uint64_t>(static_cast<unsigned char>(s[i])) << (8 * i);
-    }
-    return w;
-}
+constexpr std::uint64_t Word(std::string_view s) { return wdir::word::MakeKey(s).word; }
 // The first n characters of a word.
-constexpr std::uint64_t Prefix(std::uint64_t w, int n) {
-    return n >= 8 ? w : w & ((std::uint64_t{1} << (8 * n)) - 1);
-}
+constexpr std::uint64_t Prefix(std::uint64_t w, int n) { return wdir::word::Head(w, n); }
 
 // Lumps of plain text that ports read by name.
 constexpr std::string_view kTextNames[] = {
@@ -156,13 +144,14 @@ std::vector<Kind> EntryKinds(const wdir::WadDir &dir, const WadBytes &bytes) {
     // The names PNAMES lists, as words, sorted for lookups.
     std::vector<std::uint64_t> pnames;
     for (int i = 0; i < n; ++i) {
-        if (Word(dir.dirp[i].name) == Word("PNAMES")) {
+        if (NameWord(dir.dirp[i].name) == Word("PNAMES")) {
             const auto b = bytes.Lump(dir.dirp[i]);
             if (b.size() >= 4) {
                 const std::uint64_t count =
                     std::min<std::uint64_t>(subs::LoadU32(b, 0), (b.size() - 4) / 8);
                 for (std::uint64_t k = 0; k < count; ++k) {
-                    pnames.push_back(Word(reinterpret_cast<const char *>(b.data() + 4 + 8 * k)));
+                    pnames.push_back(
+                        NameWord(reinterpret_cast<const char *>(b.data() + 4 + 8 * k)));
                 }
             }
             break; // engines read the first
@@ -178,8 +167,12 @@ std::vector<Kind> EntryKinds(const wdir::WadDir &dir, const WadBytes &bytes) {
             section = Section::kNone;
             continue;
         }
-        const std::uint64_t w = Word(e.name);
+        const std::uint64_t w = NameWord(e.name);
         // Markers: the six kinds the toolkit knows, and any other empty *_START or *_END.
+        if (e.length == 0 && !wdir::word::HasByte(w, '_')) {
+            kind = Kind::kEmpty; // no marker name holds no '_'
+            continue;
+        }
         if (e.length == 0) {
             const std::string name = EntryName(e);
             const bool start = name.size() > 6 && name.ends_with("_START");

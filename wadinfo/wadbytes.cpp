@@ -9,8 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "subs/bytes.hpp"
 #include "wadinfo/inspect.hpp"
 #include "wdir/classify.hpp"
+#include "wdir/name_word.hpp"
 
 namespace wadinfo {
 
@@ -100,14 +102,19 @@ bool IsGlLump(const wdir::DirEntry &e) {
                        [&e](std::string_view n) { return NameIs(e, n); });
 }
 
+// Every entry is tested: the names as words, compared at once.
 bool StartsMap(const wdir::WadDir &dir, int i) {
     if (i + 1 < dir.nentries) {
-        const wdir::DirEntry &next = dir.dirp[i + 1];
-        if (NameIs(next, "THINGS") || NameIs(next, "LINEDEFS") || NameIs(next, "TEXTMAP")) {
+        using namespace wdir::word;
+        static constexpr std::uint64_t kThings = MakeKey("THINGS").word,
+                                       kLinedefs = MakeKey("LINEDEFS").word,
+                                       kTextmap = MakeKey("TEXTMAP").word;
+        const std::uint64_t next = Upper(BeforeNul(subs::Load64(dir.dirp[i + 1].name)));
+        if (next == kThings || next == kLinedefs || next == kTextmap) {
             return true;
         }
     }
-    return wdir::IsMapName(&dir.dirp[i]) != 0 && dir.dirp[i].length == 0;
+    return dir.dirp[i].length == 0 && wdir::IsMapName(&dir.dirp[i]) != 0;
 }
 
 } // namespace

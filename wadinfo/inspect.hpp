@@ -93,7 +93,7 @@ const MapSpan *FindMap(const std::vector<MapSpan> &maps, const wdir::WadDir &dir
                        std::string_view name);
 
 // What an entry holds, by its contents and where it stands.
-enum class Kind {
+enum class Kind : std::uint8_t {
     kMap,         // a map's marker or one of its lumps
     kMarker,      // a section's START or END marker
     kSprite,      // between sprite markers

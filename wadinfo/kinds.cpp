@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -167,12 +168,12 @@ std::vector<Kind> EntryKinds(const wdir::WadDir &dir, const WadBytes &bytes) {
             section = Section::kNone;
             continue;
         }
-        const std::uint64_t w = NameWord(e.name);
-        // Markers: the six kinds the toolkit knows, and any other empty *_START or *_END.
-        if (e.length == 0 && !wdir::word::HasByte(w, '_')) {
+        if (e.length == 0 && !wdir::word::HasByte(subs::Load64(e.name), '_')) {
             kind = Kind::kEmpty; // no marker name holds no '_'
             continue;
         }
+        const std::uint64_t w = NameWord(e.name);
+        // Markers: the six kinds the toolkit knows, and any other empty *_START or *_END.
         if (e.length == 0) {
             const std::string name = EntryName(e);
             const bool start = name.size() > 6 && name.ends_with("_START");
@@ -252,16 +253,24 @@ std::vector<Kind> EntryKinds(const wdir::WadDir &dir, const WadBytes &bytes) {
 int PrintKinds(const wdir::WadDir &dir, const WadBytes &bytes) {
     const std::vector<Kind> kinds = EntryKinds(dir, bytes);
     long long counts[kKinds] = {};
+    // " kind\n" for each kind, in 16-byte slots.
+    struct Tail {
+        char text[16];
+        std::size_t size;
+    } tails[kKinds] = {};
+    for (int k = 0; k < kKinds; ++k) {
+        tails[k].size = static_cast<std::size_t>(std::snprintf(
+            tails[k].text, sizeof tails[k].text, " %s\n", KindWord(static_cast<Kind>(k))));
+    }
     LineWriter out;
     for (int i = 0; i < dir.nentries; ++i) {
-        const Kind k = kinds[static_cast<std::size_t>(i)];
-        ++counts[static_cast<int>(k)];
+        const int k = static_cast<int>(kinds[static_cast<std::size_t>(i)]);
+        ++counts[k];
         out.PutNumber(i, 5);
         out.Put(' ');
         out.PutName8(dir.dirp[i].name);
-        out.Put(' ');
-        out.Put(KindWord(k));
-        out.EndLine();
+        out.Put16(tails[k].text, tails[k].size);
+        out.EndLine(false);
     }
     // The counts by kind close the listing, each kind that occurs once.
     out.Put("entries by kind:");

@@ -3,10 +3,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <vector>
+
+#include "subs/bytes.hpp"
+#include "wdir/name_word.hpp"
 
 namespace wadinfo {
 
@@ -22,33 +26,54 @@ public:
         out_ += s.size();
     }
     void Put(char c) { *out_++ = c; }
-    // n right-aligned in width columns, as "%*d" prints a non-negative int.
+    // n (not negative) right-aligned in width columns (at most 16), as "%*lld" prints it. The
+    // digits go straight into place, two at a time, over spaces stored first: no byte is read
+    // back that was just written.
     void PutNumber(long long n, int width) {
-        char digits[24];
-        int k = 0;
-        do {
-            digits[k++] = static_cast<char>('0' + n % 10);
-            n /= 10;
-        } while (n > 0);
-        for (int i = k; i < width; ++i) {
-            *out_++ = ' ';
+        static constexpr char kPairs[] = "0001020304050607080910111213141516171819"
+                                         "2021222324252627282930313233343536373839"
+                                         "4041424344454647484950515253545556575859"
+                                         "6061626364656667686970717273747576777879"
+                                         "8081828384858687888990919293949596979899";
+        int digits = 1;
+        for (long long k = n; k >= 10; k /= 10) {
+            ++digits;
         }
-        while (k > 0) {
-            *out_++ = digits[--k];
+        const int w = digits > width ? digits : width;
+        subs::Store64(out_, wdir::word::kOnes * ' ');
+        subs::Store64(out_ + 8, wdir::word::kOnes * ' ');
+        char *p = out_ + w;
+        while (n >= 100) {
+            p -= 2;
+            std::memcpy(p, kPairs + 2 * (n % 100), 2);
+            n /= 100;
         }
+        if (n >= 10) {
+            p -= 2;
+            std::memcpy(p, kPairs + 2 * n, 2);
+        } else {
+            *--p = static_cast<char>('0' + n);
+        }
+        out_ += w;
+    }
+    // Text of up to 16 bytes from a buffer with 16 readable bytes.
+    void Put16(const char *text, std::size_t size) {
+        std::memcpy(out_, text, 16);
+        out_ += size;
     }
     // An 8-byte name field up to its first NUL, padded with spaces to 8, as "%-8s".
     void PutName8(const char *name) {
-        std::memcpy(out_, name, 8);
-        bool ended = false;
-        for (int k = 0; k < 8; ++k) {
-            ended = ended || out_[k] == '\0';
-            out_[k] = ended ? ' ' : out_[k];
-        }
+        // All 8 bytes at once: those from the first NUL on become spaces.
+        const std::uint64_t w = subs::Load64(name);
+        const std::uint64_t kept = MaskOf(w);
+        subs::Store64(out_, (w & kept) | (wdir::word::kOnes * ' ' & ~kept));
         out_ += 8;
     }
-    void EndLine() {
-        *out_++ = '\n';
+    // Ends a line, with its '\n' unless it has one already.
+    void EndLine(bool newline = true) {
+        if (newline) {
+            *out_++ = '\n';
+        }
         if (out_ >= block_.data() + kBlock) {
             Flush();
         }
@@ -61,6 +86,11 @@ public:
     static constexpr std::size_t kRoom = 256;
 
 private:
+    // The mask of the bytes before w's first NUL.
+    static std::uint64_t MaskOf(std::uint64_t w) {
+        const std::uint64_t nul = wdir::word::NulFlags(w);
+        return ((nul & (~nul + 1)) >> 7) - 1;
+    }
     static constexpr std::size_t kBlock = 1 << 18;
     std::vector<char> block_;
     char *out_ = block_.data();

@@ -104,7 +104,9 @@ bool IsGlLump(const wdir::DirEntry &e) {
 
 // Every entry is tested: the names as words, compared at once.
 bool StartsMap(const wdir::WadDir &dir, int i) {
-    if (i + 1 < dir.nentries) {
+    // THINGS, LINEDEFS and TEXTMAP begin with T or L, which settles most entries at once.
+    const char first = i + 1 < dir.nentries ? dir.dirp[i + 1].name[0] : '\0';
+    if ((first & ~0x20) == 'T' || (first & ~0x20) == 'L') {
         using namespace wdir::word;
         static constexpr std::uint64_t kThings = MakeKey("THINGS").word,
                                        kLinedefs = MakeKey("LINEDEFS").word,
@@ -114,7 +116,9 @@ bool StartsMap(const wdir::WadDir &dir, int i) {
             return true;
         }
     }
-    return dir.dirp[i].length == 0 && wdir::IsMapName(&dir.dirp[i]) != 0;
+    // Map names begin with E or M: most entries are settled by their first letter.
+    const char c = static_cast<char>(dir.dirp[i].name[0] & ~0x20);
+    return dir.dirp[i].length == 0 && (c == 'E' || c == 'M') && wdir::IsMapName(&dir.dirp[i]) != 0;
 }
 
 } // namespace

@@ -68,11 +68,11 @@ struct MapRecords {
     };
     struct Side {
         std::string upper, lower, middle;
-        long sector;
+        long sector = -1;
     };
     struct Sector {
         std::string floor, ceiling;
-        long special, tag;
+        long special = 0, tag = 0;
     };
     struct Thing {
         double x, y;
@@ -86,8 +86,12 @@ struct MapRecords {
     std::vector<std::string> problems; // what kept records from being read, one line each
 };
 // Reads the map's five kinds of records (whole records only; a lump past the end of the file
-// reads as empty, with a problem).
-MapRecords ReadMapRecords(const wdir::WadDir &dir, const WadBytes &bytes, const MapSpan &map);
+// reads as empty, with a problem); the texture and flat names of a binary map only with names.
+MapRecords ReadMapRecords(const wdir::WadDir &dir, const WadBytes &bytes, const MapSpan &map,
+                          bool names = true);
+// The same into records, whose memory is reused.
+void ReadMapRecords(const wdir::WadDir &dir, const WadBytes &bytes, const MapSpan &map,
+                    MapRecords &records, bool names = true);
 // The map of that name (without regard to case), or nullptr.
 const MapSpan *FindMap(const std::vector<MapSpan> &maps, const wdir::WadDir &dir,
                        std::string_view name);

@@ -88,20 +88,35 @@ void ReadTextRecords(std::span<const std::uint8_t> text, MapRecords &r) {
 
 } // namespace
 
-MapRecords ReadMapRecords(const wdir::WadDir &dir, const WadBytes &bytes, const MapSpan &map) {
+MapRecords ReadMapRecords(const wdir::WadDir &dir, const WadBytes &bytes, const MapSpan &map,
+                          bool names) {
     MapRecords r;
+    ReadMapRecords(dir, bytes, map, r, names);
+    return r;
+}
+
+void ReadMapRecords(const wdir::WadDir &dir, const WadBytes &bytes, const MapSpan &map,
+                    MapRecords &r, bool names) {
+    r.vertexes.clear();
+    r.lines.clear();
+    r.sides.clear();
+    r.sectors.clear();
+    r.things.clear();
+    r.problems.clear();
     if (map.format == MapFormat::kUdmf) {
         ReadTextRecords(MapBytes(dir, bytes, map, "TEXTMAP", &r.problems), r);
-        return r;
+        return;
     }
     const bool hexen = map.format == MapFormat::kHexen;
     const auto v = MapBytes(dir, bytes, map, "VERTEXES", &r.problems);
+    r.vertexes.reserve(v.size() / kVertex);
     for (std::size_t i = 0; i + kVertex <= v.size(); i += kVertex) {
         r.vertexes.push_back(
             {static_cast<double>(subs::Load16(v, i)), static_cast<double>(subs::Load16(v, i + 2))});
     }
     const auto l = MapBytes(dir, bytes, map, "LINEDEFS", &r.problems);
     const std::size_t lineSize = hexen ? kHexenLine : kDoomLine;
+    r.lines.reserve(l.size() / lineSize);
     for (std::size_t i = 0; i + lineSize <= l.size(); i += lineSize) {
         // Vertex and side numbers are unsigned: engines read maps of more than 32767 of them.
         const std::size_t sides = hexen ? 12 : 10;
@@ -110,25 +125,39 @@ MapRecords ReadMapRecords(const wdir::WadDir &dir, const WadBytes &bytes, const 
                            hexen ? l[i + 6] : subs::LoadU16(l, i + 6),
                            right == kNoSide ? -1 : right, left == kNoSide ? -1 : left});
     }
+    // The names only when asked for: a summary needs the sectors sidedefs point at, not what
+    // they show.
     const auto s = MapBytes(dir, bytes, map, "SIDEDEFS", &r.problems);
-    for (std::size_t i = 0; i + kSide <= s.size(); i += kSide) {
-        r.sides.push_back({Field(s, i + 4), Field(s, i + 12), Field(s, i + 20),
-                           static_cast<long>(subs::LoadU16(s, i + 28))});
+    r.sides.resize(s.size() / kSide);
+    for (std::size_t i = 0, k = 0; i + kSide <= s.size(); i += kSide, ++k) {
+        MapRecords::Side &side = r.sides[k];
+        side.sector = subs::LoadU16(s, i + 28);
+        if (names) {
+            side.upper = Field(s, i + 4);
+            side.lower = Field(s, i + 12);
+            side.middle = Field(s, i + 20);
+        }
     }
     const auto sec = MapBytes(dir, bytes, map, "SECTORS", &r.problems);
-    for (std::size_t i = 0; i + kSector <= sec.size(); i += kSector) {
-        r.sectors.push_back({Field(sec, i + 4), Field(sec, i + 12), subs::Load16(sec, i + 22),
-                             subs::Load16(sec, i + 24)});
+    r.sectors.resize(sec.size() / kSector);
+    for (std::size_t i = 0, k = 0; i + kSector <= sec.size(); i += kSector, ++k) {
+        MapRecords::Sector &sector = r.sectors[k];
+        sector.special = subs::Load16(sec, i + 22);
+        sector.tag = subs::Load16(sec, i + 24);
+        if (names) {
+            sector.floor = Field(sec, i + 4);
+            sector.ceiling = Field(sec, i + 12);
+        }
     }
     const auto t = MapBytes(dir, bytes, map, "THINGS", &r.problems);
     const std::size_t thingSize = hexen ? kHexenThing : kDoomThing;
+    r.things.reserve(t.size() / thingSize);
     for (std::size_t i = 0; i + thingSize <= t.size(); i += thingSize) {
         const std::size_t at = hexen ? 2 : 0;
         r.things.push_back({static_cast<double>(subs::Load16(t, i + at)),
                             static_cast<double>(subs::Load16(t, i + at + 2)),
                             subs::Load16(t, i + (hexen ? 10 : 6))});
     }
-    return r;
 }
 
 const MapSpan *FindMap(const std::vector<MapSpan> &maps, const wdir::WadDir &dir,
@@ -250,15 +279,15 @@ void CheckBinaryLumps(const wdir::WadDir &dir, const MapSpan &map, bool extended
     }
 }
 
-// References from records to records that are not there, one line per kind of reference.
-void CheckReferences(const MapRecords &r, std::vector<std::string> &out) {
-    const auto nv = static_cast<long>(r.vertexes.size()), ns = static_cast<long>(r.sides.size()),
-               nsec = static_cast<long>(r.sectors.size());
+// References from records to records that are not there, one line per kind of reference:
+// line(i) gives linedef i, sector(i) the sector sidedef i names.
+template <typename LineAt, typename SectorAt>
+void CheckReferences(long nv, long nlines, long ns, long nsec, LineAt line, SectorAt sector,
+                     std::vector<std::string> &out) {
     long badVertex = 0, badSide = 0, noRight = 0, badSector = 0;
     long firstVertex = -1, firstSide = -1, firstRight = -1, firstSector = -1;
-    for (std::size_t i = 0; i < r.lines.size(); ++i) {
-        const MapRecords::Line &l = r.lines[i];
-        const auto n = static_cast<long>(i);
+    for (long n = 0; n < nlines; ++n) {
+        const MapRecords::Line l = line(n);
         if (l.v1 < 0 || l.v1 >= nv || l.v2 < 0 || l.v2 >= nv) {
             firstVertex = badVertex++ == 0 ? n : firstVertex;
         }
@@ -269,9 +298,10 @@ void CheckReferences(const MapRecords &r, std::vector<std::string> &out) {
             firstSide = badSide++ == 0 ? n : firstSide;
         }
     }
-    for (std::size_t i = 0; i < r.sides.size(); ++i) {
-        if (r.sides[i].sector < 0 || r.sides[i].sector >= nsec) {
-            firstSector = badSector++ == 0 ? static_cast<long>(i) : firstSector;
+    for (long i = 0; i < ns; ++i) {
+        const long sec = sector(i);
+        if (sec < 0 || sec >= nsec) {
+            firstSector = badSector++ == 0 ? i : firstSector;
         }
     }
     if (badVertex != 0) {
@@ -295,7 +325,9 @@ void CheckReferences(const MapRecords &r, std::vector<std::string> &out) {
     }
 }
 
-Summary Summarise(const wdir::WadDir &dir, const WadBytes &bytes, const MapSpan &map) {
+// scratch holds the records between maps, so that its memory is reused.
+Summary Summarise(const wdir::WadDir &dir, const WadBytes &bytes, const MapSpan &map,
+                  MapRecords &scratch) {
     Summary s;
     for (int i = map.marker; i < map.end; ++i) {
         s.size += dir.dirp[i].length > 0 ? dir.dirp[i].length : 0;
@@ -312,14 +344,47 @@ Summary Summarise(const wdir::WadDir &dir, const WadBytes &bytes, const MapSpan 
     } else {
         CheckBinaryLumps(dir, map, s.nodes.rfind("extended", 0) == 0, s.problems);
     }
-    const MapRecords r = ReadMapRecords(dir, bytes, map);
-    s.problems.insert(s.problems.end(), r.problems.begin(), r.problems.end());
-    s.things = static_cast<long>(r.things.size());
-    s.lines = static_cast<long>(r.lines.size());
-    s.sides = static_cast<long>(r.sides.size());
-    s.vertexes = static_cast<long>(r.vertexes.size());
-    s.sectors = static_cast<long>(r.sectors.size());
-    CheckReferences(r, s.problems);
+    if (map.format == MapFormat::kUdmf) {
+        ReadMapRecords(dir, bytes, map, scratch, false);
+        const MapRecords &r = scratch;
+        s.problems.insert(s.problems.end(), r.problems.begin(), r.problems.end());
+        s.things = static_cast<long>(r.things.size());
+        s.lines = static_cast<long>(r.lines.size());
+        s.sides = static_cast<long>(r.sides.size());
+        s.vertexes = static_cast<long>(r.vertexes.size());
+        s.sectors = static_cast<long>(r.sectors.size());
+        CheckReferences(
+            s.vertexes, s.lines, s.sides, s.sectors,
+            [&r](long i) { return r.lines[static_cast<std::size_t>(i)]; },
+            [&r](long i) { return r.sides[static_cast<std::size_t>(i)].sector; }, s.problems);
+        return s;
+    }
+    // A binary map's counts are its lumps' sizes; its references are read from the lumps in
+    // place, which is all a summary needs of them.
+    const bool hexen = map.format == MapFormat::kHexen;
+    const std::size_t lineSize = hexen ? kHexenLine : kDoomLine, sides = hexen ? 12 : 10;
+    const auto lumpOf = [&](std::string_view name) {
+        return MapBytes(dir, bytes, map, name, &s.problems);
+    };
+    const auto l = lumpOf("LINEDEFS"), sd = lumpOf("SIDEDEFS");
+    s.things = static_cast<long>(lumpOf("THINGS").size() / (hexen ? kHexenThing : kDoomThing));
+    s.lines = static_cast<long>(l.size() / lineSize);
+    s.sides = static_cast<long>(sd.size() / kSide);
+    s.vertexes = static_cast<long>(lumpOf("VERTEXES").size() / kVertex);
+    s.sectors = static_cast<long>(lumpOf("SECTORS").size() / kSector);
+    CheckReferences(
+        s.vertexes, s.lines, s.sides, s.sectors,
+        [&](long i) {
+            const std::size_t at = static_cast<std::size_t>(i) * lineSize;
+            const long right = subs::LoadU16(l, at + sides),
+                       left = subs::LoadU16(l, at + sides + 2);
+            return MapRecords::Line{subs::LoadU16(l, at),          subs::LoadU16(l, at + 2),   0, 0,
+                                    right == kNoSide ? -1 : right, left == kNoSide ? -1 : left};
+        },
+        [&](long i) {
+            return static_cast<long>(subs::LoadU16(sd, static_cast<std::size_t>(i) * kSide + 28));
+        },
+        s.problems);
     return s;
 }
 
@@ -330,8 +395,9 @@ int PrintMaps(const wdir::WadDir &dir, const WadBytes &bytes) {
     std::printf(
         "map      format  things linedefs sidedefs vertexes  sectors nodes          bytes\n");
     int problems = 0;
+    MapRecords scratch;
     for (const MapSpan &m : maps) {
-        const Summary s = Summarise(dir, bytes, m);
+        const Summary s = Summarise(dir, bytes, m, scratch);
         const std::string name = EntryName(dir.dirp[m.marker]);
         std::printf("%-8s %-6s %7ld %8ld %8ld %8ld %8ld %-11s %8lld\n", name.c_str(),
                     FormatWord(m.format), s.things, s.lines, s.sides, s.vertexes, s.sectors,
@@ -353,9 +419,10 @@ int PrintUses(const wdir::WadDir &dir, const WadBytes &bytes, const std::string 
     const long type = std::strtol(name.c_str(), &end, 10);
     const bool isNumber = !name.empty() && end != nullptr && *end == '\0';
     int total = 0;
+    MapRecords r; // reused from map to map
     for (const MapSpan &m : FindMaps(dir)) {
         const std::string map = EntryName(dir.dirp[m.marker]);
-        const MapRecords r = ReadMapRecords(dir, bytes, m);
+        ReadMapRecords(dir, bytes, m, r);
         int n = 0;
         const auto use = [&](const char *what, std::size_t i, const char *part,
                              const std::string &value) {

@@ -6,11 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "global/global.hpp"
@@ -208,7 +209,12 @@ TEST_F(PicturesTest, HostileNamesStayInsideTheFolder) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(e.path())));
         EXPECT_NE(name[0], '.');
-        EXPECT_TRUE(std::regex_match(name, std::regex("[A-Za-z0-9_%~\\[\\]^-]+\\.png")));
+        ASSERT_TRUE(name.ends_with(".png"));
+        for (const char c : name.substr(0, name.size() - 4)) {
+            EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) ||
+                        std::string_view("_%~[]^-").find(c) != std::string_view::npos)
+                << c;
+        }
         EXPECT_TRUE(ReadPng(ReadFile(e.path().string())).ok);
     }
 }
@@ -300,9 +306,9 @@ TEST(DrawBoard, SquaresAndNumbersOfADealtBoard) {
     EXPECT_EQ(Count(text, ">*</text>"), 14u);
     // The marks from the south-west corner eastwards, row by row, against -board's grid.
     std::string drawn;
-    const std::regex mark("<text class=\"mark\"[^>]*>(.)</text>");
-    for (std::sregex_iterator it(text.begin(), text.end(), mark), end; it != end; ++it) {
-        drawn += (*it)[1].str();
+    const std::string mark = "<text class=\"mark\"";
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+        drawn += text[text.find('>', at) + 1];
     }
     const ProcessResult listed = Wadinfo({"-board", wad});
     ASSERT_EQ(listed.status, 0);

@@ -131,7 +131,8 @@ BENCHMARK(BM_WadinfoUses)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetit
 
 // freedoom2.wad where Debian puts it (or DOOMWADDIR); the benchmarks below skip without it.
 std::string Freedoom2() {
-    for (const char *dir : {std::getenv("DOOMWADDIR"), "/usr/share/games/doom"}) {
+    const char *const dirs[] = {std::getenv("DOOMWADDIR"), "/usr/share/games/doom"};
+    for (const char *dir : dirs) {
         if (dir != nullptr && std::filesystem::exists(std::string(dir) + "/freedoom2.wad")) {
             return std::string(dir) + "/freedoom2.wad";
         }

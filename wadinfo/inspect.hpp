@@ -53,7 +53,8 @@ struct MapSpan {
     int glMarker = -1; // the GL_ marker of its GL nodes, or -1
 };
 // The maps of a directory in order: every entry followed by THINGS, LINEDEFS or TEXTMAP (so a
-// map under any name is found), and every map name (MAP01, E1M1) without lumps after it.
+// map under any name is found), and every map name (MAP01, E1M1) without lumps after it. The
+// names are taken as the directory reader leaves them, in upper case.
 std::vector<MapSpan> FindMaps(const wdir::WadDir &dir);
 // The entry of the map named lump (THINGS, TEXTMAP, ...), or -1.
 int MapLump(const wdir::WadDir &dir, const MapSpan &map, std::string_view lump);

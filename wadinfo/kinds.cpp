@@ -263,10 +263,15 @@ int PrintKinds(const wdir::WadDir &dir, const WadBytes &bytes) {
             tails[k].text, sizeof tails[k].text, " %s\n", KindWord(static_cast<Kind>(k))));
     }
     LineWriter out;
-    for (int i = 0; i < dir.nentries; ++i) {
+    IndexDigits index;
+    for (int i = 0; i < dir.nentries; ++i, index.Next()) {
         const int k = static_cast<int>(kinds[static_cast<std::size_t>(i)]);
         ++counts[k];
-        out.PutNumber(i, 5);
+        if (i < 100000000) {
+            out.PutIndex(index, 5);
+        } else {
+            out.PutNumber(i, 5);
+        }
         out.Put(' ');
         out.PutName8(dir.dirp[i].name);
         out.Put16(tails[k].text, tails[k].size);

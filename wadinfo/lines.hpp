@@ -14,6 +14,32 @@
 
 namespace wadinfo {
 
+// A listing's index, counted up line by line as its digits: the text lives in one 64-bit word
+// (byte 7 the last digit, spaces before the first), so a line costs no division and no
+// reading back of bytes just stored. Up to 8 digits; PutNumber goes further.
+class IndexDigits {
+public:
+    static constexpr int kMostDigits = 8;
+    int Digits() const { return digits_; }
+    std::uint64_t Word() const { return word_; }
+    void Next() {
+        // The last digit up by one, and the carries, rare, a digit at a time.
+        int byte = 7;
+        word_ += std::uint64_t{1} << 56;
+        while (byte > 0 && (word_ >> (8 * byte) & 0xff) == ':') {
+            word_ -= std::uint64_t{10} << (8 * byte);
+            --byte;
+            const std::uint64_t c = word_ >> (8 * byte) & 0xff;
+            word_ += (c == ' ' ? std::uint64_t{'1' - ' '} : 1) << (8 * byte);
+            digits_ = c == ' ' ? digits_ + 1 : digits_;
+        }
+    }
+
+private:
+    std::uint64_t word_ = 0x3020202020202020; // "       0"
+    int digits_ = 1;
+};
+
 class LineWriter {
 public:
     LineWriter() : block_(kBlock + kRoom) {}
@@ -54,6 +80,16 @@ public:
         } else {
             *--p = static_cast<char>('0' + n);
         }
+        out_ += w;
+    }
+    // The index right-aligned in width columns (at most 8), as "%*d" prints it.
+    void PutIndex(const IndexDigits &index, int width) {
+        const int w = index.Digits() > width ? index.Digits() : width;
+        if (index.Digits() > IndexDigits::kMostDigits || w > 8) {
+            return;
+        }
+        // The word's last w bytes, moved to its start: one store.
+        subs::Store64(out_, index.Word() >> (8 * (8 - w)));
         out_ += w;
     }
     // Text of up to 16 bytes from a buffer with 16 readable bytes.

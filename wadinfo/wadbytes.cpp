@@ -104,9 +104,20 @@ bool IsGlLump(const wdir::DirEntry &e) {
 
 // Every entry is tested: the names as words, compared at once.
 bool StartsMap(const wdir::WadDir &dir, int i) {
-    // THINGS, LINEDEFS and TEXTMAP begin with T or L, which settles most entries at once.
-    const char first = i + 1 < dir.nentries ? dir.dirp[i + 1].name[0] : '\0';
-    if ((first & ~0x20) == 'T' || (first & ~0x20) == 'L') {
+    // THINGS, LINEDEFS and TEXTMAP begin with THIN, LINE or TEXT (upper case, as the directory
+    // reader leaves every name): four bytes settle most entries at once.
+    const std::uint32_t head =
+        i + 1 < dir.nentries
+            ? subs::LoadU32(
+                  std::span(reinterpret_cast<const std::uint8_t *>(dir.dirp[i + 1].name), 8), 0)
+            : 0;
+    constexpr auto Head = [](const char *t) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(t[0])) |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(t[1])) << 8 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(t[2])) << 16 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(t[3])) << 24;
+    };
+    if (head == Head("THIN") || head == Head("LINE") || head == Head("TEXT")) {
         using namespace wdir::word;
         static constexpr std::uint64_t kThings = MakeKey("THINGS").word,
                                        kLinedefs = MakeKey("LINEDEFS").word,

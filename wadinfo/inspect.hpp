@@ -56,6 +56,8 @@ struct MapSpan {
 // map under any name is found), and every map name (MAP01, E1M1) without lumps after it. The
 // names are taken as the directory reader leaves them, in upper case.
 std::vector<MapSpan> FindMaps(const wdir::WadDir &dir);
+// Whether a map (as FindMaps finds them) starts at entry i, and then where it ends.
+bool MapAt(const wdir::WadDir &dir, int i, MapSpan *map);
 // The entry of the map named lump (THINGS, TEXTMAP, ...), or -1.
 int MapLump(const wdir::WadDir &dir, const MapSpan &map, std::string_view lump);
 

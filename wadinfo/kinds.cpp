@@ -134,14 +134,13 @@ enum class Section { kNone, kSprites, kFlats, kPatches };
 
 } // namespace
 
-std::vector<Kind> EntryKinds(const wdir::WadDir &dir, const WadBytes &bytes) {
+namespace {
+
+// Calls found(i, kind) for each entry in order, in one pass over the directory: a million
+// entries are 16 MB, and each pass more costs as much as reading them.
+template <typename Found>
+void ForEachKind(const wdir::WadDir &dir, const WadBytes &bytes, Found found) {
     const int n = dir.nentries;
-    std::vector<Kind> kinds(static_cast<std::size_t>(n), Kind::kOther);
-    for (const MapSpan &m : FindMaps(dir)) {
-        for (int i = m.marker; i < m.end; ++i) {
-            kinds[static_cast<std::size_t>(i)] = Kind::kMap;
-        }
-    }
     // The names PNAMES lists, as words, sorted for lookups.
     std::vector<std::uint64_t> pnames;
     for (int i = 0; i < n; ++i) {
@@ -161,97 +160,107 @@ std::vector<Kind> EntryKinds(const wdir::WadDir &dir, const WadBytes &bytes) {
     std::sort(pnames.begin(), pnames.end());
 
     Section section = Section::kNone;
+    int mapEnd = 0; // one past the last entry of the map last found
+    MapSpan map;
     for (int i = 0; i < n; ++i) {
         const wdir::DirEntry &e = dir.dirp[i];
-        Kind &kind = kinds[static_cast<std::size_t>(i)];
-        if (kind == Kind::kMap) {
+        if (i >= mapEnd && MapAt(dir, i, &map)) {
+            mapEnd = map.end;
+        }
+        if (i < mapEnd) {
             section = Section::kNone;
+            found(i, Kind::kMap);
             continue;
         }
-        if (e.length == 0 && !wdir::word::HasByte(subs::Load64(e.name), '_')) {
-            kind = Kind::kEmpty; // no marker name holds no '_'
-            continue;
-        }
-        const std::uint64_t w = NameWord(e.name);
-        // Markers: the six kinds the toolkit knows, and any other empty *_START or *_END.
-        if (e.length == 0) {
-            const std::string name = EntryName(e);
-            const bool start = name.size() > 6 && name.ends_with("_START");
-            const bool end = name.size() > 4 && name.ends_with("_END");
-            if (wdir::IsSpriteStartFlag(&e) != 0) {
-                section = Section::kSprites;
-            } else if (wdir::IsFlatStartFlag(&e) != 0) {
-                section = Section::kFlats;
-            } else if (wdir::IsPatchStartFlag(&e) != 0) {
-                section = Section::kPatches;
-            } else if ((wdir::IsSpriteEndFlag(&e) != 0 && section == Section::kSprites) ||
-                       (wdir::IsFlatEndFlag(&e) != 0 && section == Section::kFlats) ||
-                       (wdir::IsPatchEndFlag(&e) != 0 && section == Section::kPatches)) {
-                // A numbered section's END (P1_END) inside the outer one leaves it open.
-                const bool numbered = name.size() >= 2 && name[1] >= '0' && name[1] <= '9';
-                section = numbered ? section : Section::kNone;
+        const auto classify = [&]() -> Kind {
+            if (e.length == 0 && !wdir::word::HasByte(subs::Load64(e.name), '_')) {
+                return Kind::kEmpty; // no marker name holds no '_'
             }
-            kind = start || end ? Kind::kMarker : Kind::kEmpty;
-            continue;
-        }
-        const auto b = bytes.Lump(e);
-        if (section == Section::kSprites) {
-            kind = Kind::kSprite;
-            continue;
-        }
-        if (section == Section::kFlats) {
-            kind = Kind::kFlat;
-            continue;
-        }
-        if (section == Section::kPatches) {
-            kind = Kind::kPatch;
-            continue;
-        }
-        if (b.empty()) {
-            continue; // outside the file: nothing known
-        }
-        if (w == Word("PLAYPAL") && b.size() % 768 == 0) {
-            kind = Kind::kPalette;
-        } else if (w == Word("COLORMAP") && b.size() >= 256 && b.size() % 256 == 0) {
-            kind = Kind::kColormap;
-        } else if (w == Word("PNAMES")) {
-            kind = Kind::kPnames;
-        } else if (Prefix(w, 7) == Word("TEXTURE") && b.size() >= 4) {
-            kind = Kind::kTexture;
-        } else if ((w == Word("ENDOOM") || w == Word("ENDBOOM") || w == Word("ENDTEXT")) &&
-                   b.size() == 4000) {
-            kind = Kind::kEndoom;
-        } else if (b.size() >= 8 && std::equal(b.begin(), b.begin() + 8, "#OPL_II#")) {
-            kind = Kind::kInstruments;
-        } else if (b.size() >= 4 && b[0] == 'F' && b[1] == 'O' && b[2] == 'N' &&
-                   (b[3] == '1' || b[3] == '2')) {
-            kind = Kind::kFont;
-        } else if (IsMusic(b)) {
-            kind = Kind::kMusic;
-        } else if (IsDmxSound(b)) {
-            kind = Kind::kSound;
-        } else if (Prefix(w, 2) == Word("DP") && IsPcSound(b)) {
-            kind = Kind::kPcSound;
-        } else if (Prefix(w, 4) == Word("DEMO") && IsDemo(b)) {
-            kind = Kind::kDemo;
-        } else if (IsTextName(w) && IsText(b)) {
-            kind = Kind::kText;
-        } else if (LooksLikePicture(b)) {
-            kind =
-                std::binary_search(pnames.begin(), pnames.end(), w) ? Kind::kPatch : Kind::kPicture;
-        } else if (b.size() <= 16 && AllZero(b)) {
-            kind = Kind::kEmpty;
-        } else if (IsText(b)) {
-            kind = Kind::kText;
-        } else if (IsDemo(b)) {
-            kind = Kind::kDemo;
-        }
+            const std::uint64_t w = NameWord(e.name);
+            // Markers: the six kinds the toolkit knows, and any other empty *_START or *_END.
+            if (e.length == 0) {
+                const std::string name = EntryName(e);
+                const bool start = name.size() > 6 && name.ends_with("_START");
+                const bool end = name.size() > 4 && name.ends_with("_END");
+                if (wdir::IsSpriteStartFlag(&e) != 0) {
+                    section = Section::kSprites;
+                } else if (wdir::IsFlatStartFlag(&e) != 0) {
+                    section = Section::kFlats;
+                } else if (wdir::IsPatchStartFlag(&e) != 0) {
+                    section = Section::kPatches;
+                } else if ((wdir::IsSpriteEndFlag(&e) != 0 && section == Section::kSprites) ||
+                           (wdir::IsFlatEndFlag(&e) != 0 && section == Section::kFlats) ||
+                           (wdir::IsPatchEndFlag(&e) != 0 && section == Section::kPatches)) {
+                    // A numbered section's END (P1_END) inside the outer one leaves it open.
+                    const bool numbered = name.size() >= 2 && name[1] >= '0' && name[1] <= '9';
+                    section = numbered ? section : Section::kNone;
+                }
+                return start || end ? Kind::kMarker : Kind::kEmpty;
+            }
+            const auto b = bytes.Lump(e);
+            if (section == Section::kSprites) {
+                return Kind::kSprite;
+            }
+            if (section == Section::kFlats) {
+                return Kind::kFlat;
+            }
+            if (section == Section::kPatches) {
+                return Kind::kPatch;
+            }
+            if (b.empty()) {
+                return Kind::kOther; // outside the file: nothing known
+            }
+            if (w == Word("PLAYPAL") && b.size() % 768 == 0) {
+                return Kind::kPalette;
+            } else if (w == Word("COLORMAP") && b.size() >= 256 && b.size() % 256 == 0) {
+                return Kind::kColormap;
+            } else if (w == Word("PNAMES")) {
+                return Kind::kPnames;
+            } else if (Prefix(w, 7) == Word("TEXTURE") && b.size() >= 4) {
+                return Kind::kTexture;
+            } else if ((w == Word("ENDOOM") || w == Word("ENDBOOM") || w == Word("ENDTEXT")) &&
+                       b.size() == 4000) {
+                return Kind::kEndoom;
+            } else if (b.size() >= 8 && std::equal(b.begin(), b.begin() + 8, "#OPL_II#")) {
+                return Kind::kInstruments;
+            } else if (b.size() >= 4 && b[0] == 'F' && b[1] == 'O' && b[2] == 'N' &&
+                       (b[3] == '1' || b[3] == '2')) {
+                return Kind::kFont;
+            } else if (IsMusic(b)) {
+                return Kind::kMusic;
+            } else if (IsDmxSound(b)) {
+                return Kind::kSound;
+            } else if (Prefix(w, 2) == Word("DP") && IsPcSound(b)) {
+                return Kind::kPcSound;
+            } else if (Prefix(w, 4) == Word("DEMO") && IsDemo(b)) {
+                return Kind::kDemo;
+            } else if (IsTextName(w) && IsText(b)) {
+                return Kind::kText;
+            } else if (LooksLikePicture(b)) {
+                return std::binary_search(pnames.begin(), pnames.end(), w) ? Kind::kPatch
+                                                                           : Kind::kPicture;
+            } else if (b.size() <= 16 && AllZero(b)) {
+                return Kind::kEmpty;
+            } else if (IsText(b)) {
+                return Kind::kText;
+            } else if (IsDemo(b)) {
+                return Kind::kDemo;
+            }
+            return Kind::kOther;
+        };
+        found(i, classify());
     }
+}
+
+} // namespace
+
+std::vector<Kind> EntryKinds(const wdir::WadDir &dir, const WadBytes &bytes) {
+    std::vector<Kind> kinds(static_cast<std::size_t>(dir.nentries), Kind::kOther);
+    ForEachKind(dir, bytes, [&kinds](int i, Kind k) { kinds[static_cast<std::size_t>(i)] = k; });
     return kinds;
 }
 
 int PrintKinds(const wdir::WadDir &dir, const WadBytes &bytes) {
-    const std::vector<Kind> kinds = EntryKinds(dir, bytes);
     long long counts[kKinds] = {};
     // " kind\n" for each kind, in 16-byte slots.
     struct Tail {
@@ -264,19 +273,20 @@ int PrintKinds(const wdir::WadDir &dir, const WadBytes &bytes) {
     }
     LineWriter out;
     IndexDigits index;
-    for (int i = 0; i < dir.nentries; ++i, index.Next()) {
-        const int k = static_cast<int>(kinds[static_cast<std::size_t>(i)]);
+    ForEachKind(dir, bytes, [&](int i, Kind kind) {
+        const int k = static_cast<int>(kind);
         ++counts[k];
         if (i < 100000000) {
             out.PutIndex(index, 5);
         } else {
             out.PutNumber(i, 5);
         }
+        index.Next();
         out.Put(' ');
         out.PutName8(dir.dirp[i].name);
         out.Put16(tails[k].text, tails[k].size);
         out.EndLine(false);
-    }
+    });
     // The counts by kind close the listing, each kind that occurs once.
     out.Put("entries by kind:");
     out.EndLine();

@@ -134,50 +134,58 @@ bool StartsMap(const wdir::WadDir &dir, int i) {
 
 } // namespace
 
+bool MapAt(const wdir::WadDir &dir, int i, MapSpan *map) {
+    if (!StartsMap(dir, i) || IsBinaryMapLump(dir.dirp[i])) {
+        return false;
+    }
+    MapSpan m;
+    m.marker = i;
+    int j = i + 1;
+    if (j < dir.nentries && NameIs(dir.dirp[j], "TEXTMAP")) {
+        // A text map runs to its ENDMAP; without one, to the next map's marker.
+        m.format = MapFormat::kUdmf;
+        while (j < dir.nentries && !NameIs(dir.dirp[j], "ENDMAP") &&
+               !(j > i + 1 && StartsMap(dir, j))) {
+            ++j;
+        }
+        if (j < dir.nentries && NameIs(dir.dirp[j], "ENDMAP")) {
+            ++j;
+        }
+    } else {
+        while (j < dir.nentries && IsBinaryMapLump(dir.dirp[j])) {
+            if (NameIs(dir.dirp[j], "BEHAVIOR")) {
+                m.format = MapFormat::kHexen;
+            }
+            ++j;
+        }
+    }
+    // GL nodes stand after the map under GL_ and the map's name (GL_LEVEL when the name is
+    // longer than five characters).
+    if (j < dir.nentries) {
+        const std::string name = EntryName(dir.dirp[i]);
+        if (NameIs(dir.dirp[j], "GL_" + name) ||
+            (name.size() > 5 && NameIs(dir.dirp[j], "GL_LEVEL"))) {
+            m.glMarker = j++;
+            while (j < dir.nentries && IsGlLump(dir.dirp[j])) {
+                ++j;
+            }
+        }
+    }
+    m.end = j;
+    *map = m;
+    return true;
+}
+
 std::vector<MapSpan> FindMaps(const wdir::WadDir &dir) {
     std::vector<MapSpan> maps;
+    MapSpan m;
     for (int i = 0; i < dir.nentries;) {
-        if (!StartsMap(dir, i) || IsBinaryMapLump(dir.dirp[i])) {
-            ++i;
-            continue;
-        }
-        MapSpan m;
-        m.marker = i;
-        int j = i + 1;
-        if (j < dir.nentries && NameIs(dir.dirp[j], "TEXTMAP")) {
-            // A text map runs to its ENDMAP; without one, to the next map's marker.
-            m.format = MapFormat::kUdmf;
-            while (j < dir.nentries && !NameIs(dir.dirp[j], "ENDMAP") &&
-                   !(j > i + 1 && StartsMap(dir, j))) {
-                ++j;
-            }
-            if (j < dir.nentries && NameIs(dir.dirp[j], "ENDMAP")) {
-                ++j;
-            }
+        if (MapAt(dir, i, &m)) {
+            maps.push_back(m);
+            i = m.end;
         } else {
-            while (j < dir.nentries && IsBinaryMapLump(dir.dirp[j])) {
-                if (NameIs(dir.dirp[j], "BEHAVIOR")) {
-                    m.format = MapFormat::kHexen;
-                }
-                ++j;
-            }
+            ++i;
         }
-        // GL nodes stand after the map under GL_ and the map's name (GL_LEVEL when the name
-        // is longer than five characters).
-        if (j < dir.nentries) {
-            const std::string gl = EntryName(dir.dirp[j]);
-            const std::string name = EntryName(dir.dirp[i]);
-            if (NameIs(dir.dirp[j], "GL_" + name) ||
-                (name.size() > 5 && NameIs(dir.dirp[j], "GL_LEVEL"))) {
-                m.glMarker = j++;
-                while (j < dir.nentries && IsGlLump(dir.dirp[j])) {
-                    ++j;
-                }
-            }
-        }
-        m.end = j;
-        maps.push_back(m);
-        i = j;
     }
     return maps;
 }

@@ -23,7 +23,9 @@ public:
     WadBytes(const WadBytes &) = delete;
     WadBytes &operator=(const WadBytes &) = delete;
     // Maps the size bytes of the file st is open on. False (and an empty view) when it cannot.
-    bool Open(std::FILE *st, std::int64_t size);
+    // While it is mapped, a file cut short by another program ends the run with a line naming
+    // shown (status 2), not a crash.
+    bool Open(std::FILE *st, std::int64_t size, const std::string &shown = "the WAD");
     // Builds a view over bytes the caller keeps alive, for tests and fuzzers.
     void View(std::span<const std::uint8_t> bytes) { bytes_ = bytes; }
     std::span<const std::uint8_t> All() const { return bytes_; }

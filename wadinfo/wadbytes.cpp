@@ -16,10 +16,18 @@
 
 namespace wadinfo {
 
-WadBytes::~WadBytes() { subs::UnmapFile(&map_); }
+WadBytes::~WadBytes() {
+    if (map_.base != nullptr) {
+        subs::UnmapFile(&map_);
+        subs::EndExitOnBusError();
+    }
+}
 
-bool WadBytes::Open(std::FILE *st, std::int64_t size) {
-    subs::UnmapFile(&map_);
+bool WadBytes::Open(std::FILE *st, std::int64_t size, const std::string &shown) {
+    if (map_.base != nullptr) {
+        subs::UnmapFile(&map_);
+        subs::EndExitOnBusError();
+    }
     bytes_ = {};
     if (st == nullptr || size <= 0) {
         return size == 0;
@@ -28,6 +36,8 @@ bool WadBytes::Open(std::FILE *st, std::int64_t size) {
         return false;
     }
     bytes_ = {map_.at, static_cast<std::size_t>(size)};
+    subs::ExitOnBusError(shown + ": the file was cut short while its lumps were read (another "
+                                 "program is writing it)");
     return true;
 }
 

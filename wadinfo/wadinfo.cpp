@@ -222,7 +222,7 @@ int Inspect(const std::string &path, const wdir::WadFile &file, const Listings &
         return subs::kExitOk;
     }
     WadBytes bytes;
-    if (!bytes.Open(file.Stream(), file.Size())) {
+    if (!bytes.Open(file.Stream(), file.Size(), path)) {
         return Complain(
             {subs::kExitFileError, path + ": cannot read its lumps: " + std::strerror(errno)});
     }

@@ -412,12 +412,68 @@ int PrintMaps(const wdir::WadDir &dir, const WadBytes &bytes) {
     return problems;
 }
 
+namespace {
+
+// The thing types of Doom and Doom II that mappers ask for by name, under the names editors and
+// ports give them (their class names), with a few the players use.
+struct ThingName {
+    const char *name;
+    long type;
+};
+constexpr ThingName kThingNames[] = {
+    {"Player1Start", 1},      {"Player2Start", 2},
+    {"Player3Start", 3},      {"Player4Start", 4},
+    {"DeathmatchStart", 11},  {"TeleportDest", 14},
+    {"ZombieMan", 3004},      {"ShotgunGuy", 9},
+    {"ChaingunGuy", 65},      {"Chaingunner", 65},
+    {"DoomImp", 3001},        {"Imp", 3001},
+    {"Demon", 3002},          {"Spectre", 58},
+    {"LostSoul", 3006},       {"Cacodemon", 3005},
+    {"HellKnight", 69},       {"BaronOfHell", 3003},
+    {"Arachnotron", 68},      {"PainElemental", 71},
+    {"Revenant", 66},         {"Fatso", 67},
+    {"Mancubus", 67},         {"Archvile", 64},
+    {"Cyberdemon", 16},       {"SpiderMastermind", 7},
+    {"WolfensteinSS", 84},    {"CommanderKeen", 72},
+    {"BossBrain", 88},        {"BossEye", 89},
+    {"BossTarget", 87},       {"Shotgun", 2001},
+    {"SuperShotgun", 82},     {"Chaingun", 2002},
+    {"RocketLauncher", 2003}, {"PlasmaRifle", 2004},
+    {"Chainsaw", 2005},       {"BFG9000", 2006},
+    {"Clip", 2007},           {"ClipBox", 2048},
+    {"Shell", 2008},          {"ShellBox", 2049},
+    {"RocketAmmo", 2010},     {"RocketBox", 2046},
+    {"Cell", 2047},           {"CellPack", 17},
+    {"Backpack", 8},          {"Stimpack", 2011},
+    {"Medikit", 2012},        {"HealthBonus", 2014},
+    {"ArmorBonus", 2015},     {"GreenArmor", 2018},
+    {"BlueArmor", 2019},      {"Soulsphere", 2013},
+    {"Megasphere", 83},       {"InvulnerabilitySphere", 2022},
+    {"Berserk", 2023},        {"BlurSphere", 2024},
+    {"RadSuit", 2025},        {"Allmap", 2026},
+    {"Infrared", 2045},       {"BlueCard", 5},
+    {"BlueSkull", 40},        {"RedCard", 13},
+    {"RedSkull", 38},         {"YellowCard", 6},
+    {"YellowSkull", 39},      {"ExplosiveBarrel", 2035},
+};
+
+} // namespace
+
 int PrintUses(const wdir::WadDir &dir, const WadBytes &bytes, const std::string &name) {
     const std::string want = Upper(name);
-    // A number names a thing type; a name, a texture or flat.
+    // A number names a thing type, and so do the names of the table; any other name is a
+    // texture or flat.
     char *end = nullptr;
-    const long type = std::strtol(name.c_str(), &end, 10);
-    const bool isNumber = !name.empty() && end != nullptr && *end == '\0';
+    long type = std::strtol(name.c_str(), &end, 10);
+    bool isNumber = !name.empty() && end != nullptr && *end == '\0';
+    std::string what = isNumber ? "thing type " + name : want;
+    for (const ThingName &t : kThingNames) {
+        if (Upper(t.name) == want) {
+            type = t.type;
+            isNumber = true;
+            what = "thing type " + std::to_string(t.type) + " (" + t.name + ")";
+        }
+    }
     int total = 0;
     MapRecords r; // reused from map to map
     for (const MapSpan &m : FindMaps(dir)) {
@@ -460,13 +516,11 @@ int PrintUses(const wdir::WadDir &dir, const WadBytes &bytes, const std::string 
             }
         }
         if (n != 0) {
-            std::printf("%s: %d %s of %s\n", map.c_str(), n, n == 1 ? "use" : "uses",
-                        isNumber ? ("thing type " + name).c_str() : want.c_str());
+            std::printf("%s: %d %s of %s\n", map.c_str(), n, n == 1 ? "use" : "uses", what.c_str());
         }
         total += n;
     }
-    std::printf("%d %s of %s\n", total, total == 1 ? "use" : "uses",
-                isNumber ? ("thing type " + name).c_str() : want.c_str());
+    std::printf("%d %s of %s\n", total, total == 1 ? "use" : "uses", what.c_str());
     return 0;
 }
 

@@ -79,7 +79,7 @@ const subs::OptionRow kOptionRows[] = {
      "then the counts by kind"},
     {kUsesRow, "uses", "NAME", "a texture, flat or thing type",
      "every sector, sidedef and thing of each map that uses the texture or flat\n"
-     "NAME, or the thing type NAME when it is a number"},
+     "NAME, or the thing type NAME when it is a number or a name (Chaingunner)"},
     {kPngRow, "png", "DIR", "a folder",
      "write each Doom picture and flat as a PNG file into the folder DIR (which\n"
      "must exist), offsets in a grAb chunk; only those of -only, when given"},

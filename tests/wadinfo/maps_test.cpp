@@ -242,6 +242,10 @@ TEST_F(MapsTest, UsesNameEverySectorSidedefAndThing) {
          {"MAP01 thing 1 type 3004 at (128, 128)", "MAP01: 1 use of thing type 3004",
           "E1M2 thing 1 type 3004 at (128, 128)", "E1M2: 1 use of thing type 3004",
           "2 uses of thing type 3004"}},
+        {"zombieman",
+         {"MAP01 thing 1 type 3004 at (128, 128)", "MAP01: 1 use of thing type 3004 (ZombieMan)",
+          "E1M2 thing 1 type 3004 at (128, 128)", "E1M2: 1 use of thing type 3004 (ZombieMan)",
+          "2 uses of thing type 3004 (ZombieMan)"}},
         {"NUKAGE1", {"0 uses of NUKAGE1"}},
     };
     for (const Case &c : cases) {

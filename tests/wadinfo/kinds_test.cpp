@@ -1,6 +1,10 @@
-// Each entry's kind by what it holds and where it stands, on a table of entries of known kinds.
+// Each entry's kind by what it holds and where it stands, on a table of entries of known kinds;
+// and the mapped view of a WAD's bytes when the file is cut short under it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -123,6 +127,35 @@ TEST(Kinds, ListingEndsWithTheCountsByKind) {
                      "      2 marker\n"
                      "      2 sprite\n"
                      "      1 other\n");
+}
+
+} // namespace
+
+namespace {
+
+// Another program cutting the file short while its lumps are mapped ends the run with a line
+// naming the file, as a read error does (status 2), not with a crash.
+TEST(WadBytesDeathTest, FileCutShortWhileMapped) {
+    TempDir tmp;
+    const std::string path = tmp.file("cut.wad");
+    WriteFile(path, MakeWad({{"BIG", Bytes(3 * 4096, 7)}}));
+    EXPECT_EXIT(
+        {
+            wdir::WadFile file;
+            file.Open(path, wdir::OpenMode::kRead);
+            wadinfo::WadBytes bytes;
+            if (!bytes.Open(file.Stream(), file.Size(), path)) {
+                std::exit(9);
+            }
+            const auto lump = bytes.Lump(file.Dir().dirp[0]);
+            if (truncate(path.c_str(), 0) != 0) {
+                std::exit(8);
+            }
+            volatile std::uint8_t sink = lump[2 * 4096];
+            (void)sink;
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(2), "cut.wad: the file was cut short while its lumps were read");
 }
 
 } // namespace

@@ -277,6 +277,17 @@ void CheckBinaryLumps(const wdir::WadDir &dir, const MapSpan &map, bool extended
             out.push_back("no " + std::string(wants[k].name) + " lump");
         }
     }
+    // Nodes built but a lump of the build missing: an engine that reads the built lumps finds
+    // the next lump in its place.
+    const int nodes = MapLump(dir, map, "NODES");
+    if (nodes >= 0 && dir.dirp[nodes].length > 0) {
+        for (std::size_t k : {4u, 5u, 8u, 9u}) { // SEGS, SSECTORS, REJECT, BLOCKMAP
+            if (!seen[k]) {
+                out.push_back("no " + std::string(wants[k].name) +
+                              " lump, though its nodes are built");
+            }
+        }
+    }
 }
 
 // References from records to records that are not there, one line per kind of reference:

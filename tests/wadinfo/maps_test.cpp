@@ -140,6 +140,12 @@ TEST_F(MapsTest, EachProblemGetsALine) {
              l = m.Lumps();
          },
          "MAP01: 1 sidedef names a sector out of range (first sidedef 5; 1 sector)"},
+        {"built without BLOCKMAP",
+         [](DoomMap &, std::vector<TestLump> &l) {
+             l[7].data = Bytes(28, 0);
+             l.pop_back();
+         },
+         "MAP01: no BLOCKMAP lump, though its nodes are built"},
         {"marker alone", [](DoomMap &, std::vector<TestLump> &l) { l.resize(1); },
          "MAP01: a map marker with no lumps after it"},
     };

@@ -22,6 +22,7 @@
 #include "subs/optiontable.hpp"
 #include "subs/ranges.hpp"
 #include "wadinfo/inspect.hpp"
+#include "wadinfo/lines.hpp"
 #include "wdir/classify.hpp"
 #include "wdir/directory.hpp"
 #include "wdir/lookup.hpp"
@@ -118,7 +119,7 @@ std::string Usage() {
 // The lines of "%5d %-8s %d %s\n", formatted by hand into blocks: through printf, a listing of
 // a million entries spends most of its time parsing the format.
 void PrintTypes(const wdir::WadDir *wdd) {
-    // The text after the name for each class code: " %d %s\n".
+    // The text after the name for each class code: " %d %s\n", in 16-byte slots.
     struct Tail {
         char text[16];
         std::size_t size;
@@ -129,53 +130,22 @@ void PrintTypes(const wdir::WadDir *wdd) {
                                     ClassWord(code));
         tails[code].size = static_cast<std::size_t>(n);
     }
-    // The index as decimal digits, counted up line by line; index 0 is "0".
-    char digits[12] = {'0'};
-    int ndigits = 1;
-
-    constexpr std::size_t kBlock = 1 << 19;
-    constexpr std::size_t kLongestLine = sizeof digits + 1 + 8 + sizeof Tail::text;
-    // No larger than the listing: a small directory costs little memory.
-    const std::size_t room = std::min(kBlock, static_cast<std::size_t>(wdd->nentries) * 48);
-    std::vector<char> block(room + kLongestLine);
-    char *out = block.data();
-    for (int i = 0; i < wdd->nentries; ++i) {
+    LineWriter out;
+    IndexDigits index;
+    for (int i = 0; i < wdd->nentries; ++i, index.Next()) {
         const wdir::DirEntry &e = wdd->dirp[i];
         const int code = wdir::ResourceType(&e);
-        for (int k = ndigits; k < 5; ++k) {
-            *out++ = ' ';
-        }
-        std::memcpy(out, digits, sizeof digits); // the digits, and bytes overwritten next
-        out += ndigits;
-        *out++ = ' ';
-        // "%-8s": the name up to its first NUL, padded with spaces to 8.
-        std::memcpy(out, e.name, 8);
-        bool ended = false;
-        for (int k = 0; k < 8; ++k) {
-            ended = ended || out[k] == '\0';
-            out[k] = ended ? ' ' : out[k];
-        }
-        out += 8;
-        const Tail &t = tails[code >= wdir::kDataLump && code <= wdir::kOtherLump ? code : 0];
-        std::memcpy(out, t.text, sizeof t.text);
-        out += t.size;
-        // The next index: add one, carrying from the last digit.
-        int k = ndigits - 1;
-        while (k >= 0 && digits[k] == '9') {
-            digits[k--] = '0';
-        }
-        if (k >= 0) {
-            ++digits[k];
+        if (i < 100000000) {
+            out.PutIndex(index, 5);
         } else {
-            std::memmove(digits + 1, digits, static_cast<std::size_t>(ndigits++));
-            digits[0] = '1';
+            out.PutNumber(i, 5);
         }
-        if (out >= block.data() + room) {
-            std::fwrite(block.data(), 1, static_cast<std::size_t>(out - block.data()), stdout);
-            out = block.data();
-        }
+        out.Put(' ');
+        out.PutName8(e.name);
+        const Tail &t = tails[code >= wdir::kDataLump && code <= wdir::kOtherLump ? code : 0];
+        out.Put16(t.text, t.size);
+        out.EndLine(false);
     }
-    std::fwrite(block.data(), 1, static_cast<std::size_t>(out - block.data()), stdout);
 }
 
 void PrintRanges(const wdir::WadDir *wdd) {

@@ -271,7 +271,7 @@ int PrintKinds(const wdir::WadDir &dir, const WadBytes &bytes) {
         tails[k].size = static_cast<std::size_t>(std::snprintf(
             tails[k].text, sizeof tails[k].text, " %s\n", KindWord(static_cast<Kind>(k))));
     }
-    LineWriter out;
+    LineWriter out(static_cast<std::size_t>(dir.nentries) * 48 + 512);
     IndexDigits index;
     ForEachKind(dir, bytes, [&](int i, Kind kind) {
         const int k = static_cast<int>(kind);

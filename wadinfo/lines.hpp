@@ -42,7 +42,10 @@ private:
 
 class LineWriter {
 public:
-    LineWriter() : block_(kBlock + kRoom) {}
+    // expected, the size the listing may reach, bounds the block: a small directory costs
+    // little memory.
+    explicit LineWriter(std::size_t expected)
+        : flushAt_(expected < kBlock ? expected : kBlock), block_(flushAt_ + kRoom) {}
     ~LineWriter() { Flush(); }
     LineWriter(const LineWriter &) = delete;
     LineWriter &operator=(const LineWriter &) = delete;
@@ -110,7 +113,7 @@ public:
         if (newline) {
             *out_++ = '\n';
         }
-        if (out_ >= block_.data() + kBlock) {
+        if (out_ >= block_.data() + flushAt_) {
             Flush();
         }
     }
@@ -128,6 +131,7 @@ private:
         return ((nul & (~nul + 1)) >> 7) - 1;
     }
     static constexpr std::size_t kBlock = 1 << 18;
+    std::size_t flushAt_;
     std::vector<char> block_;
     char *out_ = block_.data();
 };

@@ -130,7 +130,7 @@ void PrintTypes(const wdir::WadDir *wdd) {
                                     ClassWord(code));
         tails[code].size = static_cast<std::size_t>(n);
     }
-    LineWriter out;
+    LineWriter out(static_cast<std::size_t>(wdd->nentries) * 48);
     IndexDigits index;
     for (int i = 0; i < wdd->nentries; ++i, index.Next()) {
         const wdir::DirEntry &e = wdd->dirp[i];

@@ -63,6 +63,18 @@ std::vector<std::string> WadNames(std::size_t n) {
     return names;
 }
 
+std::vector<std::string> MixedWadNames(std::size_t n) {
+    std::vector<std::string> names = WadNames(n);
+    // The sections start after the 32 levels and the 200 lumps of data.
+    for (std::size_t i = 32 * 11 + 200; i < names.size(); i += 3) {
+        if (names[i].find('_') == std::string::npos) {
+            std::transform(names[i].begin(), names[i].end(), names[i].begin(),
+                           [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+        }
+    }
+    return names;
+}
+
 std::vector<std::uint8_t> WadBytes(const std::vector<std::string> &names) {
     std::vector<wdir::Lump> lumps;
     lumps.reserve(names.size());

@@ -1,5 +1,6 @@
 // wadinfo's listings of a 1,000,000-entry WAD as whole processes, beside cat of the same file:
-// the ratio of a listing's time to cat's is the figure, measured in one run.
+// the ratio of a listing's time to cat's is the figure, measured in one run. And the mappers'
+// listings of freedoom2.wad beside -dir, and -png beside deutex's extraction.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "bench_wads.hpp"
+#include "wdir/writer.hpp"
 
 extern char **environ;
 
@@ -28,7 +30,8 @@ const std::string &LargeWad() {
                             ("grimloft-listing-" + std::to_string(getpid()) + ".wad"))
                                .string();
         File() {
-            if (bench::WriteWad(path, kEntries) != 0) {
+            // Eight-character names, markers and lower-case names mixed.
+            if (wdir::WriteWadFile(path, bench::WadBytes(bench::MixedWadNames(kEntries))) != 0) {
                 std::abort();
             }
         }
@@ -87,9 +90,127 @@ void BM_WadinfoDir(benchmark::State &state) {
     }
 }
 
+void BM_WadinfoTypes(benchmark::State &state) {
+    const std::string &wad = LargeWad();
+    for (auto _ : state) {
+        RunQuietly({Wadinfo(), "-types", wad});
+    }
+}
+
+void BM_WadinfoMaps(benchmark::State &state) {
+    const std::string &wad = LargeWad();
+    for (auto _ : state) {
+        RunQuietly({Wadinfo(), "-maps", wad});
+    }
+}
+
+void BM_WadinfoKinds(benchmark::State &state) {
+    const std::string &wad = LargeWad();
+    for (auto _ : state) {
+        RunQuietly({Wadinfo(), "-kinds", wad});
+    }
+}
+
+void BM_WadinfoUses(benchmark::State &state) {
+    const std::string &wad = LargeWad();
+    for (auto _ : state) {
+        RunQuietly({Wadinfo(), "-uses", "STARTAN3", wad});
+    }
+}
+
 // Interleaved, so a busy machine slows each alike; wall time, since the work is in the child.
 BENCHMARK(BM_Cat)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_WadinfoRanges)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_WadinfoDir)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_WadinfoTypes)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_WadinfoMaps)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_WadinfoKinds)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_WadinfoUses)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// ---- freedoom2.wad ------------------------------------------------------------------------------
+
+// freedoom2.wad where Debian puts it (or DOOMWADDIR); the benchmarks below skip without it.
+std::string Freedoom2() {
+    const char *const dirs[] = {std::getenv("DOOMWADDIR"), "/usr/share/games/doom"};
+    for (const char *dir : dirs) {
+        if (dir != nullptr && std::filesystem::exists(std::string(dir) + "/freedoom2.wad")) {
+            return std::string(dir) + "/freedoom2.wad";
+        }
+    }
+    return {};
+}
+
+// A scratch folder for the pictures, with deutex's main WAD beside it (deutex lower-cases the
+// folder's name as DOS would, so it has no capitals); emptied before each run.
+const std::string &Scratch() {
+    struct Folder {
+        std::string path = "/tmp/grimloft-bench-png-" + std::to_string(getpid());
+        Folder() {
+            std::filesystem::create_directories(path + "/main");
+            std::filesystem::create_symlink(Freedoom2(), path + "/main/doom2.wad");
+        }
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static Folder folder;
+    return folder.path;
+}
+std::string EmptyOut() {
+    const std::string out = Scratch() + "/out";
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    return out;
+}
+
+void FreedoomListing(benchmark::State &state, const char *listing) {
+    const std::string wad = Freedoom2();
+    if (wad.empty()) {
+        state.SkipWithError("no freedoom2.wad");
+        return;
+    }
+    for (auto _ : state) {
+        RunQuietly({Wadinfo(), listing, wad});
+    }
+}
+void BM_Freedoom2Dir(benchmark::State &state) { FreedoomListing(state, "-dir"); }
+void BM_Freedoom2Maps(benchmark::State &state) { FreedoomListing(state, "-maps"); }
+void BM_Freedoom2Kinds(benchmark::State &state) { FreedoomListing(state, "-kinds"); }
+
+// Every picture, sprite, patch and flat as PNG files; the folder is emptied outside the timing.
+void BM_Freedoom2Png(benchmark::State &state) {
+    const std::string wad = Freedoom2();
+    if (wad.empty()) {
+        state.SkipWithError("no freedoom2.wad");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string out = EmptyOut();
+        state.ResumeTiming();
+        RunQuietly({Wadinfo(), "-png", out, wad});
+    }
+}
+void BM_Freedoom2DeutexPng(benchmark::State &state) {
+    const std::string wad = Freedoom2();
+    const char *deutex = "/usr/games/deutex";
+    if (wad.empty() || access(deutex, X_OK) != 0) {
+        state.SkipWithError("no freedoom2.wad or deutex");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string out = EmptyOut();
+        state.ResumeTiming();
+        RunQuietly({deutex, "-doom2", Scratch() + "/main", "-dir", out, "-png", "-xtract", wad});
+    }
+}
+
+BENCHMARK(BM_Freedoom2Dir)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_Freedoom2Maps)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_Freedoom2Kinds)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_Freedoom2Png)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_Freedoom2DeutexPng)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 } // namespace

@@ -1,6 +1,7 @@
 // The benchmark program. "grimloft_bench --make-wad FILE N" instead writes a generated WAD of
-// N entries, and "grimloft_bench --make-board FILE N" a board with N extra lines, for timing the
-// tools as whole processes on them.
+// N entries ("--make-mixed-wad FILE N" the same with lower-case names mixed in), and
+// "grimloft_bench --make-board FILE N" a board with N extra lines, for timing the tools as
+// whole processes on them.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,6 +15,14 @@
 int main(int argc, char **argv) {
     if (argc == 4 && std::strcmp(argv[1], "--make-wad") == 0) {
         if (bench::WriteWad(argv[2], std::strtoull(argv[3], nullptr, 10)) != 0) {
+            std::fprintf(stderr, "grimloft_bench: %s: cannot write\n", argv[2]);
+            return 2;
+        }
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--make-mixed-wad") == 0) {
+        const auto names = bench::MixedWadNames(std::strtoull(argv[3], nullptr, 10));
+        if (wdir::WriteWadFile(argv[2], bench::WadBytes(names)) != 0) {
             std::fprintf(stderr, "grimloft_bench: %s: cannot write\n", argv[2]);
             return 2;
         }

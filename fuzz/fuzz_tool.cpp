@@ -4,12 +4,14 @@
 // or refuses with the file byte for byte unchanged. The board check of wadinfo -board finds a
 // deal whole, refuses a mix of two deals' lumps and a changed byte of a dealt field exactly when
 // an independent reading finds the deal inconsistent, and lists any input with a documented status.
+// The mappers' listings (-maps, -kinds, -uses, -png and -draw into memory) take any input too.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -20,11 +22,14 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "check.hpp"
 #include "randomizer/randomizer.hpp"
 #include "support/board_check.hpp"
+#include "wadinfo/inspect.hpp"
 #include "wadinfo/wadinfo.hpp"
+#include "wdir/wadfile.hpp"
 
 namespace {
 
@@ -100,6 +105,58 @@ void ListBoards() {
                "wadinfo -board gave status %d", status);
 }
 
+// The mappers' listings of the file, through the library: each takes any input, -png and
+// -draw write into memory, every picture's file name is one safe path component, unique
+// without regard to case, and every map found can be drawn.
+void ListForMappers() {
+    wdir::WadFile file;
+    file.Open(path, wdir::OpenMode::kRead);
+    if (file.Stream() == nullptr) {
+        return;
+    }
+    wadinfo::WadBytes bytes;
+    FUZZ_CHECK(bytes.Open(file.Stream(), file.Size()), "cannot map %s", path.c_str());
+    const wdir::WadDir &dir = file.Dir();
+    const std::vector<wadinfo::Kind> kinds = wadinfo::EntryKinds(dir, bytes);
+    FUZZ_CHECK(kinds.size() == static_cast<std::size_t>(dir.nentries), "%zu kinds for %d entries",
+               kinds.size(), dir.nentries);
+    std::fflush(stdout);
+    wadinfo::PrintMaps(dir, bytes);
+    wadinfo::PrintKinds(dir, bytes);
+    wadinfo::PrintUses(dir, bytes, "STARTAN3");
+    wadinfo::PrintUses(dir, bytes, "3004");
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> written;
+    wadinfo::PngTarget target;
+    target.memory = &written;
+    wadinfo::WritePngs(dir, bytes, {}, target, path);
+    std::set<std::string> names;
+    for (const auto &[name, png] : written) {
+        FUZZ_CHECK(!name.empty() && name[0] != '.' && name.find('/') == std::string::npos &&
+                       name.ends_with(".png"),
+                   "an unsafe file name %s", name.c_str());
+        for (const char c : name) {
+            FUZZ_CHECK(c > ' ' && c < 0x7f && c != '\\', "a file name with byte %d", c);
+        }
+        std::string lower = name;
+        for (char &c : lower) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        FUZZ_CHECK(names.insert(lower).second, "two pictures written as %s", name.c_str());
+        FUZZ_CHECK(png.size() > 8 && png[1] == 'P' && png[2] == 'N' && png[3] == 'G',
+                   "%s is no PNG file", name.c_str());
+    }
+    const std::vector<wadinfo::MapSpan> maps = wadinfo::FindMaps(dir);
+    for (std::size_t m = 0; m < maps.size() && m < 4; ++m) {
+        const std::string map = wadinfo::EntryName(dir.dirp[maps[m].marker]);
+        for (const char *out : {"m.svg", "m.png"}) {
+            std::vector<std::uint8_t> drawn;
+            const std::string why = wadinfo::DrawMap(dir, bytes, map, out, {}, &drawn);
+            FUZZ_CHECK(why.empty(), "%s cannot be drawn: %s", map.c_str(), why.c_str());
+            FUZZ_CHECK(!drawn.empty(), "%s drawn as nothing", map.c_str());
+        }
+    }
+}
+
 int Deal(const char *count, std::uint32_t seed) {
     std::string prog = "grimloft", c = count, w = path, map = "MAP01";
     char *argv[] = {prog.data(), c.data(), w.data(), map.data(), nullptr};
@@ -162,6 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     Store(data, size);
     ListBoards();
+    ListForMappers();
     const int status = Deal(kCounts[h % 6], h);
     const Bytes after = Load();
     if (contended) {

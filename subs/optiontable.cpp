@@ -99,7 +99,7 @@ Problem ParseOptionLine(std::span<const OptionRow> rows, std::span<const std::st
             if (row == nullptr) {
                 return {kExitBadArguments, "unknown option " + shown};
             }
-            GivenOption given{row, minus ? 0 : 1, shown, {}};
+            GivenOption given{row, minus ? 0 : 1, shown, {}, {}};
             const bool last = k + 1 == pieces.size();
             if (last && hasValue) {
                 if (row->argument == nullptr) {
@@ -107,6 +107,13 @@ Problem ParseOptionLine(std::span<const OptionRow> rows, std::span<const std::st
                             shown + " takes no value, not \"" + word.substr(equals + 1) + "\""};
                 }
                 given.argument = word.substr(equals + 1);
+                if (row->argument2 != nullptr) {
+                    if (i + 1 >= words.size()) {
+                        return {kExitBadArguments,
+                                shown + " needs " + row->argument + " and " + row->argument2};
+                    }
+                    given.argument2 = words[++i];
+                }
             } else if (row->argument != nullptr) {
                 if (!last || i + 1 >= words.size()) {
                     return {kExitBadArguments,
@@ -115,6 +122,13 @@ Problem ParseOptionLine(std::span<const OptionRow> rows, std::span<const std::st
                 }
                 // The next word whatever it is: "-iwad -x.wad" names a file.
                 given.argument = words[++i];
+                if (row->argument2 != nullptr) {
+                    if (i + 1 >= words.size()) {
+                        return {kExitBadArguments,
+                                shown + " needs " + row->argument + " and " + row->argument2};
+                    }
+                    given.argument2 = words[++i];
+                }
             }
             line.options.push_back(std::move(given));
             if ((row->flags & kOptionEndsLine) != 0) {
@@ -147,6 +161,9 @@ std::string OptionLabel(const OptionRow &row) {
     }
     if (row.argument != nullptr) {
         label += std::string(" ") + row.argument;
+    }
+    if (row.argument2 != nullptr) {
+        label += std::string(" ") + row.argument2;
     }
     return label;
 }

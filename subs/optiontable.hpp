@@ -30,14 +30,16 @@ struct OptionRow {
     const char *needs;    // what that word must be, for "-seed needs a number ..."; or nullptr
     const char *help;     // the help; a '\n' continues it on a new line at the help column
     unsigned flags = 0;
+    const char *argument2 = nullptr; // a second word the option takes after argument ("OUT")
 };
 
 // One option as given: its row, its sense (0 for '-', 1 for '+') and the word it took.
 struct GivenOption {
     const OptionRow *row = nullptr;
     int sense = 0;
-    std::string word;     // as typed, for messages ("--seed")
-    std::string argument; // the option's argument; empty when the row takes none
+    std::string word;      // as typed, for messages ("--seed")
+    std::string argument;  // the option's argument; empty when the row takes none
+    std::string argument2; // its second word, for a row with argument2
 };
 
 struct OptionLine {

@@ -621,4 +621,44 @@ int IsTrustedFolder(const char *path) {
     }
 }
 
+int OpenFolder(const char *path) { return open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+
+int WriteInFolder(int dirfd, const std::string &name, std::span<const std::uint8_t> bytes) {
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+        name.find('\0') != std::string::npos) {
+        errno = EINVAL;
+        return -1;
+    }
+    // A dot name of its own, unique to this process and file, so two runs never meet.
+    static unsigned serial = 0;
+    const std::string tmp = ".wt" + std::to_string(getpid()) + "-" + std::to_string(serial++);
+    const int fd =
+        openat(dirfd, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return -1;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
+            close(fd);
+            unlinkat(dirfd, tmp.c_str(), 0);
+            errno = error;
+            return -1;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (close(fd) != 0 || renameat(dirfd, tmp.c_str(), dirfd, name.c_str()) != 0) {
+        const int error = errno;
+        unlinkat(dirfd, tmp.c_str(), 0);
+        errno = error;
+        return -1;
+    }
+    return 0;
+}
+
 } // namespace subs

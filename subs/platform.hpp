@@ -149,5 +149,12 @@ std::string FindOnPath(const char *pathList, const char *program);
 // Renames from to to, replacing any file there in one step, then flushes to's folder so that
 // the rename is on the disk too; 0, or -1 when the rename failed (the folder's flush is advice).
 int RenameIntoPlace(const char *from, const char *to);
+// A folder opened to write files into with WriteInFolder: its descriptor, or -1 (errno set).
+int OpenFolder(const char *path);
+// Writes bytes as the file name in the folder dirfd, never outside it: name must be one path
+// component (no '/', not "." or ".."). The bytes go into a new file beside it (created
+// exclusively, never through a link), which then replaces whatever name was, a link itself
+// rather than what it points to. 0, or -1 with errno set and nothing left behind.
+int WriteInFolder(int dirfd, const std::string &name, std::span<const std::uint8_t> bytes);
 
 } // namespace subs

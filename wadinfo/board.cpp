@@ -8,6 +8,7 @@
 #include "randomizer/randomizer.hpp"
 #include "subs/names.hpp"
 #include "subs/options.hpp"
+#include "wadinfo/inspect.hpp"
 #include "wadinfo/wadinfo.hpp"
 #include "wdir/classify.hpp"
 
@@ -114,6 +115,31 @@ void ReportNotWhole(const std::string &path, const std::string &map,
 }
 
 } // namespace
+
+std::vector<std::string> BoardMarks(const std::string &path, int marker) {
+    const std::string map = subs::Str8(global::pdir.dirp[marker].name);
+    randomizer::ForgetMap();
+    const randomizer::LoadedMap loaded = randomizer::LoadMapLumps(
+        global::pst, global::phdr, global::pdir, marker, path.c_str(), map.c_str());
+    const randomizer::BoardTables board = randomizer::AnalyseBoard(loaded.lumps);
+    std::vector<std::string> marks;
+    if (!randomizer::Failed()) {
+        for (int r = 0; r < randomizer::kBoardSize; ++r) {
+            std::string row;
+            for (int c = 0; c < randomizer::kBoardSize; ++c) {
+                const bool hazard =
+                    randomizer::IsInnerPos(c, r) != 0 &&
+                    randomizer::LoadThing(loaded.lumps.Things,
+                                          static_cast<std::size_t>(board.TheThing[r][c]))
+                            .type == randomizer::kCyberdemon;
+                row += hazard ? '*' : TextureMark(loaded.lumps, board, c, r);
+            }
+            marks.push_back(row);
+        }
+    }
+    randomizer::ForgetMap();
+    return marks;
+}
 
 int PrintBoards(const std::string &path) {
     int status = subs::kExitOk;

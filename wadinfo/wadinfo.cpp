@@ -21,6 +21,8 @@
 #include "subs/options.hpp"
 #include "subs/optiontable.hpp"
 #include "subs/ranges.hpp"
+#include "wadinfo/inspect.hpp"
+#include "wadinfo/lines.hpp"
 #include "wdir/classify.hpp"
 #include "wdir/directory.hpp"
 #include "wdir/lookup.hpp"
@@ -38,9 +40,15 @@ enum RowId : int {
     kRangesRow,
     kBoardRow,
     kDemoRow,
+    kMapsRow,
+    kKindsRow,
+    kUsesRow,
+    kPngRow,
+    kDrawRow,
     kListingRows, // the rows before this one are listings
     kSingleRow = kListingRows,
     kDoubleRow,
+    kOnlyRow,
     kHelpRow,
     kVersionRow,
     kFileRow,
@@ -64,6 +72,22 @@ const subs::OptionRow kOptionRows[] = {
      "each map's board as the grimloft tool sees it, whether its numbers agree with\n"
      "the Cyberdemons around them, and whether the rest of its deal is whole"},
     {kDemoRow, "demo", nullptr, nullptr, "the game version of the file's DEMO1 lump"},
+    {kMapsRow, "maps", nullptr, nullptr,
+     "each map's format, counts of things, linedefs, sidedefs, vertexes and sectors,\n"
+     "nodes and size, then a line for each problem found in it"},
+    {kKindsRow, "kinds", nullptr, nullptr,
+     "every entry's index, name and kind by what it holds and where it stands,\n"
+     "then the counts by kind"},
+    {kUsesRow, "uses", "NAME", "a texture, flat or thing type",
+     "every sector, sidedef and thing of each map that uses the texture or flat\n"
+     "NAME, or the thing type NAME when it is a number or a name (Chaingunner)"},
+    {kPngRow, "png", "DIR", "a folder",
+     "write each Doom picture and flat as a PNG file into the folder DIR (which\n"
+     "must exist), offsets in a grAb chunk; only those of -only, when given"},
+    {kOnlyRow, "only", "NAMES", "lump names",
+     "with -png, only the lumps named: NAMES is a comma-separated list"},
+    {kDrawRow, "draw", "MAP", "a map and a file ending .svg or .png",
+     "draw the map MAP to scale into OUT, an SVG or PNG file by its extension", 0, "OUT"},
     // '-' turns a marker setting off again, for a WADINFO variable that turns it on.
     {kSingleRow, "single", nullptr, nullptr,
      "read two-letter markers (SS_START) as one-letter ones (S_START)", subs::kOptionPlus},
@@ -78,8 +102,9 @@ namespace {
 
 // The usage text: the rows' lines between a fixed head and tail.
 std::string Usage() {
-    return "usage: wadinfo [-dir] [-types] [-ranges] [-board] [-demo] [+single | +double] [--] "
-           "FILE...\n"
+    return "usage: wadinfo [-dir] [-types] [-ranges] [-board] [-demo] [-maps] [-kinds]\n"
+           "               [-uses NAME] [-png DIR [-only NAMES]] [-draw MAP OUT]\n"
+           "               [+single | +double] [--] FILE...\n"
            "Lists what is in each WAD FILE.\n" +
            subs::OptionUsage(OptionRows) +
            "Options are '-' or '--' and a letter, or '+' and a word; the words of the environment\n"
@@ -87,13 +112,14 @@ std::string Usage() {
            "begins with '/' is an absolute path, '-5' and '-' are names too, and so is every word\n"
            "after --.\n"
            "Exit status: 0 done, 1 bad arguments, 2 a file could not be opened or read,\n"
-           "3 a board's deal is not whole (-board).\n";
+           "3 a board's deal is not whole (-board), a picture is damaged (-png), the map\n"
+           "is not there (-draw).\n";
 }
 
 // The lines of "%5d %-8s %d %s\n", formatted by hand into blocks: through printf, a listing of
 // a million entries spends most of its time parsing the format.
 void PrintTypes(const wdir::WadDir *wdd) {
-    // The text after the name for each class code: " %d %s\n".
+    // The text after the name for each class code: " %d %s\n", in 16-byte slots.
     struct Tail {
         char text[16];
         std::size_t size;
@@ -104,53 +130,22 @@ void PrintTypes(const wdir::WadDir *wdd) {
                                     ClassWord(code));
         tails[code].size = static_cast<std::size_t>(n);
     }
-    // The index as decimal digits, counted up line by line; index 0 is "0".
-    char digits[12] = {'0'};
-    int ndigits = 1;
-
-    constexpr std::size_t kBlock = 1 << 19;
-    constexpr std::size_t kLongestLine = sizeof digits + 1 + 8 + sizeof Tail::text;
-    // No larger than the listing: a small directory costs little memory.
-    const std::size_t room = std::min(kBlock, static_cast<std::size_t>(wdd->nentries) * 48);
-    std::vector<char> block(room + kLongestLine);
-    char *out = block.data();
-    for (int i = 0; i < wdd->nentries; ++i) {
+    LineWriter out(static_cast<std::size_t>(wdd->nentries) * 48);
+    IndexDigits index;
+    for (int i = 0; i < wdd->nentries; ++i, index.Next()) {
         const wdir::DirEntry &e = wdd->dirp[i];
         const int code = wdir::ResourceType(&e);
-        for (int k = ndigits; k < 5; ++k) {
-            *out++ = ' ';
-        }
-        std::memcpy(out, digits, sizeof digits); // the digits, and bytes overwritten next
-        out += ndigits;
-        *out++ = ' ';
-        // "%-8s": the name up to its first NUL, padded with spaces to 8.
-        std::memcpy(out, e.name, 8);
-        bool ended = false;
-        for (int k = 0; k < 8; ++k) {
-            ended = ended || out[k] == '\0';
-            out[k] = ended ? ' ' : out[k];
-        }
-        out += 8;
-        const Tail &t = tails[code >= wdir::kDataLump && code <= wdir::kOtherLump ? code : 0];
-        std::memcpy(out, t.text, sizeof t.text);
-        out += t.size;
-        // The next index: add one, carrying from the last digit.
-        int k = ndigits - 1;
-        while (k >= 0 && digits[k] == '9') {
-            digits[k--] = '0';
-        }
-        if (k >= 0) {
-            ++digits[k];
+        if (i < 100000000) {
+            out.PutIndex(index, 5);
         } else {
-            std::memmove(digits + 1, digits, static_cast<std::size_t>(ndigits++));
-            digits[0] = '1';
+            out.PutNumber(i, 5);
         }
-        if (out >= block.data() + room) {
-            std::fwrite(block.data(), 1, static_cast<std::size_t>(out - block.data()), stdout);
-            out = block.data();
-        }
+        out.Put(' ');
+        out.PutName8(e.name);
+        const Tail &t = tails[code >= wdir::kDataLump && code <= wdir::kOtherLump ? code : 0];
+        out.Put16(t.text, t.size);
+        out.EndLine(false);
     }
-    std::fwrite(block.data(), 1, static_cast<std::size_t>(out - block.data()), stdout);
 }
 
 void PrintRanges(const wdir::WadDir *wdd) {
@@ -187,9 +182,66 @@ int ListDemoVersion(const std::string &path) {
     return subs::kExitOk;
 }
 
+// The mappers' listings, which read the lumps themselves: -maps, -kinds, -uses, -png, -draw.
+// 0; kExitFileError when the file cannot be mapped or a picture not written; kExitToolOwn when
+// a picture is damaged or the map to draw is not there.
+int Inspect(const std::string &path, const wdir::WadFile &file, const Listings &listings) {
+    const unsigned mine =
+        1u << kMapsRow | 1u << kKindsRow | 1u << kUsesRow | 1u << kPngRow | 1u << kDrawRow;
+    if ((listings.asked & mine) == 0) {
+        return subs::kExitOk;
+    }
+    WadBytes bytes;
+    if (!bytes.Open(file.Stream(), file.Size(), path)) {
+        return Complain(
+            {subs::kExitFileError, path + ": cannot read its lumps: " + std::strerror(errno)});
+    }
+    const wdir::WadDir &dir = global::pdir;
+    if (listings.Has(kMapsRow)) {
+        PrintMaps(dir, bytes);
+    }
+    if (listings.Has(kKindsRow)) {
+        PrintKinds(dir, bytes);
+    }
+    if (listings.Has(kUsesRow)) {
+        PrintUses(dir, bytes, listings.uses);
+    }
+    int status = subs::kExitOk;
+    if (listings.Has(kPngRow)) {
+        std::fflush(stdout);
+        status = WritePngsInto(listings.pngDir, dir, bytes, listings.pngOnly, path);
+    }
+    if (listings.Has(kDrawRow)) {
+        // A board level shows its squares and numbers, as the tool's analysis finds them.
+        std::vector<std::string> board;
+        const std::vector<MapSpan> maps = FindMaps(dir);
+        if (const MapSpan *m = FindMap(maps, dir, listings.drawMap);
+            m != nullptr && m->format == MapFormat::kDoom) {
+            board = BoardMarks(path, m->marker);
+        }
+        const std::string why = DrawMap(dir, bytes, listings.drawMap, listings.drawOut, board);
+        if (!why.empty()) {
+            const int drawn = Complain(
+                {why.rfind("cannot write", 0) == 0 ? subs::kExitFileError : subs::kExitToolOwn,
+                 path + ": " + why});
+            status = status == subs::kExitFileError ? status : drawn;
+        }
+    }
+    return status;
+}
+
 } // namespace
 
-Listings BoardListings() { return Listings{1u << kBoardRow}; }
+Listings BoardListings() {
+    Listings l;
+    l.asked = 1u << kBoardRow;
+    return l;
+}
+Listings AllListings() {
+    Listings l;
+    l.asked = (1u << kListingRows) - 1;
+    return l;
+}
 
 const char *ClassWord(int code) {
     static const char *const kWords[] = {"data",  "map",   "texture", "pnames",
@@ -216,6 +268,22 @@ int ParseOptions(int argc, char **argv, Options *options) {
         const int id = o.row->id;
         if (id < kListingRows) {
             options->listings.asked |= 1u << id;
+        }
+        if (id == kUsesRow) {
+            options->listings.uses = o.argument;
+        } else if (id == kPngRow) {
+            options->listings.pngDir = o.argument;
+        } else if (id == kDrawRow) {
+            options->listings.drawMap = o.argument;
+            options->listings.drawOut = o.argument2;
+        } else if (id == kOnlyRow) {
+            for (std::size_t at = 0; at <= o.argument.size();) {
+                const std::size_t comma = std::min(o.argument.find(',', at), o.argument.size());
+                if (comma > at) {
+                    options->listings.pngOnly.push_back(o.argument.substr(at, comma - at));
+                }
+                at = comma + 1;
+            }
         } else if (id == kSingleRow) {
             global::SingleMarker = o.sense;
         } else if (id == kDoubleRow) {
@@ -267,6 +335,7 @@ int ListFile(const std::string &path, const Listings &listings) {
     if (listings.Has(kBoardRow)) {
         boards = PrintBoards(path);
     }
+    const int inspected = Inspect(path, file, listings);
     wdir::InitDir(&global::pdir);
     global::pst = nullptr;
     file.Close();
@@ -279,7 +348,10 @@ int ListFile(const std::string &path, const Listings &listings) {
         status = Complain(opened);
     }
     // A file that could not be read whole says more than a board found broken in it.
-    return status != subs::kExitOk ? status : boards;
+    if (status == subs::kExitOk && inspected == subs::kExitFileError) {
+        return inspected;
+    }
+    return status != subs::kExitOk ? status : (boards != subs::kExitOk ? boards : inspected);
 }
 
 int Main(int argc, char **argv) {

@@ -19,7 +19,13 @@ extern const std::span<const subs::OptionRow> OptionRows;
 struct Listings {
     unsigned asked = 0; // one bit per listing row, by its id
     bool Has(int id) const { return (asked >> id & 1u) != 0; }
+    std::string uses;                 // -uses: the texture, flat or thing type looked for
+    std::string pngDir;               // -png: the folder written into
+    std::vector<std::string> pngOnly; // -only: the lumps -png writes; empty for all
+    std::string drawMap, drawOut;     // -draw: the map and the picture file
 };
+// Every listing row's bit, for the fuzzer, which runs them all.
+Listings AllListings();
 // The listings -board alone asks for, for clients that check boards as the tool does.
 Listings BoardListings();
 

@@ -155,8 +155,9 @@ protected:
     }
     std::size_t Wadinfo(int *status) {
         randomizer::ResetState(); // wadinfo -board loads maps into the tool's buffers
-        std::vector<std::string> args = {"wadinfo", "-dir",  "-types", "-ranges",
-                                         "-board",  "-demo", path};
+        std::vector<std::string> args = {"wadinfo", "-dir",     "-types", "-ranges",
+                                         "-board",  "-demo",    "-maps",  "-kinds",
+                                         "-uses",   "STARTAN3", path};
         std::vector<char *> argv;
         for (std::string &a : args) {
             argv.push_back(a.data());

@@ -1,0 +1,139 @@
+// Listing lines formatted by hand into large blocks: through printf, a listing of a million
+// entries spends most of its time parsing formats.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "subs/bytes.hpp"
+#include "wdir/name_word.hpp"
+
+namespace wadinfo {
+
+// A listing's index, counted up line by line as its digits: the text lives in one 64-bit word
+// (byte 7 the last digit, spaces before the first), so a line costs no division and no
+// reading back of bytes just stored. Up to 8 digits; PutNumber goes further.
+class IndexDigits {
+public:
+    static constexpr int kMostDigits = 8;
+    int Digits() const { return digits_; }
+    std::uint64_t Word() const { return word_; }
+    void Next() {
+        // The last digit up by one, and the carries, rare, a digit at a time.
+        int byte = 7;
+        word_ += std::uint64_t{1} << 56;
+        while (byte > 0 && (word_ >> (8 * byte) & 0xff) == ':') {
+            word_ -= std::uint64_t{10} << (8 * byte);
+            --byte;
+            const std::uint64_t c = word_ >> (8 * byte) & 0xff;
+            word_ += (c == ' ' ? std::uint64_t{'1' - ' '} : 1) << (8 * byte);
+            digits_ = c == ' ' ? digits_ + 1 : digits_;
+        }
+    }
+
+private:
+    std::uint64_t word_ = 0x3020202020202020; // "       0"
+    int digits_ = 1;
+};
+
+class LineWriter {
+public:
+    // expected, the size the listing may reach, bounds the block: a small directory costs
+    // little memory.
+    explicit LineWriter(std::size_t expected)
+        : flushAt_(expected < kBlock ? expected : kBlock), block_(flushAt_ + kRoom) {}
+    ~LineWriter() { Flush(); }
+    LineWriter(const LineWriter &) = delete;
+    LineWriter &operator=(const LineWriter &) = delete;
+    // Text of at most kRoom bytes per line; Flush after each line keeps the block bounded.
+    void Put(std::string_view s) {
+        std::memcpy(out_, s.data(), s.size());
+        out_ += s.size();
+    }
+    void Put(char c) { *out_++ = c; }
+    // n (not negative) right-aligned in width columns (at most 16), as "%*lld" prints it. The
+    // digits go straight into place, two at a time, over spaces stored first: no byte is read
+    // back that was just written.
+    void PutNumber(long long n, int width) {
+        static constexpr char kPairs[] = "0001020304050607080910111213141516171819"
+                                         "2021222324252627282930313233343536373839"
+                                         "4041424344454647484950515253545556575859"
+                                         "6061626364656667686970717273747576777879"
+                                         "8081828384858687888990919293949596979899";
+        int digits = 1;
+        for (long long k = n; k >= 10; k /= 10) {
+            ++digits;
+        }
+        const int w = digits > width ? digits : width;
+        subs::Store64(out_, wdir::word::kOnes * ' ');
+        subs::Store64(out_ + 8, wdir::word::kOnes * ' ');
+        char *p = out_ + w;
+        while (n >= 100) {
+            p -= 2;
+            std::memcpy(p, kPairs + 2 * (n % 100), 2);
+            n /= 100;
+        }
+        if (n >= 10) {
+            p -= 2;
+            std::memcpy(p, kPairs + 2 * n, 2);
+        } else {
+            *--p = static_cast<char>('0' + n);
+        }
+        out_ += w;
+    }
+    // The index right-aligned in width columns (at most 8), as "%*d" prints it.
+    void PutIndex(const IndexDigits &index, int width) {
+        const int w = index.Digits() > width ? index.Digits() : width;
+        if (index.Digits() > IndexDigits::kMostDigits || w > 8) {
+            return;
+        }
+        // The word's last w bytes, moved to its start: one store.
+        subs::Store64(out_, index.Word() >> (8 * (8 - w)));
+        out_ += w;
+    }
+    // Text of up to 16 bytes from a buffer with 16 readable bytes.
+    void Put16(const char *text, std::size_t size) {
+        std::memcpy(out_, text, 16);
+        out_ += size;
+    }
+    // An 8-byte name field up to its first NUL, padded with spaces to 8, as "%-8s".
+    void PutName8(const char *name) {
+        // All 8 bytes at once: those from the first NUL on become spaces.
+        const std::uint64_t w = subs::Load64(name);
+        const std::uint64_t kept = MaskOf(w);
+        subs::Store64(out_, (w & kept) | (wdir::word::kOnes * ' ' & ~kept));
+        out_ += 8;
+    }
+    // Ends a line, with its '\n' unless it has one already.
+    void EndLine(bool newline = true) {
+        if (newline) {
+            *out_++ = '\n';
+        }
+        if (out_ >= block_.data() + flushAt_) {
+            Flush();
+        }
+    }
+    void Flush() {
+        std::fwrite(block_.data(), 1, static_cast<std::size_t>(out_ - block_.data()), stdout);
+        out_ = block_.data();
+    }
+
+    static constexpr std::size_t kRoom = 256;
+
+private:
+    // The mask of the bytes before w's first NUL.
+    static std::uint64_t MaskOf(std::uint64_t w) {
+        const std::uint64_t nul = wdir::word::NulFlags(w);
+        return ((nul & (~nul + 1)) >> 7) - 1;
+    }
+    static constexpr std::size_t kBlock = 1 << 18;
+    std::size_t flushAt_;
+    std::vector<char> block_;
+    char *out_ = block_.data();
+};
+
+} // namespace wadinfo

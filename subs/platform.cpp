@@ -163,6 +163,18 @@ int MapFilePrivate(std::FILE *st, std::uint64_t offset, std::size_t length, File
     return 0;
 }
 
+void DropMappedFront(const FileMapping &map, std::size_t bytes) {
+    if (map.base == nullptr) {
+        return;
+    }
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(map.base);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(map.at) + bytes) / page * page;
+    if (end > begin) {
+        madvise(map.base, end - begin, MADV_DONTNEED);
+    }
+}
+
 void UnmapFile(FileMapping *map) {
     if (map->base != nullptr) {
         munmap(map->base, map->length);

@@ -64,6 +64,9 @@ struct FileMapping {
 // *map left empty. A page of it that the system cannot read later (the file was cut short, or
 // the device fails) raises SIGBUS on access; see CatchBusErrors.
 int MapFilePrivate(std::FILE *st, std::uint64_t offset, std::size_t length, FileMapping *map);
+// Gives the system back the memory of the whole pages among the first bytes of map (from at):
+// a later look at them sees the file's bytes again, not what this process wrote there.
+void DropMappedFront(const FileMapping &map, std::size_t bytes);
 // Unmaps what MapFilePrivate mapped and empties *map; harmless on an empty one.
 void UnmapFile(FileMapping *map);
 // Runs work(arg) and gives 0; or, when a mapped page could not be read while it ran (SIGBUS),

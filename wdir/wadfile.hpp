@@ -29,6 +29,7 @@ enum class OpenFailure {
     kRead,       // a read failed (an I/O error, say): status 2 with the system's message
     kDamaged,    // not a WAD, or too short for its header
     kShortDir,   // the directory runs past the end of the file; the entries present are read
+    kTooLarge,   // more directory entries than the tools read (kMostDirEntries); none read
 };
 
 // How long an open waits for another process's lock by default: a deal takes milliseconds.

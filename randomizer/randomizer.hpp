@@ -80,12 +80,16 @@ using SyncFn = int (*)(std::FILE *st);
 // fwrite, and the platform's flush to storage: what a run uses unless it is given others.
 std::size_t WriteToFile(const void *data, std::size_t n, std::FILE *st);
 int SyncToDisk(std::FILE *st);
+// Called with the open file once its directory is read, before its lumps are; nullptr for none.
+using ReadHookFn = void (*)(std::FILE *st);
 // How a run reaches its file. The defaults are the real ones; tests give their own, to fail a
-// write part-way, to skip the disk flush of thousands of runs, or to wait less for a lock.
+// write part-way, to skip the disk flush of thousands of runs, to wait less for a lock, or to
+// change the file from outside while it is read.
 struct RunSettings {
     double lockWaitSeconds = wdir::kLockWaitSeconds; // for another run's lock on the file
     WriteFn writeBytes = WriteToFile;
     SyncFn syncFile = SyncToDisk;
+    ReadHookFn afterDirectory = nullptr;
 };
 // The settings of the run in progress, which ReadGrimloft and WriteGrimloft use; RunWithSeed
 // sets them from its argument.

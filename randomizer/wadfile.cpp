@@ -103,6 +103,20 @@ std::size_t NextChange(const std::vector<std::uint8_t> &now, const std::vector<s
     return from;
 }
 
+// Another process that truncates or extends the file while it is read or a deal is written
+// leaves a file the deal cannot vouch for: the run must not call it dealt.
+bool SizeUnchanged(std::int64_t known, const char *when) {
+    const std::int64_t now = subs::RegularFileSize(pst);
+    if (now == known) {
+        return true;
+    }
+    FailFile(kFileError, Format("changed size %s (%lld bytes when read, %lld now): another program "
+                                "is writing it; the deal cannot be trusted, deal again once "
+                                "nothing else writes the file",
+                                when, static_cast<long long>(known), static_cast<long long>(now)));
+    return false;
+}
+
 } // namespace
 
 void ReadGrimloft() {
@@ -129,12 +143,26 @@ void ReadGrimloft() {
         FailFile(opened.status, why);
         return;
     }
+    if (Settings.afterDirectory != nullptr) {
+        Settings.afterDirectory(pst);
+    }
+    // The size the directory was read against, taken right after the lock: a file another
+    // program changes from then on is refused before the lumps are read and again before the
+    // write, whichever it reaches.
+    const std::int64_t lockedSize = file.Size();
+    if (!SizeUnchanged(lockedSize, "while it was read")) {
+        return;
+    }
     const int marker = FindMarker(pdir, maptarg);
     if (marker < 0) {
         FailFile(kNotAWad, Format("has no map %s", maptarg));
         return;
     }
     UseMap(LoadMapLumps(pst, phdr, pdir, marker, wadname, maptarg));
+    if (!Failed()) {
+        SizeUnchanged(lockedSize, "while it was read");
+    }
+    fileSize = lockedSize;
 }
 
 LoadedMap LoadMapLumps(std::FILE *st, const wdir::WadHeader &hdr, const wdir::WadDir &dir,
@@ -280,21 +308,6 @@ int SyncToDisk(std::FILE *st) { return subs::SyncToStorage(st); }
 
 namespace {
 
-// Another process that truncates or extends the file while a deal is written leaves a file the
-// deal cannot vouch for: the run must not call it dealt.
-bool SizeUnchanged(const char *when) {
-    const std::int64_t now = subs::RegularFileSize(pst);
-    if (now == fileSize) {
-        return true;
-    }
-    FailFile(kFileError,
-             Format("changed size %s (%lld bytes when read, %lld now): another program "
-                    "is writing it; the deal cannot be trusted, deal again once "
-                    "nothing else writes the file",
-                    when, static_cast<long long>(fileSize), static_cast<long long>(now)));
-    return false;
-}
-
 // Writes every run of bytes the deal changed at its own offset, then puts them on the disk.
 void WriteChangedBytes() {
     // Only the bytes the deal changed go to the disk, each run of them at its own offset: an
@@ -331,14 +344,14 @@ int WriteGrimloft() {
     if (pst == nullptr) {
         return FirstProblem.status;
     }
-    if (!Failed() && SizeUnchanged("since it was read")) {
+    if (!Failed() && SizeUnchanged(fileSize, "since it was read")) {
         // An interrupt from the terminal or a service manager waits until the deal is whole on
         // the disk, so it leaves the old deal or the new one, never a mix. A kill that cannot be
         // held back still leaves runs of the new deal, which the next deal writes over.
         const subs::HeldSignals held = subs::HoldStopSignals();
         WriteChangedBytes();
         if (!Failed()) {
-            SizeUnchanged("while the deal was written");
+            SizeUnchanged(fileSize, "while the deal was written");
         }
         subs::ReleaseStopSignals(held);
     }

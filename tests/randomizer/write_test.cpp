@@ -245,4 +245,36 @@ TEST_F(WriteBack, AFileCutShortFromOutsideDuringTheWriteFailsTheRun) {
     atCall = nullptr;
 }
 
+// A file that another program cuts short or extends after the lock, while its directory and
+// lumps are read, is refused before anything is written, whatever it is cut to.
+off_t changeTo = 0;
+std::string changed;
+
+TEST_F(WriteBack, AFileChangedWhileItIsReadIsRefusedWithNothingWritten) {
+    const auto size = static_cast<off_t>(fresh.size());
+    const auto directory = static_cast<off_t>(GetLE32(fresh, 8));
+    changed = path;
+    settings.afterDirectory = [](std::FILE *) {
+        ASSERT_EQ(truncate(changed.c_str(), changeTo), 0);
+    };
+    // Its directory cut off (the lumps all still there), cut to half, grown by an append.
+    for (const off_t to : {directory, size / 2, size + 4096}) {
+        SCOPED_TRACE(to);
+        WriteFile(path, fresh);
+        changeTo = to;
+        Bytes expected = fresh;
+        expected.resize(static_cast<std::size_t>(to));
+        Quiet(true);
+        EXPECT_EQ(Deal("h", 2), randomizer::kFileError);
+        Quiet(false);
+        EXPECT_NE(randomizer::FirstProblem.text.find("changed size while it was read (" +
+                                                     std::to_string(fresh.size()) +
+                                                     " bytes when read"),
+                  std::string::npos)
+            << randomizer::FirstProblem.text;
+        EXPECT_EQ(written, 0u);
+        EXPECT_EQ(ReadFile(path), expected);
+    }
+}
+
 } // namespace

@@ -31,20 +31,35 @@ using subs::kExitOk;
 
 namespace {
 
-// The last line of a node builder's output that says something, for the one-line message.
-std::string LastLine(const std::string &log) {
-    std::string last, line;
+// The node builder's last message, whole: its last line, with the lines before it that the
+// message runs on from (a line that does not end a sentence is continued by the next), for the
+// one-line message.
+std::string LastMessage(const std::string &log) {
+    std::vector<std::string> lines;
+    std::string line;
     for (char ch : log + "\n") {
         if (ch == '\n' || ch == '\r') {
-            if (line.find_first_not_of(" \t") != std::string::npos) {
-                last = line;
+            const std::size_t first = line.find_first_not_of(" \t");
+            if (first != std::string::npos) {
+                lines.push_back(line.substr(first, line.find_last_not_of(" \t") + 1 - first));
             }
             line.clear();
         } else {
             line.push_back(ch);
         }
     }
-    return last;
+    if (lines.empty()) {
+        return "";
+    }
+    std::size_t from = lines.size() - 1;
+    while (from > 0 && std::string(".!?:").find(lines[from - 1].back()) == std::string::npos) {
+        --from;
+    }
+    std::string message = lines[from];
+    for (std::size_t i = from + 1; i < lines.size(); ++i) {
+        message.append(" ").append(lines[i]);
+    }
+    return message;
 }
 
 // Marks a board as mkgrimloft's own, so a later run may replace it without -f.
@@ -154,12 +169,13 @@ subs::Problem RefusalToReplace(const std::string &shown, const std::string &dest
 
 // Runs the node builder on the written board, its output into built, and reads that back; ""
 // when it built whole nodes, else why not ("status 1: ...").
-std::string BuildNodes(const std::string &builder, const std::string &board,
+std::string BuildNodes(const std::string &builder, double maxSeconds, const std::string &board,
                        const subs::ReplacingFile &built, const std::vector<Lump> &lumps) {
     std::string log;
     // -q keeps every sidedef and sector where the board put it; -R writes a REJECT of the
     // map's size that rejects nothing, which engines that read it as a table need.
-    const int status = subs::RunCaptured({builder, "-q", "-R", "-o", built.Path(), board}, log);
+    const int status =
+        subs::RunCaptured({builder, "-q", "-R", "-o", built.Path(), board}, log, maxSeconds);
     // The output file exists from the start, so an empty one means the builder wrote nothing.
     const bool wrote =
         subs::FileSizeAt(built.Path().c_str()) >= static_cast<std::int64_t>(wdir::kHeaderSize);
@@ -171,11 +187,12 @@ std::string BuildNodes(const std::string &builder, const std::string &board,
         const std::string damage = DamageInBoard(built.Path(), lumps, true);
         return damage.empty() ? "" : "its output is damaged, most likely by a full disk: " + damage;
     }
+    const std::string message = LastMessage(log);
     return status > 0 ? std::string("status ")
                             .append(std::to_string(status))
-                            .append(LastLine(log).empty() ? "" : ": ")
-                            .append(LastLine(log))
-                      : LastLine(log);
+                            .append(message.empty() ? "" : ": ")
+                            .append(message)
+                      : message;
 }
 
 // What a run settled on its way, for the line that says what it wrote.
@@ -279,8 +296,17 @@ subs::Problem WriteBoard(const MakeOptions &options, const std::string &dest,
             return CannotWrite(shown);
         }
         built->Close();
-        const std::string why = BuildNodes(options.nodeBuilder, board.Path(), *built, lumps);
+        const std::string why = BuildNodes(options.nodeBuilder, options.nodeBuilderSeconds,
+                                           board.Path(), *built, lumps);
         made.nodes = why.empty();
+        // A builder stopped by the file-size limit (ulimit -f) met a write error like any other.
+        if (!made.nodes && subs::ReachesFileSizeLimit(subs::FileSizeAt(built->Path().c_str()))) {
+            return {kExitFileError,
+                    shown + ": cannot write: " + std::strerror(EFBIG) +
+                        " (the node builder's output reached the file-size "
+                        "limit); " +
+                        (existed ? "the file is left as it was" : "nothing was written")};
+        }
         if (!made.nodes) {
             const std::string failed =
                 shown + ": the node builder " + options.nodeBuilder + " failed (" + why + "); ";
@@ -431,6 +457,7 @@ int FinishOutput(std::FILE *out, std::FILE *err, int status) {
 }
 
 int MakeBoardFile(const MakeOptions &options, std::FILE *out, std::FILE *err) {
+    subs::IgnoreFileSizeSignal();
     Made made;
     const subs::Problem problem = MakeBoard(options, made, err);
     if (problem.status == kExitOk) {

@@ -176,12 +176,16 @@ std::vector<Lump> LevelNameLumps(const std::string &marker);
 
 // ---- The mkgrimloft run ---------------------------------------------------------------------
 
+// How long the node builder may run: it takes a fraction of a second on the board, so one that
+// runs for a minute is hung, and is stopped.
+inline constexpr double kNodeBuilderSeconds = 60;
 struct MakeOptions {
     std::string path = "GRIMLOFT.WAD";
-    bool bare = false;                    // -bare: geometry only, no textures, no nodes
-    std::string iwad;                     // -iwad FILE; empty to search iwadFolders
-    std::vector<std::string> iwadFolders; // searched in order for a Doom II IWAD
-    std::string nodeBuilder;              // the zdbsp to run; empty when there is none
+    bool bare = false;                               // -bare: geometry only, no textures, no nodes
+    std::string iwad;                                // -iwad FILE; empty to search iwadFolders
+    std::vector<std::string> iwadFolders;            // searched in order for a Doom II IWAD
+    std::string nodeBuilder;                         // the zdbsp to run; empty when there is none
+    double nodeBuilderSeconds = kNodeBuilderSeconds; // how long it may run before it is stopped
     bool force = false;   // -f: replace an existing file that is not a board mkgrimloft made
     bool help = false;    // -h: print Usage() and do nothing else
     bool version = false; // -version: print the version and do nothing else

@@ -309,6 +309,7 @@ void LoadCheckAndDeal() {
 } // namespace
 
 int RunWithSeed(int argc, char **argv, std::uint32_t seed, const RunSettings &settings) {
+    subs::IgnoreFileSizeSignal();
     ResetState();
     Settings = settings;
     wdir::InitDir(&global::pdir);

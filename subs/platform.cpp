@@ -2,11 +2,13 @@
 // syncing to storage, advice on large blocks, the calls that replace a file safely, running a
 // program with its output captured, and finding a program or handing the process over to one.
 #include <fcntl.h>
+#include <poll.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -25,6 +27,7 @@
 #include "subs/options.hpp"
 #include "subs/platform.hpp"
 #include "subs/replacing.hpp"
+#include "subs/strings.hpp"
 
 extern char **environ;
 
@@ -49,6 +52,12 @@ std::int64_t RegularFileSize(std::FILE *st) {
 }
 
 namespace {
+
+std::int64_t MonotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 LockResult Lock(std::FILE *st, int how, double maxWaitSeconds) {
     const int fd = fileno(st);
@@ -161,6 +170,14 @@ int MapFilePrivate(std::FILE *st, std::uint64_t offset, std::size_t length, File
     map->length = static_cast<std::size_t>(lead + length);
     map->at = static_cast<std::uint8_t *>(base) + lead;
     return 0;
+}
+
+void IgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
+
+bool ReachesFileSizeLimit(std::int64_t size) {
+    struct rlimit limit {};
+    return size >= 0 && getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+           static_cast<std::uint64_t>(size) >= limit.rlim_cur;
 }
 
 void DropMappedFront(const FileMapping &map, std::size_t bytes) {
@@ -320,8 +337,18 @@ int CreateFileBeside(const std::string &path, std::string &created) {
     // prefix, because the target's own name may already be as long as a name can be.
     std::string name = folder + ".wad-new.XXXXXX";
     const int fd = mkstemp(name.data());
-    if (fd >= 0) {
-        created = name;
+    if (fd < 0) {
+        return -1;
+    }
+    created = name;
+    // mkstemp's mode passes through the umask: under 0277 its owner could not write it, and a
+    // program given its name (the node builder) could not open it.
+    if (fchmod(fd, 0600) != 0) {
+        const int saved = errno;
+        close(fd);
+        unlink(name.c_str());
+        errno = saved;
+        return -1;
     }
     return fd;
 }
@@ -376,7 +403,7 @@ int CopyFileTimes(const struct stat &from, const char *path) {
     return utimensat(AT_FDCWD, path, times, 0);
 }
 
-int RunCaptured(const std::vector<std::string> &argv, std::string &log) {
+int RunCaptured(const std::vector<std::string> &argv, std::string &log, double maxSeconds) {
     int pipefd[2];
     if (pipe(pipefd) != 0) {
         log = std::strerror(errno);
@@ -416,12 +443,45 @@ int RunCaptured(const std::vector<std::string> &argv, std::string &log) {
         log = std::strerror(spawned);
         return -1;
     }
+    // Read until the child has ended, or until its time is up: then it is killed, so a hung
+    // builder never holds the run.
+    const std::int64_t deadline =
+        maxSeconds > 0 ? MonotonicMs() + static_cast<std::int64_t>(maxSeconds * 1000) : -1;
+    bool open = true, timedOut = false;
     char buf[4096];
-    for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) != 0;) {
-        if (n > 0) {
-            log.append(buf, static_cast<std::size_t>(n));
-        } else if (errno != EINTR) {
+    for (;;) {
+        siginfo_t info{};
+        const bool ended =
+            waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == pid;
+        if (!timedOut && !ended && deadline >= 0 && MonotonicMs() >= deadline) {
+            kill(pid, SIGKILL);
+            timedOut = true;
+        }
+        if (!open && (ended || timedOut)) {
             break;
+        }
+        struct pollfd watch {
+            pipefd[0], POLLIN, 0
+        };
+        // An ended child's output is drained without waiting; a grandchild that keeps the pipe
+        // open does not hold the run.
+        const int ready = open ? poll(&watch, 1, ended ? 0 : 100) : 0;
+        if (ready > 0) {
+            const ssize_t n = read(pipefd[0], buf, sizeof buf);
+            if (n > 0) {
+                log.append(buf, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                open = false;
+            }
+        } else if (ready == 0 && ended) {
+            break;
+        } else if (!open) {
+            // Its output closed but it runs on: waited for in short steps, for the deadline.
+            struct timespec step {
+                0, 20 * 1000 * 1000
+            };
+            nanosleep(&step, nullptr);
         }
     }
     close(pipefd[0]);
@@ -436,6 +496,10 @@ int RunCaptured(const std::vector<std::string> &argv, std::string &log) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     ReleaseStopSignals(reaping);
+    if (timedOut) {
+        log = Format("it did not finish within %g seconds and was stopped", maxSeconds);
+        return -1;
+    }
     if (WIFEXITED(status)) {
         return WEXITSTATUS(status);
     }

@@ -53,6 +53,11 @@ struct HeldSignals {
 };
 HeldSignals HoldStopSignals();
 void ReleaseStopSignals(const HeldSignals &held);
+// Makes a write past the file-size limit (ulimit -f) fail with EFBIG, reported as any other
+// write error, instead of killing the process with SIGXFSZ; programs it starts inherit that.
+void IgnoreFileSizeSignal();
+// Whether a file of size bytes has reached the process's file-size limit; false without one.
+bool ReachesFileSizeLimit(std::int64_t size);
 // A private mapping of part of a regular file: readable and writable, but what this process
 // writes stays in this process; the file is never changed through it.
 struct FileMapping {
@@ -125,7 +130,8 @@ int CopyFileTimes(const struct stat &from, const char *path);
 // Runs argv (argv[0] a path, no shell) with standard input from /dev/null and its standard
 // output and error captured into log; gives its exit status, or -1 when it could not be started
 // or was killed, log then saying why. A stopping signal meanwhile kills it (StopChildOnSignal).
-int RunCaptured(const std::vector<std::string> &argv, std::string &log);
+// Given maxSeconds above 0, a program still running after that long is killed, and -1 given.
+int RunCaptured(const std::vector<std::string> &argv, std::string &log, double maxSeconds = 0);
 // 1 when path is a regular file this process may run, else 0.
 int IsProgramAt(const char *path);
 // Replaces the process with argv[0] (a path, no shell) run on argv, standard output and error

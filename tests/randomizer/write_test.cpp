@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,30 @@ TEST_F(WriteBack, AFileChangedWhileItIsReadIsRefusedWithNothingWritten) {
         EXPECT_EQ(written, 0u);
         EXPECT_EQ(ReadFile(path), expected);
     }
+}
+
+// A file-size limit (ulimit -f) below the end of the file fails the write-back's writes past it:
+// a write error with its line, never the signal, and the next run deals the board whole.
+TEST_F(WriteBack, AFileSizeLimitIsAWriteErrorAndTheNextRunDealsWhole) {
+    std::set<int> statuses;
+    for (rlim_t limit = 0; limit <= fresh.size() + 4096; limit += 2048) {
+        SCOPED_TRACE(limit);
+        WriteFile(path, fresh);
+        const ProcessResult r = InChild([&] {
+            const rlimit size{limit, limit};
+            setrlimit(RLIMIT_FSIZE, &size);
+            return Deal("h", 2);
+        });
+        statuses.insert(r.status);
+        if (r.status != 0) {
+            EXPECT_EQ(r.status, randomizer::kFileError);
+            EXPECT_NE(r.err.find(": File too large\n"), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(ReadFile(path).size(), fresh.size());
+        ASSERT_EQ(Deal("m", 3), 0) << randomizer::FirstProblem.text;
+        EXPECT_EQ(DealFaults(), 0);
+    }
+    EXPECT_EQ(statuses, (std::set<int>{0, randomizer::kFileError}));
 }
 
 } // namespace

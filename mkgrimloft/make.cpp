@@ -413,6 +413,10 @@ subs::Problem ParseArguments(int argc, const char *const *argv, MakeOptions &opt
             options.force = true;
             break;
         case kIwadRow:
+            // An empty name would quietly fall back on the IWAD search.
+            if (o.argument.empty()) {
+                return {subs::kExitBadArguments, o.word + " needs a file name"};
+            }
             options.iwad = o.argument;
             break;
         default:

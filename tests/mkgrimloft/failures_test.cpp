@@ -89,6 +89,11 @@ TEST(MkgrimloftFailures, ANodeBuilderThatFailsLiesOrIsKilledNeverCostsTheOldBoar
     } cases[] = {
         {"fails", "echo 'Error: no room for the nodes'\nexit 1",
          "status 1: Error: no room for the nodes"},
+        {"explains over two lines after its progress",
+         "echo '----MAP01----'\necho '   0.010 seconds.'\necho 'Failed to write. Check that this "
+         "directory is writable and'\necho 'that you have enough free disk space.'\nexit 20",
+         "status 20: Failed to write. Check that this directory is writable and that you have "
+         "enough free disk space.)"},
         {"is killed", "kill -KILL $$", "killed by signal 9"},
         {"writes nothing and exits 0", "exit 0", "it wrote no WAD"},
         {"writes half a WAD and exits 0", "head -c 4000 \"$5\" > \"$4\"",

@@ -408,6 +408,33 @@ TEST(MakeBoardFile, ANodeBuilderThatFailsLeavesTheBoardWithoutNodes) {
     EXPECT_EQ(left, (std::set<std::string>{"BOARD.WAD", "IWAD.WAD", "zdbsp"}));
 }
 
+TEST(MakeBoardFile, AHungNodeBuilderIsStoppedAtItsTimeLimitAndTheOldBoardKept) {
+    TempDir dir;
+    const std::string builder = dir.file("zdbsp");
+    {
+        // Its own child keeps the output pipe open after the builder is killed.
+        std::FILE *f = std::fopen(builder.c_str(), "w");
+        std::fputs("#!/bin/sh\nsleep 30\n", f);
+        std::fclose(f);
+    }
+    chmod(builder.c_str(), 0755);
+    WriteFile(dir.file("IWAD.WAD"), TinyIwad());
+    mkgrimloft::MakeOptions options;
+    options.path = dir.file("BOARD.WAD");
+    options.iwad = dir.file("IWAD.WAD");
+    ASSERT_EQ(Make(options).status, 0); // no builder: a board without nodes
+    const Bytes before = ReadFile(options.path);
+    options.nodeBuilder = builder;
+    options.nodeBuilderSeconds = 0.5;
+    const Made m = Make(options);
+    EXPECT_EQ(m.status, 4);
+    EXPECT_NE(m.err.find("failed (it did not finish within 0.5 seconds and was stopped); the file "
+                         "is left as it was"),
+              std::string::npos)
+        << m.err;
+    EXPECT_EQ(ReadFile(options.path), before);
+}
+
 // The tiny IWAD with its PNAMES grown to count names: its own two, then fillers.
 Bytes IwadWithPatchNames(int count) {
     std::vector<std::string> names = kIwadPatches;

@@ -19,6 +19,7 @@
 #include "subs/optiontable.hpp"
 #include "subs/platform.hpp"
 #include "subs/replacing.hpp"
+#include "subs/strings.hpp"
 #include "wdir/lookup.hpp"
 #include "wdir/records.hpp"
 #include "wdir/wadfile.hpp"
@@ -92,10 +93,69 @@ subs::Problem CannotWrite(const std::string &shown) {
     return {kExitFileError, shown + ": cannot write: " + Errno()};
 }
 
+// The file a rebuild replaces, under an exclusive lock from before it is read until the new
+// board is renamed over it: a deal waits for the rebuild, and then finds the new board.
+class HeldTarget {
+public:
+    HeldTarget() = default;
+    HeldTarget(const HeldTarget &) = delete;
+    HeldTarget &operator=(const HeldTarget &) = delete;
+    ~HeldTarget() {
+        if (st_ != nullptr) {
+            std::fclose(st_);
+        }
+    }
+    // Locks the regular file at dest, if there is one; a problem only when another run holds it
+    // past the wait. A file that cannot be opened, or a file system without locks, is left to
+    // the checks that follow, unlocked.
+    subs::Problem Hold(const std::string &shown, const std::string &dest) {
+        for (int round = 0; round < 8 && subs::KindAt(dest.c_str()) == subs::kRegularFileAt;
+             ++round) {
+            subs::OpenKind kind = subs::kOpenFailed;
+            const int fd = subs::OpenRegularFile(dest.c_str(), false, &kind);
+            std::FILE *st = fd < 0 ? nullptr : fdopen(fd, "rb");
+            if (st == nullptr) {
+                if (fd >= 0) {
+                    subs::CloseFile(fd);
+                }
+                return {};
+            }
+            const subs::LockResult locked = subs::LockExclusive(st, wdir::kLockWaitSeconds);
+            if (locked == subs::kLocked && subs::NameLeadsTo(dest.c_str(), st) != 0) {
+                st_ = st;
+                return {};
+            }
+            std::fclose(st);
+            if (locked == subs::kBusy) {
+                return {kExitFileError,
+                        shown + subs::Format(": another run holds the file; gave up after %g "
+                                             "seconds",
+                                             wdir::kLockWaitSeconds)};
+            }
+            if (locked == subs::kLockError) {
+                return {};
+            }
+            // Replaced while this run waited: the new file is the one to hold.
+        }
+        return {};
+    }
+    // The locked file, for reading what is there; null when none is held.
+    std::FILE *Stream() const { return st_; }
+
+private:
+    std::FILE *st_ = nullptr;
+};
+
+// Opens path for reading, through held, the locked stream on it, when there is one: another
+// open would wait for this run's own lock.
+subs::Problem OpenHeld(wdir::WadFile &file, const std::string &path, std::FILE *held) {
+    return held != nullptr ? file.ReadFrom(held, path) : file.Open(path, wdir::OpenMode::kRead);
+}
+
 // Whether the file at path is a WAD whose directory holds mkgrimloft's signature lump.
-bool IsOwnBoard(const std::string &path) {
+bool IsOwnBoard(const std::string &path, std::FILE *held) {
     wdir::WadFile file;
-    if (file.Open(path, wdir::OpenMode::kRead).status != kExitOk ||
+    if (OpenHeld(file, path, held).status != kExitOk ||
         std::memcmp(file.Header().magic, "PWAD", 4) != 0) {
         return false;
     }
@@ -116,9 +176,9 @@ bool IsOwnBoard(const std::string &path) {
 }
 
 // Whether the file at path begins with an IWAD's magic: the game's own data, never replaced.
-bool HasIwadMagic(const std::string &path) {
+bool HasIwadMagic(const std::string &path, std::FILE *held) {
     wdir::WadFile file;
-    file.Open(path, wdir::OpenMode::kRead);
+    OpenHeld(file, path, held);
     // The header was read when the open got that far, a damaged directory or not.
     const wdir::OpenFailure failure = file.Failure();
     return (failure == wdir::OpenFailure::kNone || failure == wdir::OpenFailure::kShortDir) &&
@@ -130,7 +190,7 @@ bool HasIwadMagic(const std::string &path) {
 // The owner's write bit is the user's own guard, so only force passes it; root passes every
 // permission check, so the bit is read rather than asked of the system.
 subs::Problem RefusalToReplace(const std::string &shown, const std::string &dest, bool force,
-                               const std::string &iwad) {
+                               const std::string &iwad, std::FILE *held) {
     const auto refuse = [&](const char *why) {
         return subs::Problem{kExitFileError, shown + ": " + why};
     };
@@ -149,7 +209,7 @@ subs::Problem RefusalToReplace(const std::string &shown, const std::string &dest
     if (!iwad.empty() && subs::IsSameFile(iwad.c_str(), dest.c_str()) != 0) {
         return refuse("is the IWAD the board takes its textures from; give another output file");
     }
-    if (HasIwadMagic(dest)) {
+    if (HasIwadMagic(dest, held)) {
         return refuse("is an IWAD, which mkgrimloft never replaces, not even with -f; give "
                       "another output file");
     }
@@ -160,7 +220,7 @@ subs::Problem RefusalToReplace(const std::string &shown, const std::string &dest
         return refuse("is read-only (its owner may not write it); give another output file, or "
                       "-f to replace it");
     }
-    if (force || IsOwnBoard(dest)) {
+    if (force || IsOwnBoard(dest, held)) {
         return {};
     }
     return refuse("exists and is not a board mkgrimloft made; give another output file, or -f to "
@@ -341,7 +401,12 @@ subs::Problem MakeBoard(const MakeOptions &options, Made &made, std::FILE *err) 
     if (!options.bare) {
         made.iwad = options.iwad.empty() ? FindIwad(options.iwadFolders) : options.iwad;
     }
-    if (subs::Problem p = RefusalToReplace(options.path, dest, options.force, made.iwad);
+    HeldTarget held;
+    if (subs::Problem p = held.Hold(options.path, dest); p.status != kExitOk) {
+        return p;
+    }
+    if (subs::Problem p =
+            RefusalToReplace(options.path, dest, options.force, made.iwad, held.Stream());
         p.status != kExitOk) {
         return p;
     }

@@ -249,8 +249,14 @@ int AnalyseBoard();
 // the problem, whose status says whether map is a board level.
 BoardTables AnalyseBoard(const MapLumps &map);
 // Writes the five lumps back at their offsets with their lengths (only when no problem is
-// recorded), flushes to disk and closes; returns 0, or a non-zero status on any failure.
+// recorded), flushes to disk and closes; returns 0, or a non-zero status on any failure, a
+// file that wadname no longer names (another program replaced it meanwhile) among them.
 int WriteGrimloft();
+// Before the dealt board is played: opens wadname again under a shared lock, so that no deal or
+// rebuild changes it while the engine starts, and checks that it is still the file just dealt.
+// The descriptor stays open for the engine to inherit, and with it the lock; a problem
+// (kFileError) when the file was replaced or is held by another run.
+subs::Problem HoldDealtBoard();
 
 // ---- Board analysis -------------------------------------------------------------------------
 

@@ -358,6 +358,10 @@ int RunWithSeed(int argc, char **argv, std::uint32_t seed, const RunSettings &se
     }
     const int status = subs::FinishOutput("grimloft", FirstProblem.status);
     if (Options.play && status == kOk) {
+        // Only the board this run just dealt is played.
+        if (const subs::Problem held = HoldDealtBoard(); held.status != kOk) {
+            return subs::ReportProblem("grimloft", held);
+        }
         // Gives back only when the engine could not be started.
         return subs::ReportProblem(
             "grimloft",

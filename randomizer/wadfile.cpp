@@ -67,6 +67,8 @@ struct WriteBackState {
 WriteBackState current;
 // The size of the open file, as last seen by the open or the load.
 std::int64_t fileSize = 0;
+// Which file the run opened, to tell it from one renamed over it later.
+subs::FileIdentity openedFile;
 
 // The map's marker: the first entry whose name agrees with map on five characters.
 int FindMarker(const wdir::WadDir &dir, const char *map) {
@@ -127,6 +129,7 @@ void ReadGrimloft() {
         file.Open(wadname, Options.check ? wdir::OpenMode::kRead : wdir::OpenMode::kUpdate,
                   Settings.lockWaitSeconds);
     pst = file.TakeStream();
+    openedFile = subs::IdentityOf(pst);
     fileSize = file.Size();
     phdr = file.Header();
     std::free(pdir.dirp);
@@ -355,12 +358,45 @@ int WriteGrimloft() {
         }
         subs::ReleaseStopSignals(held);
     }
+    // The lock keeps every run that takes it out; a program that takes none may still have
+    // renamed another file over this one, and the deal is then in a file nobody will open.
+    if (!Failed() && subs::NameLeadsTo(wadname, pst) == 0) {
+        FailFile(kFileError, "was replaced by another program while it was dealt: the deal went "
+                             "to the file it replaced; deal again");
+    }
     const int closed = std::fclose(pst);
     pst = nullptr;
     if (closed != 0) {
         FailFile(kFileError, Format("cannot close: %s", std::strerror(errno)));
     }
     return FirstProblem.status;
+}
+
+subs::Problem HoldDealtBoard() {
+    const std::string shown = wadname;
+    // The shared lock lets readers read along while the game runs, and makes a deal or a
+    // rebuild wait for the engine; the stream is never closed, so the engine inherits it.
+    subs::OpenKind kind = subs::kOpenFailed;
+    const int fd = subs::OpenRegularFile(wadname, false, &kind);
+    std::FILE *st = fd < 0 ? nullptr : fdopen(fd, "rb");
+    if (st == nullptr) {
+        return {kFileError, shown + ": cannot open it again to play: " + std::strerror(errno) +
+                                "; nothing is played"};
+    }
+    if (subs::LockShared(st, Settings.lockWaitSeconds) == subs::kBusy) {
+        std::fclose(st);
+        return {kFileError, shown + ": another run took the file after the deal; gave up after " +
+                                Format("%g", Settings.lockWaitSeconds) +
+                                " seconds, nothing is played"};
+    }
+    if (!(subs::IdentityOf(st) == openedFile) || subs::NameLeadsTo(wadname, st) == 0) {
+        std::fclose(st);
+        return {kFileError, shown + ": was replaced by another program after the deal (a "
+                                    "rebuild?), so it holds no deal of this run; nothing is "
+                                    "played, deal again"};
+    }
+    subs::PassToPrograms(st);
+    return {};
 }
 
 void ForgetMap() {
@@ -378,6 +414,7 @@ void ResetState() {
     wdir::InitDir(&pdir);
     phdr = {};
     fileSize = 0;
+    openedFile = {};
     Settings = {};
     ForgetMap();
 }

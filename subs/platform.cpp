@@ -95,8 +95,9 @@ LockResult LockShared(std::FILE *st, double maxWaitSeconds) {
 
 int OpenRegularFile(const char *path, bool forUpdate, OpenKind *kind) {
     // O_NONBLOCK so that opening a FIFO never waits for a writer, O_NOCTTY so that a terminal
-    // named by mistake does not become the process's controlling terminal.
-    const int fd = open(path, (forUpdate ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY);
+    // named by mistake does not become the process's controlling terminal, O_CLOEXEC so that a
+    // program this one starts does not hold the file, and its lock, on after this run.
+    const int fd = open(path, (forUpdate ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         // A socket cannot be opened at all; it is named as what it is, like the other kinds.
         struct stat st {};
@@ -295,6 +296,25 @@ int IsSameFile(const char *a, const char *b) {
     }, sb{};
     return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
                    sa.st_ino == sb.st_ino
+               ? 1
+               : 0;
+}
+
+int PassToPrograms(std::FILE *st) { return fcntl(fileno(st), F_SETFD, 0); }
+
+FileIdentity IdentityOf(std::FILE *st) {
+    struct stat open {};
+    if (st == nullptr || fstat(fileno(st), &open) != 0) {
+        return {};
+    }
+    return {static_cast<std::uint64_t>(open.st_dev), static_cast<std::uint64_t>(open.st_ino)};
+}
+
+int NameLeadsTo(const char *path, std::FILE *st) {
+    struct stat named {
+    }, open{};
+    return stat(path, &named) == 0 && fstat(fileno(st), &open) == 0 &&
+                   named.st_dev == open.st_dev && named.st_ino == open.st_ino
                ? 1
                : 0;
 }

@@ -44,7 +44,7 @@ enum OpenKind : int {
 };
 // Opens path for reading (or reading and writing when forUpdate) without ever waiting on it: a
 // FIFO, device or socket is not opened for use but named in *kind, and -1 is given. A regular
-// file gives its descriptor, in blocking mode, with *kind kOpenedRegular.
+// file gives its descriptor, in blocking mode, closed on exec, with *kind kOpenedRegular.
 int OpenRegularFile(const char *path, bool forUpdate, OpenKind *kind);
 // The signals that stop a run from a terminal or a service manager (SIGINT, SIGTERM, SIGHUP,
 // SIGQUIT), held back while a write must finish; a held signal takes effect at the release.
@@ -96,6 +96,18 @@ PathKind KindAt(const char *path);
 // 1 when a and b name one existing file (the same device and inode: another name, a hard or a
 // symbolic link), else 0.
 int IsSameFile(const char *a, const char *b);
+// Lets the programs this process runs or becomes inherit st's descriptor, and with it its lock;
+// 0 or -1.
+int PassToPrograms(std::FILE *st);
+// Which file st is open on: its device and inode, both 0 when the system cannot say.
+struct FileIdentity {
+    std::uint64_t device = 0, inode = 0;
+    bool operator==(const FileIdentity &) const = default;
+};
+FileIdentity IdentityOf(std::FILE *st);
+// 1 when path, links followed, still names the file st is open on (another program has not
+// renamed a new file over it, nor removed it), else 0.
+int NameLeadsTo(const char *path, std::FILE *st);
 // Where a write to path lands: path itself when it is no symbolic link, else the file its
 // links lead to, as an absolute path with every link resolved, in target. 0; or ELOOP when the
 // links loop, ENOENT when the last leads to nothing (a dangling link), another errno when the

@@ -51,6 +51,20 @@ subs::Problem WadFile::Refuse(OpenFailure failure, int status, const std::string
 }
 
 subs::Problem WadFile::Open(const std::string &path, OpenMode mode, double lockWaitSeconds) {
+    // A file replaced while this run waited for its lock (a rebuild renames a new board over
+    // it) is no longer the one the name gives: the open starts over on the new one. A few
+    // rounds, for a name that keeps changing under it.
+    constexpr int kRounds = 8;
+    for (int round = 1;; ++round) {
+        const subs::Problem p = OpenOnce(path, mode, lockWaitSeconds);
+        if (p.status != subs::kExitOk || st_ == nullptr || round == kRounds ||
+            subs::NameLeadsTo(path.c_str(), st_) != 0) {
+            return p;
+        }
+    }
+}
+
+subs::Problem WadFile::OpenOnce(const std::string &path, OpenMode mode, double lockWaitSeconds) {
     Close();
     shown_ = path;
     const bool update = mode == OpenMode::kUpdate;

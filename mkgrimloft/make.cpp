@@ -377,8 +377,13 @@ subs::Problem WriteBoard(const MakeOptions &options, const std::string &dest,
         }
     }
     subs::ReplacingFile &done = made.nodes ? *built : board;
-    if (done.Commit(mode) != 0) {
+    if (const int committed = done.Commit(mode); committed < 0) {
         return CannotWrite(shown);
+    } else if (committed > 0) {
+        return {kExitFileError, shown +
+                                    ": the board is written, but may not survive a crash: its "
+                                    "folder cannot be flushed to the disk: " +
+                                    Errno()};
     }
     // Written, but without the nodes the builder failed to make.
     return nodes;

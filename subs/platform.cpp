@@ -527,6 +527,8 @@ int RunCaptured(const std::vector<std::string> &argv, std::string &log, double m
     return -1;
 }
 
+int (*FlushFolder)(int fd) = fsync;
+
 int RenameIntoPlace(const char *from, const char *to) {
     if (std::rename(from, to) != 0) {
         return -1;
@@ -534,12 +536,16 @@ int RenameIntoPlace(const char *from, const char *to) {
     const std::string target = to;
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return 0; // a folder this process may not read: its flush is left to the system
     }
-    return 0;
+    // A file system that cannot flush a folder (EINVAL) keeps no more than it would anyway.
+    const int flushed = FlushFolder(fd) == 0 || errno == EINVAL ? 0 : 1;
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+    return flushed;
 }
 
 int IsProgramAt(const char *path) {

@@ -155,7 +155,10 @@ int ReplaceProcess(const std::vector<std::string> &argv);
 // skipped: a planted program in the current folder never runs.
 std::string FindOnPath(const char *pathList, const char *program);
 // Renames from to to, replacing any file there in one step, then flushes to's folder so that
-// the rename is on the disk too; 0, or -1 when the rename failed (the folder's flush is advice).
+// the rename is on the disk too; 0, -1 when the rename failed, or 1 with errno set when it was
+// renamed but the folder could not be flushed (the rename may not survive a crash).
 int RenameIntoPlace(const char *from, const char *to);
+// How RenameIntoPlace flushes a folder it holds open: fsync, unless a test fails it.
+extern int (*FlushFolder)(int fd);
 
 } // namespace subs

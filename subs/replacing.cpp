@@ -161,12 +161,13 @@ int ReplacingFile::Commit(mode_t mode) {
         return -1;
     }
     const SignalsHeld held;
-    if (RenameIntoPlace(path_.c_str(), target_.c_str()) != 0) {
+    const int renamed = RenameIntoPlace(path_.c_str(), target_.c_str());
+    if (renamed < 0) {
         return -1;
     }
     pending[slot_].used = 0;
     slot_ = -1;
-    return 0;
+    return renamed;
 }
 
 void StopChildOnSignal(pid_t pid) { childToStop = pid; }

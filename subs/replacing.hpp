@@ -25,7 +25,8 @@ public:
     // Closes Fd(); 0 or -1. Later calls do nothing and give 0.
     int Close();
     // Closes it, gives it the permission bits mode, flushes it to the disk and renames it over
-    // target (RenameIntoPlace); 0, or -1 with errno set and the file still to be removed.
+    // target (RenameIntoPlace); 0, or -1 with errno set and the file still to be removed, or 1
+    // with errno set when it replaced target but the folder could not be flushed.
     int Commit(mode_t mode);
 
 private:

@@ -82,6 +82,26 @@ Bytes DealtBoard(const TempDir &dir, const std::string &path) {
 }
 
 TEST(MkgrimloftFailures, ANodeBuilderThatFailsLiesOrIsKilledNeverCostsTheOldBoard) {
+    const std::string zdbsp = FindPeer("zdbsp");
+    REQUIRE_PEER(zdbsp, "zdbsp (Debian package zdbsp)");
+    // The real builder's output with the bytes of one of its node lumps (entry e) made 0xFF.
+    const auto garbling = [&zdbsp](int e) {
+        return "'" + zdbsp +
+               "' \"$@\" || exit 1\nd=$(od -An -t u4 -j 8 -N 4 \"$4\")\no=$(od -An -t u4 " +
+               "-j $((d + 16 * " + std::to_string(e) +
+               ")) -N 4 \"$4\")\nl=$(od -An -t u4 -j $((d + 16 * " + std::to_string(e) +
+               " + 4)) -N 4 \"$4\")\nhead -c $l /dev/zero | tr '\\000' '\\377' | dd " +
+               "of=\"$4\" bs=1 seek=$((o)) conv=notrunc 2>/dev/null";
+    };
+    // The real builder's output with one byte of SECTORS (entry 8) lost, as a write that wrote
+    // a byte short and said it wrote them all leaves it: the rest of the lump one byte early.
+    const std::string shortWrite =
+        "'" + zdbsp +
+        "' \"$@\" || exit 1\nd=$(od -An -t u4 -j 8 -N 4 \"$4\")\no=$(od -An -t u4 -j $((d + 128)) "
+        "-N 4 \"$4\")\nl=$(od -An -t u4 -j $((d + 132)) -N 4 \"$4\")\ndd if=\"$4\" bs=1 skip=$((o "
+        "+ "
+        "1)) count=$((l - 1)) 2>/dev/null | dd of=\"$4\" bs=1 seek=$((o)) conv=notrunc "
+        "2>/dev/null";
     const struct Case {
         const char *what;
         std::string script;
@@ -106,6 +126,12 @@ TEST(MkgrimloftFailures, ANodeBuilderThatFailsLiesOrIsKilledNeverCostsTheOldBoar
          "file: the header claims 2147483648 entries"},
         {"copies the board without nodes and exits 0", "cat \"$5\" > \"$4\"",
          "its output is damaged, most likely by a full disk: its SEGS lump is empty"},
+        {"writes a byte of SECTORS short", shortWrite,
+         "its output is damaged, most likely by a full disk: SECTORS is not as written"},
+        {"garbles the segs it wrote", garbling(5),
+         "its output is damaged, most likely by a full disk: its SEGS lump is garbled (seg 0)"},
+        {"garbles the nodes it wrote", garbling(7),
+         "its output is damaged, most likely by a full disk: its NODES lump is garbled (node 0)"},
     };
     for (const bool existing : {true, false}) {
         for (const Case &c : cases) {

@@ -274,6 +274,7 @@ struct BoardTables {
     Squares InnerSector;
     Squares DoorSector;
     Squares TheThing;
+    Squares NThings; // how many things stand in the square (teleport destinations not counted)
 };
 // The tables of CurrentMap; the names below are views of its members.
 extern BoardTables CurrentBoard;

@@ -93,59 +93,6 @@ subs::Problem CannotWrite(const std::string &shown) {
     return {kExitFileError, shown + ": cannot write: " + Errno()};
 }
 
-// The file a rebuild replaces, under an exclusive lock from before it is read until the new
-// board is renamed over it: a deal waits for the rebuild, and then finds the new board.
-class HeldTarget {
-public:
-    HeldTarget() = default;
-    HeldTarget(const HeldTarget &) = delete;
-    HeldTarget &operator=(const HeldTarget &) = delete;
-    ~HeldTarget() {
-        if (st_ != nullptr) {
-            std::fclose(st_);
-        }
-    }
-    // Locks the regular file at dest, if there is one; a problem only when another run holds it
-    // past the wait. A file that cannot be opened, or a file system without locks, is left to
-    // the checks that follow, unlocked.
-    subs::Problem Hold(const std::string &shown, const std::string &dest) {
-        for (int round = 0; round < 8 && subs::KindAt(dest.c_str()) == subs::kRegularFileAt;
-             ++round) {
-            subs::OpenKind kind = subs::kOpenFailed;
-            const int fd = subs::OpenRegularFile(dest.c_str(), false, &kind);
-            std::FILE *st = fd < 0 ? nullptr : fdopen(fd, "rb");
-            if (st == nullptr) {
-                if (fd >= 0) {
-                    subs::CloseFile(fd);
-                }
-                return {};
-            }
-            const subs::LockResult locked = subs::LockExclusive(st, wdir::kLockWaitSeconds);
-            if (locked == subs::kLocked && subs::NameLeadsTo(dest.c_str(), st) != 0) {
-                st_ = st;
-                return {};
-            }
-            std::fclose(st);
-            if (locked == subs::kBusy) {
-                return {kExitFileError,
-                        shown + subs::Format(": another run holds the file; gave up after %g "
-                                             "seconds",
-                                             wdir::kLockWaitSeconds)};
-            }
-            if (locked == subs::kLockError) {
-                return {};
-            }
-            // Replaced while this run waited: the new file is the one to hold.
-        }
-        return {};
-    }
-    // The locked file, for reading what is there; null when none is held.
-    std::FILE *Stream() const { return st_; }
-
-private:
-    std::FILE *st_ = nullptr;
-};
-
 // Opens path for reading, through held, the locked stream on it, when there is one: another
 // open would wait for this run's own lock.
 subs::Problem OpenHeld(wdir::WadFile &file, const std::string &path, std::FILE *held) {
@@ -406,9 +353,12 @@ subs::Problem MakeBoard(const MakeOptions &options, Made &made, std::FILE *err) 
     if (!options.bare) {
         made.iwad = options.iwad.empty() ? FindIwad(options.iwadFolders) : options.iwad;
     }
-    HeldTarget held;
-    if (subs::Problem p = held.Hold(options.path, dest); p.status != kExitOk) {
-        return p;
+    // Locked from before it is read until the new board is renamed over it: a deal waits for
+    // the rebuild, and then finds the new board.
+    subs::LockedTarget held;
+    if (held.Hold(dest, wdir::kLockWaitSeconds) == subs::kBusy) {
+        return {kExitFileError, options.path + ": another run holds the file; gave up after " +
+                                    subs::Format("%g", wdir::kLockWaitSeconds) + " seconds"};
     }
     if (subs::Problem p =
             RefusalToReplace(options.path, dest, options.force, made.iwad, held.Stream());

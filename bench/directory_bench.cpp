@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "wdir/classify.hpp"
 #include "wdir/directory.hpp"
 #include "wdir/records.hpp"
+#include "wdir/wadfile.hpp"
 
 namespace {
 
@@ -94,5 +96,46 @@ void BM_GetRanges(benchmark::State &state) {
     std::free(dir.dirp);
 }
 BENCHMARK(BM_GetRanges)->Arg(3600)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Opening a sparse file whose header claims n entries, all present as holes: at the limit the
+// whole directory is read (mapped) and handed over as the tool's own; past it the file is
+// refused before any entry is read.
+void BM_OpenSparseDirectory(benchmark::State &state) {
+    const auto entries = static_cast<std::uint64_t>(state.range(0));
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("grimloft-bench-sparse-" + std::to_string(getpid()) + ".wad"))
+                                 .string();
+    std::FILE *f = std::fopen(path.c_str(), "wb");
+    const std::uint8_t header[12] = {'P',
+                                     'W',
+                                     'A',
+                                     'D',
+                                     static_cast<std::uint8_t>(entries),
+                                     static_cast<std::uint8_t>(entries >> 8),
+                                     static_cast<std::uint8_t>(entries >> 16),
+                                     static_cast<std::uint8_t>(entries >> 24),
+                                     12,
+                                     0,
+                                     0,
+                                     0};
+    if (f == nullptr || std::fwrite(header, 1, sizeof header, f) != sizeof header ||
+        std::fclose(f) != 0 || truncate(path.c_str(), static_cast<off_t>(12 + 16 * entries)) != 0) {
+        std::abort();
+    }
+    for (auto _ : state) {
+        wdir::WadFile file;
+        const subs::Problem p = file.Open(path, wdir::OpenMode::kRead);
+        wdir::WadDir dir = file.TakeDir();
+        benchmark::DoNotOptimize(p.status + dir.nentries);
+        std::free(dir.dirp);
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_OpenSparseDirectory)
+    ->Arg(wdir::kMostDirEntries)
+    ->Arg(wdir::kMostDirEntries + 1)
+    ->Arg(1 << 30)
+    ->Arg(0xFFFFFFFF)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "subs/optiontable.hpp"
 #include "subs/platform.hpp"
 #include "subs/replacing.hpp"
+#include "subs/strings.hpp"
 #include "wdir/lookup.hpp"
 #include "wdir/records.hpp"
 #include "wdir/wadfile.hpp"
@@ -32,20 +33,35 @@ using subs::kExitOk;
 
 namespace {
 
-// The last line of a node builder's output that says something, for the one-line message.
-std::string LastLine(const std::string &log) {
-    std::string last, line;
+// The node builder's last message, whole: its last line, with the lines before it that the
+// message runs on from (a line that does not end a sentence is continued by the next), for the
+// one-line message.
+std::string LastMessage(const std::string &log) {
+    std::vector<std::string> lines;
+    std::string line;
     for (char ch : log + "\n") {
         if (ch == '\n' || ch == '\r') {
-            if (line.find_first_not_of(" \t") != std::string::npos) {
-                last = line;
+            const std::size_t first = line.find_first_not_of(" \t");
+            if (first != std::string::npos) {
+                lines.push_back(line.substr(first, line.find_last_not_of(" \t") + 1 - first));
             }
             line.clear();
         } else {
             line.push_back(ch);
         }
     }
-    return last;
+    if (lines.empty()) {
+        return "";
+    }
+    std::size_t from = lines.size() - 1;
+    while (from > 0 && std::string(".!?:").find(lines[from - 1].back()) == std::string::npos) {
+        --from;
+    }
+    std::string message = lines[from];
+    for (std::size_t i = from + 1; i < lines.size(); ++i) {
+        message.append(" ").append(lines[i]);
+    }
+    return message;
 }
 
 // Marks a board as mkgrimloft's own, so a later run may replace it without -f.
@@ -86,10 +102,16 @@ subs::Problem CannotWrite(const std::string &shown) {
     return {kExitFileError, shown + ": cannot write: " + Errno()};
 }
 
+// Opens path for reading, through held, the locked stream on it, when there is one: another
+// open would wait for this run's own lock.
+subs::Problem OpenHeld(wdir::WadFile &file, const std::string &path, std::FILE *held) {
+    return held != nullptr ? file.ReadFrom(held, path) : file.Open(path, wdir::OpenMode::kRead);
+}
+
 // Whether the file at path is a WAD whose directory holds mkgrimloft's signature lump.
-bool IsOwnBoard(const std::string &path) {
+bool IsOwnBoard(const std::string &path, std::FILE *held) {
     wdir::WadFile file;
-    if (file.Open(path, wdir::OpenMode::kRead).status != kExitOk ||
+    if (OpenHeld(file, path, held).status != kExitOk ||
         std::memcmp(file.Header().magic, "PWAD", 4) != 0) {
         return false;
     }
@@ -110,9 +132,9 @@ bool IsOwnBoard(const std::string &path) {
 }
 
 // Whether the file at path begins with an IWAD's magic: the game's own data, never replaced.
-bool HasIwadMagic(const std::string &path) {
+bool HasIwadMagic(const std::string &path, std::FILE *held) {
     wdir::WadFile file;
-    file.Open(path, wdir::OpenMode::kRead);
+    OpenHeld(file, path, held);
     // The header was read when the open got that far, a damaged directory or not.
     const wdir::OpenFailure failure = file.Failure();
     return (failure == wdir::OpenFailure::kNone || failure == wdir::OpenFailure::kShortDir) &&
@@ -124,7 +146,7 @@ bool HasIwadMagic(const std::string &path) {
 // The owner's write bit is the user's own guard, so only force passes it; root passes every
 // permission check, so the bit is read rather than asked of the system.
 subs::Problem RefusalToReplace(const std::string &shown, const std::string &dest, bool force,
-                               const std::string &iwad) {
+                               const std::string &iwad, std::FILE *held) {
     const auto refuse = [&](const char *why) {
         return subs::Problem{kExitFileError, shown + ": " + why};
     };
@@ -143,7 +165,7 @@ subs::Problem RefusalToReplace(const std::string &shown, const std::string &dest
     if (!iwad.empty() && subs::IsSameFile(iwad.c_str(), dest.c_str()) != 0) {
         return refuse("is the IWAD the board takes its textures from; give another output file");
     }
-    if (HasIwadMagic(dest)) {
+    if (HasIwadMagic(dest, held)) {
         return refuse("is an IWAD, which mkgrimloft never replaces, not even with -f; give "
                       "another output file");
     }
@@ -154,7 +176,7 @@ subs::Problem RefusalToReplace(const std::string &shown, const std::string &dest
         return refuse("is read-only (its owner may not write it); give another output file, or "
                       "-f to replace it");
     }
-    if (force || IsOwnBoard(dest)) {
+    if (force || IsOwnBoard(dest, held)) {
         return {};
     }
     return refuse("exists and is not a board mkgrimloft made; give another output file, or -f to "
@@ -199,12 +221,13 @@ std::string NameInOtherCase(const std::string &dest) {
 
 // Runs the node builder on the written board, its output into built, and reads that back; ""
 // when it built whole nodes, else why not ("status 1: ...").
-std::string BuildNodes(const std::string &builder, const std::string &board,
+std::string BuildNodes(const std::string &builder, double maxSeconds, const std::string &board,
                        const subs::ReplacingFile &built, const std::vector<Lump> &lumps) {
     std::string log;
     // -q keeps every sidedef and sector where the board put it; -R writes a REJECT of the
     // map's size that rejects nothing, which engines that read it as a table need.
-    const int status = subs::RunCaptured({builder, "-q", "-R", "-o", built.Path(), board}, log);
+    const int status =
+        subs::RunCaptured({builder, "-q", "-R", "-o", built.Path(), board}, log, maxSeconds);
     // The output file exists from the start, so an empty one means the builder wrote nothing.
     const bool wrote =
         subs::FileSizeAt(built.Path().c_str()) >= static_cast<std::int64_t>(wdir::kHeaderSize);
@@ -216,11 +239,12 @@ std::string BuildNodes(const std::string &builder, const std::string &board,
         const std::string damage = DamageInBoard(built.Path(), lumps, true);
         return damage.empty() ? "" : "its output is damaged, most likely by a full disk: " + damage;
     }
+    const std::string message = LastMessage(log);
     return status > 0 ? std::string("status ")
                             .append(std::to_string(status))
-                            .append(LastLine(log).empty() ? "" : ": ")
-                            .append(LastLine(log))
-                      : LastLine(log);
+                            .append(message.empty() ? "" : ": ")
+                            .append(message)
+                      : message;
 }
 
 // What a run settled on its way, for the line that says what it wrote.
@@ -362,8 +386,17 @@ subs::Problem WriteBoard(const MakeOptions &options, const std::string &dest,
             return CannotWrite(shown);
         }
         built->Close();
-        const std::string why = BuildNodes(options.nodeBuilder, board.Path(), *built, lumps);
+        const std::string why = BuildNodes(options.nodeBuilder, options.nodeBuilderSeconds,
+                                           board.Path(), *built, lumps);
         made.nodes = why.empty();
+        // A builder stopped by the file-size limit (ulimit -f) met a write error like any other.
+        if (!made.nodes && subs::ReachesFileSizeLimit(subs::FileSizeAt(built->Path().c_str()))) {
+            return {kExitFileError,
+                    shown + ": cannot write: " + std::strerror(EFBIG) +
+                        " (the node builder's output reached the file-size "
+                        "limit); " +
+                        (existed ? "the file is left as it was" : "nothing was written")};
+        }
         if (!made.nodes) {
             const std::string failed =
                 shown + ": the node builder " + options.nodeBuilder + " failed (" + why + "); ";
@@ -374,8 +407,13 @@ subs::Problem WriteBoard(const MakeOptions &options, const std::string &dest,
         }
     }
     subs::ReplacingFile &done = made.nodes ? *built : board;
-    if (done.Commit(mode) != 0) {
+    if (const int committed = done.Commit(mode); committed < 0) {
         return CannotWrite(shown);
+    } else if (committed > 0) {
+        return {kExitFileError, shown +
+                                    ": the board is written, but may not survive a crash: its "
+                                    "folder cannot be flushed to the disk: " +
+                                    Errno()};
     }
     // Written, but without the nodes the builder failed to make.
     return nodes;
@@ -410,7 +448,15 @@ subs::Problem MakeBoard(const MakeOptions &options, Made &made, std::FILE *err) 
             return p;
         }
     }
-    if (subs::Problem p = RefusalToReplace(options.path, dest, options.force, made.iwad);
+    // Locked from before it is read until the new board is renamed over it: a deal waits for
+    // the rebuild, and then finds the new board.
+    subs::LockedTarget held;
+    if (held.Hold(dest, wdir::kLockWaitSeconds) == subs::kBusy) {
+        return {kExitFileError, options.path + ": another run holds the file; gave up after " +
+                                    subs::Format("%g", wdir::kLockWaitSeconds) + " seconds"};
+    }
+    if (subs::Problem p =
+            RefusalToReplace(options.path, dest, options.force, made.iwad, held.Stream());
         p.status != kExitOk) {
         return p;
     }
@@ -498,6 +544,10 @@ subs::Problem ParseArguments(int argc, const char *const *argv, MakeOptions &opt
             options.force = true;
             break;
         case kIwadRow:
+            // An empty name would quietly fall back on the IWAD search.
+            if (o.argument.empty()) {
+                return {subs::kExitBadArguments, o.word + " needs a file name"};
+            }
             options.iwad = o.argument;
             break;
         default:
@@ -549,6 +599,7 @@ int FinishOutput(std::FILE *out, std::FILE *err, int status) {
 }
 
 int MakeBoardFile(const MakeOptions &options, std::FILE *out, std::FILE *err) {
+    subs::IgnoreFileSizeSignal();
     Made made;
     const subs::Problem problem = MakeBoard(options, made, err);
     if (problem.status == kExitOk) {

@@ -184,12 +184,16 @@ std::vector<Lump> LevelNameLumps(const std::string &marker);
 
 // ---- The mkgrimloft run ---------------------------------------------------------------------
 
+// How long the node builder may run: it takes a fraction of a second on the board, so one that
+// runs for a minute is hung, and is stopped.
+inline constexpr double kNodeBuilderSeconds = 60;
 struct MakeOptions {
     std::string path = "GRIMLOFT.WAD";
     bool bare = false; // -bare: geometry only, no textures, no nodes
     std::string iwad;  // -iwad IWAD: a path, or a name (the current folder's, else iwadFolders')
-    std::vector<std::string> iwadFolders; // searched in order for the IWAD
-    std::string nodeBuilder;              // the zdbsp to run; empty when there is none
+    std::vector<std::string> iwadFolders;            // searched in order for the IWAD
+    std::string nodeBuilder;                         // the zdbsp to run; empty when there is none
+    double nodeBuilderSeconds = kNodeBuilderSeconds; // how long it may run before it is stopped
     // For benchmarks and fuzzers that measure the rest: no node builder is run or asked for.
     bool skipNodes = false;
     bool force = false;   // -f: replace an existing file that is not a board mkgrimloft made

@@ -58,6 +58,104 @@ std::string UpperName(const std::string &name) {
     return upper;
 }
 
+// Why the map's lumps as read back are not the ones written (with nodes, as the node builder
+// leaves them), or "". The builder renumbers the vertices, and with them the lines' vertex
+// numbers, and may add vertices; every other record stays as written, and every line still runs
+// between the points it was written with.
+std::string ChangedRecords(const Bytes (&now)[kMapLumpCount], const std::vector<Lump> &written,
+                           bool nodes) {
+    const auto was = [&](int k) -> const Bytes & {
+        return written[static_cast<std::size_t>(1 + k)].data;
+    };
+    for (const int k : {0, 2, 7}) {
+        if (now[k] != was(k)) {
+            return std::string(kMapLumps[k].name) + " is not as written";
+        }
+    }
+    if (!nodes) {
+        return now[1] == was(1) && now[3] == was(3) ? "" : "LINEDEFS or VERTEXES is not as written";
+    }
+    const Bytes &lines = now[1], &oldLines = was(1), &points = now[3], &oldPoints = was(3);
+    if (points.size() < oldPoints.size()) {
+        return "VERTEXES holds " + Num(points.size() / subs::kVertexSize) + " vertices where " +
+               Num(oldPoints.size() / subs::kVertexSize) + " were written";
+    }
+    if (lines.size() != oldLines.size()) {
+        return "LINEDEFS is not as written";
+    }
+    const auto point = [](const Bytes &vertices, std::uint16_t v, std::uint32_t *xy) {
+        if ((static_cast<std::size_t>(v) + 1) * subs::kVertexSize > vertices.size()) {
+            return false;
+        }
+        *xy = subs::LoadU32(vertices, static_cast<std::size_t>(v) * subs::kVertexSize);
+        return true;
+    };
+    for (std::size_t at = 0; at + subs::kLinedefSize <= lines.size(); at += subs::kLinedefSize) {
+        // Flags, special, tag and sides, bytes 4 to 13, as written.
+        if (!std::equal(lines.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                        lines.begin() + static_cast<std::ptrdiff_t>(at + subs::kLinedefSize),
+                        oldLines.begin() + static_cast<std::ptrdiff_t>(at + 4))) {
+            return "linedef " + Num(at / subs::kLinedefSize) + " is not as written";
+        }
+        for (const std::size_t end : {std::size_t{0}, std::size_t{2}}) {
+            std::uint32_t xy = 0, oldXy = 0;
+            if (!point(points, subs::LoadU16(lines, at + end), &xy) ||
+                !point(oldPoints, subs::LoadU16(oldLines, at + end), &oldXy) || xy != oldXy) {
+                return "linedef " + Num(at / subs::kLinedefSize) +
+                       " no longer runs between the vertices it was written with";
+            }
+        }
+    }
+    return "";
+}
+
+// Why the node lumps cannot be the nodes of a map of these counts, or "": every number in them
+// must lead to a record that exists.
+std::string ImplausibleNodes(const Bytes (&now)[kMapLumpCount]) {
+    const std::size_t vertices = now[3].size() / subs::kVertexSize;
+    const std::size_t lines = now[1].size() / subs::kLinedefSize;
+    const Bytes &segs = now[4], &subsectors = now[5], &nodes = now[6], &blockmap = now[9];
+    const std::size_t nsegs = segs.size() / 12, nsubsectors = subsectors.size() / 4;
+    const std::size_t nnodes = nodes.size() / 28;
+    for (std::size_t i = 0; i < nsegs; ++i) {
+        if (subs::LoadU16(segs, 12 * i) >= vertices ||
+            subs::LoadU16(segs, 12 * i + 2) >= vertices ||
+            subs::LoadU16(segs, 12 * i + 6) >= lines || subs::LoadU16(segs, 12 * i + 8) > 1) {
+            return "its SEGS lump is garbled (seg " + Num(i) + ")";
+        }
+    }
+    for (std::size_t i = 0; i < nsubsectors; ++i) {
+        const std::size_t count = subs::LoadU16(subsectors, 4 * i);
+        if (count == 0 || subs::LoadU16(subsectors, 4 * i + 2) + count > nsegs) {
+            return "its SSECTORS lump is garbled (subsector " + Num(i) + ")";
+        }
+    }
+    if (nnodes + 1 != nsubsectors) {
+        return "its NODES lump holds " + Num(nnodes) + " nodes for " + Num(nsubsectors) +
+               " subsectors";
+    }
+    for (std::size_t i = 0; i < nnodes; ++i) {
+        for (const std::size_t child : {std::size_t{24}, std::size_t{26}}) {
+            const std::uint16_t c = subs::LoadU16(nodes, 28 * i + child);
+            if ((c & 0x8000) != 0 ? (c & 0x7FFFu) >= nsubsectors : c >= nnodes) {
+                return "its NODES lump is garbled (node " + Num(i) + ")";
+            }
+        }
+    }
+    const std::size_t columns = blockmap.size() >= 8 ? subs::LoadU16(blockmap, 4) : 0;
+    const std::size_t rows = blockmap.size() >= 8 ? subs::LoadU16(blockmap, 6) : 0;
+    if (columns == 0 || rows == 0 || blockmap.size() < 8 + 2 * columns * rows) {
+        return "its BLOCKMAP lump is garbled (its header)";
+    }
+    for (std::size_t i = 0; i < columns * rows; ++i) {
+        if (2 * static_cast<std::size_t>(subs::LoadU16(blockmap, 8 + 2 * i)) + 2 >
+            blockmap.size()) {
+            return "its BLOCKMAP lump is garbled (block " + Num(i) + ")";
+        }
+    }
+    return "";
+}
+
 // The problem the load and the analysis record is the randomizer's module state:
 // forgotten before and after, so that nothing of this check leaks into a later one.
 struct ForgetMapAfter {
@@ -99,6 +197,7 @@ std::string DamageInBoard(const std::string &path, const std::vector<Lump> &writ
         return "it does not begin with the map " + map + " and its ten lumps";
     }
     std::uint64_t lengths[kMapLumpCount] = {};
+    Bytes mapData[kMapLumpCount];
     for (int k = 0; k < kMapLumpCount; ++k) {
         const wdir::DirEntry &e = dir.dirp[1 + k];
         const MapLumpKind &kind = kMapLumps[k];
@@ -117,6 +216,17 @@ std::string DamageInBoard(const std::string &path, const std::vector<Lump> &writ
             return std::string(kind.name) + " holds " + Num(lengths[k]) + " bytes where " +
                    Num(written[static_cast<std::size_t>(1 + k)].data.size()) + " were written";
         }
+        mapData[k].resize(static_cast<std::size_t>(lengths[k]));
+        if (!mapData[k].empty() &&
+            (fseeko(f, static_cast<off_t>(static_cast<std::uint32_t>(e.offset)), SEEK_SET) != 0 ||
+             std::fread(mapData[k].data(), 1, mapData[k].size(), f) != mapData[k].size())) {
+            return "lump " + EntryName(e) + " cannot be read back";
+        }
+    }
+    if (written.size() > static_cast<std::size_t>(kMapLumpCount)) {
+        if (const std::string changed = ChangedRecords(mapData, written, nodes); !changed.empty()) {
+            return changed;
+        }
     }
     if (nodes) {
         for (const int k : {4, 5, 6, 9}) {
@@ -128,6 +238,9 @@ std::string DamageInBoard(const std::string &path, const std::vector<Lump> &writ
         if (lengths[8] != (sectors * sectors + 7) / 8) {
             return "its REJECT lump holds " + Num(lengths[8]) + " bytes, not the " +
                    Num((sectors * sectors + 7) / 8) + " its " + Num(sectors) + " sectors need";
+        }
+        if (const std::string nodesWrong = ImplausibleNodes(mapData); !nodesWrong.empty()) {
+            return nodesWrong;
         }
     }
 

@@ -154,6 +154,11 @@ void SortThingsOf(const MapLumps &map, BoardTables &board) {
             t = -1;
         }
     }
+    for (auto &row : board.NThings) {
+        for (int &n : row) {
+            n = 0;
+        }
+    }
     for (unsigned i = 0; i < map.NumThings; ++i) {
         const MapThing t = LoadThing(map.Things, i);
         if (t.type == kTeleportDestination || t.type == kDeathmatchStart) {
@@ -162,6 +167,7 @@ void SortThingsOf(const MapLumps &map, BoardTables &board) {
         const int c = Cell(t.x), r = Cell(t.y);
         if (c >= 0 && r >= 0) {
             board.TheThing[r][c] = static_cast<int>(i); // a later thing replaces an earlier one
+            ++board.NThings[r][c];
         }
     }
 }

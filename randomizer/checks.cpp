@@ -137,6 +137,11 @@ struct Checks {
         }
         if (board.TheThing[r][c] < 0) {
             square("has no thing (a thing other than a teleport destination or deathmatch start)");
+        } else if (board.NThings[r][c] > 1) {
+            // Only the last becomes the hazard or the bonus: the others would stay in the vault
+            // as they are, a lamp beside a Cyberdemon or a second bonus.
+            square(Format("holds %d things; a deal would make the last a Cyberdemon",
+                          board.NThings[r][c]));
         }
     }
 

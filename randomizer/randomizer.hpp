@@ -89,13 +89,17 @@ int SyncToDisk(std::FILE *st);
 // The fixed folders where Debian installs games, looked in after the PATH (root's PATH and
 // sudo's lack them); never the current folder.
 inline const std::vector<std::string> kGamesFolders = {"/usr/local/games", "/usr/games"};
+// Called with the open file once its directory is read, before its lumps are; nullptr for none.
+using ReadHookFn = void (*)(std::FILE *st);
 // How a run reaches its file. The defaults are the real ones; tests give their own, to fail a
-// write part-way, to skip the disk flush of thousands of runs, or to wait less for a lock.
+// write part-way, to skip the disk flush of thousands of runs, to wait less for a lock, or to
+// change the file from outside while it is read.
 struct RunSettings {
     double lockWaitSeconds = wdir::kLockWaitSeconds; // for another run's lock on the file
     WriteFn writeBytes = WriteToFile;
     SyncFn syncFile = SyncToDisk;
     std::vector<std::string> gamesFolders = kGamesFolders; // where -play looks after the PATH
+    ReadHookFn afterDirectory = nullptr;
 };
 // The settings of the run in progress, which ReadGrimloft and WriteGrimloft use; RunWithSeed
 // sets them from its argument.
@@ -302,8 +306,14 @@ int AnalyseBoard();
 // the problem, whose status says whether map is a board level.
 BoardTables AnalyseBoard(const MapLumps &map);
 // Writes the five lumps back at their offsets with their lengths (only when no problem is
-// recorded), flushes to disk and closes; returns 0, or a non-zero status on any failure.
+// recorded), flushes to disk and closes; returns 0, or a non-zero status on any failure, a
+// file that wadname no longer names (another program replaced it meanwhile) among them.
 int WriteGrimloft();
+// Before the dealt board is played: opens wadname again under a shared lock, so that no deal or
+// rebuild changes it while the engine starts, and checks that it is still the file just dealt.
+// The descriptor stays open for the engine to inherit, and with it the lock; a problem
+// (kFileError) when the file was replaced or is held by another run.
+subs::Problem HoldDealtBoard();
 
 // ---- Board analysis -------------------------------------------------------------------------
 
@@ -321,6 +331,7 @@ struct BoardTables {
     Squares InnerSector;
     Squares DoorSector;
     Squares TheThing;
+    Squares NThings; // how many things stand in the square (teleport destinations not counted)
 };
 // The tables of CurrentMap; the names below are views of its members.
 extern BoardTables CurrentBoard;

@@ -434,6 +434,7 @@ void LoadCheckAndDeal() {
 } // namespace
 
 int RunWithSeed(int argc, char **argv, std::uint32_t seed, const RunSettings &settings) {
+    subs::IgnoreFileSizeSignal();
     ResetState();
     Settings = settings;
     wdir::InitDir(&global::pdir);
@@ -496,6 +497,10 @@ int RunWithSeed(int argc, char **argv, std::uint32_t seed, const RunSettings &se
     }
     const int status = subs::FinishOutput("grimloft", FirstProblem.status);
     if (Options.play && status == kOk) {
+        // Only the board this run just dealt is played.
+        if (const subs::Problem held = HoldDealtBoard(); held.status != kOk) {
+            return subs::ReportProblem("grimloft", held);
+        }
         // Gives back only when the engine could not be started.
         std::vector<std::string> argv =
             EngineArguments(engine.path, iwad, wadname, LoadedMapName(), Options.skill);

@@ -68,6 +68,8 @@ struct WriteBackState {
 WriteBackState current;
 // The size of the open file, as last seen by the open or the load.
 std::int64_t fileSize = 0;
+// Which file the run opened, to tell it from one renamed over it later.
+subs::FileIdentity openedFile;
 
 // The map's marker: the first entry whose name agrees with map on five characters.
 int FindMarker(const wdir::WadDir &dir, const char *map) {
@@ -120,6 +122,20 @@ std::string HeldMaps(const std::vector<std::string> &maps) {
     return "; it holds " + list + ": name " + (maps.size() == 1 ? "it" : "one") + " after the WAD";
 }
 
+// Another process that truncates or extends the file while it is read or a deal is written
+// leaves a file the deal cannot vouch for: the run must not call it dealt.
+bool SizeUnchanged(std::int64_t known, const char *when) {
+    const std::int64_t now = subs::RegularFileSize(pst);
+    if (now == known) {
+        return true;
+    }
+    FailFile(kFileError, Format("changed size %s (%lld bytes when read, %lld now): another program "
+                                "is writing it; the deal cannot be trusted, deal again once "
+                                "nothing else writes the file",
+                                when, static_cast<long long>(known), static_cast<long long>(now)));
+    return false;
+}
+
 } // namespace
 
 int IsMapLump(const char *name) {
@@ -150,6 +166,7 @@ void ReadGrimloft() {
         file.Open(wadname, Options.check ? wdir::OpenMode::kRead : wdir::OpenMode::kUpdate,
                   Settings.lockWaitSeconds);
     pst = file.TakeStream();
+    openedFile = subs::IdentityOf(pst);
     fileSize = file.Size();
     phdr = file.Header();
     std::free(pdir.dirp);
@@ -166,6 +183,16 @@ void ReadGrimloft() {
         FailFile(opened.status, why);
         return;
     }
+    if (Settings.afterDirectory != nullptr) {
+        Settings.afterDirectory(pst);
+    }
+    // The size the directory was read against, taken right after the lock: a file another
+    // program changes from then on is refused before the lumps are read and again before the
+    // write, whichever it reaches.
+    const std::int64_t lockedSize = file.Size();
+    if (!SizeUnchanged(lockedSize, "while it was read")) {
+        return;
+    }
     int marker = FindMarker(pdir, maptarg);
     const std::vector<std::string> maps = marker < 0 ? MapsIn(pdir) : std::vector<std::string>{};
     if (marker < 0 && !Options.mapNamed && maps.size() == 1) {
@@ -179,6 +206,10 @@ void ReadGrimloft() {
         return;
     }
     UseMap(LoadMapLumps(pst, phdr, pdir, marker, wadname, maptarg));
+    if (!Failed()) {
+        SizeUnchanged(lockedSize, "while it was read");
+    }
+    fileSize = lockedSize;
 }
 
 LoadedMap LoadMapLumps(std::FILE *st, const wdir::WadHeader &hdr, const wdir::WadDir &dir,
@@ -325,21 +356,6 @@ int SyncToDisk(std::FILE *st) { return subs::SyncToStorage(st); }
 
 namespace {
 
-// Another process that truncates or extends the file while a deal is written leaves a file the
-// deal cannot vouch for: the run must not call it dealt.
-bool SizeUnchanged(const char *when) {
-    const std::int64_t now = subs::RegularFileSize(pst);
-    if (now == fileSize) {
-        return true;
-    }
-    FailFile(kFileError,
-             Format("changed size %s (%lld bytes when read, %lld now): another program "
-                    "is writing it; the deal cannot be trusted, deal again once "
-                    "nothing else writes the file",
-                    when, static_cast<long long>(fileSize), static_cast<long long>(now)));
-    return false;
-}
-
 // Writes every run of bytes the deal changed at its own offset, then puts them on the disk.
 void WriteChangedBytes() {
     // Only the bytes the deal changed go to the disk, each run of them at its own offset: an
@@ -376,16 +392,22 @@ int WriteGrimloft() {
     if (pst == nullptr) {
         return FirstProblem.status;
     }
-    if (!Failed() && SizeUnchanged("since it was read")) {
+    if (!Failed() && SizeUnchanged(fileSize, "since it was read")) {
         // An interrupt from the terminal or a service manager waits until the deal is whole on
         // the disk, so it leaves the old deal or the new one, never a mix. A kill that cannot be
         // held back still leaves runs of the new deal, which the next deal writes over.
         const subs::HeldSignals held = subs::HoldStopSignals();
         WriteChangedBytes();
         if (!Failed()) {
-            SizeUnchanged("while the deal was written");
+            SizeUnchanged(fileSize, "while the deal was written");
         }
         subs::ReleaseStopSignals(held);
+    }
+    // The lock keeps every run that takes it out; a program that takes none may still have
+    // renamed another file over this one, and the deal is then in a file nobody will open.
+    if (!Failed() && subs::NameLeadsTo(wadname, pst) == 0) {
+        FailFile(kFileError, "was replaced by another program while it was dealt: the deal went "
+                             "to the file it replaced; deal again");
     }
     const int closed = std::fclose(pst);
     pst = nullptr;
@@ -393,6 +415,33 @@ int WriteGrimloft() {
         FailFile(kFileError, Format("cannot close: %s", std::strerror(errno)));
     }
     return FirstProblem.status;
+}
+
+subs::Problem HoldDealtBoard() {
+    const std::string shown = wadname;
+    // The shared lock lets readers read along while the game runs, and makes a deal or a
+    // rebuild wait for the engine; the stream is never closed, so the engine inherits it.
+    subs::OpenKind kind = subs::kOpenFailed;
+    const int fd = subs::OpenRegularFile(wadname, false, &kind);
+    std::FILE *st = fd < 0 ? nullptr : fdopen(fd, "rb");
+    if (st == nullptr) {
+        return {kFileError, shown + ": cannot open it again to play: " + std::strerror(errno) +
+                                "; nothing is played"};
+    }
+    if (subs::LockShared(st, Settings.lockWaitSeconds) == subs::kBusy) {
+        std::fclose(st);
+        return {kFileError, shown + ": another run took the file after the deal; gave up after " +
+                                Format("%g", Settings.lockWaitSeconds) +
+                                " seconds, nothing is played"};
+    }
+    if (!(subs::IdentityOf(st) == openedFile) || subs::NameLeadsTo(wadname, st) == 0) {
+        std::fclose(st);
+        return {kFileError, shown + ": was replaced by another program after the deal (a "
+                                    "rebuild?), so it holds no deal of this run; nothing is "
+                                    "played, deal again"};
+    }
+    subs::PassToPrograms(st);
+    return {};
 }
 
 void ForgetMap() {
@@ -410,6 +459,7 @@ void ResetState() {
     wdir::InitDir(&pdir);
     phdr = {};
     fileSize = 0;
+    openedFile = {};
     Settings = {};
     ForgetMap();
 }

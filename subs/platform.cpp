@@ -2,11 +2,13 @@
 // syncing to storage, advice on large blocks, the calls that replace a file safely, running a
 // program with its output captured, and finding a program or handing the process over to one.
 #include <fcntl.h>
+#include <poll.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -26,6 +28,7 @@
 #include "subs/options.hpp"
 #include "subs/platform.hpp"
 #include "subs/replacing.hpp"
+#include "subs/strings.hpp"
 
 extern char **environ;
 
@@ -50,6 +53,12 @@ std::int64_t RegularFileSize(std::FILE *st) {
 }
 
 namespace {
+
+std::int64_t MonotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 LockResult Lock(std::FILE *st, int how, double maxWaitSeconds) {
     const int fd = fileno(st);
@@ -87,8 +96,9 @@ LockResult LockShared(std::FILE *st, double maxWaitSeconds) {
 
 int OpenRegularFile(const char *path, bool forUpdate, OpenKind *kind) {
     // O_NONBLOCK so that opening a FIFO never waits for a writer, O_NOCTTY so that a terminal
-    // named by mistake does not become the process's controlling terminal.
-    const int fd = open(path, (forUpdate ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY);
+    // named by mistake does not become the process's controlling terminal, O_CLOEXEC so that a
+    // program this one starts does not hold the file, and its lock, on after this run.
+    const int fd = open(path, (forUpdate ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         // A socket cannot be opened at all; it is named as what it is, like the other kinds.
         struct stat st {};
@@ -162,6 +172,26 @@ int MapFilePrivate(std::FILE *st, std::uint64_t offset, std::size_t length, File
     map->length = static_cast<std::size_t>(lead + length);
     map->at = static_cast<std::uint8_t *>(base) + lead;
     return 0;
+}
+
+void IgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
+
+bool ReachesFileSizeLimit(std::int64_t size) {
+    struct rlimit limit {};
+    return size >= 0 && getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+           static_cast<std::uint64_t>(size) >= limit.rlim_cur;
+}
+
+void DropMappedFront(const FileMapping &map, std::size_t bytes) {
+    if (map.base == nullptr) {
+        return;
+    }
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(map.base);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(map.at) + bytes) / page * page;
+    if (end > begin) {
+        madvise(map.base, end - begin, MADV_DONTNEED);
+    }
 }
 
 void UnmapFile(FileMapping *map) {
@@ -271,6 +301,25 @@ int IsSameFile(const char *a, const char *b) {
                : 0;
 }
 
+int PassToPrograms(std::FILE *st) { return fcntl(fileno(st), F_SETFD, 0); }
+
+FileIdentity IdentityOf(std::FILE *st) {
+    struct stat open {};
+    if (st == nullptr || fstat(fileno(st), &open) != 0) {
+        return {};
+    }
+    return {static_cast<std::uint64_t>(open.st_dev), static_cast<std::uint64_t>(open.st_ino)};
+}
+
+int NameLeadsTo(const char *path, std::FILE *st) {
+    struct stat named {
+    }, open{};
+    return stat(path, &named) == 0 && fstat(fileno(st), &open) == 0 &&
+                   named.st_dev == open.st_dev && named.st_ino == open.st_ino
+               ? 1
+               : 0;
+}
+
 int LinkTarget(const std::string &path, std::string &target) {
     target = path;
     struct stat st {};
@@ -309,8 +358,18 @@ int CreateFileBeside(const std::string &path, std::string &created) {
     // prefix, because the target's own name may already be as long as a name can be.
     std::string name = folder + ".wad-new.XXXXXX";
     const int fd = mkstemp(name.data());
-    if (fd >= 0) {
-        created = name;
+    if (fd < 0) {
+        return -1;
+    }
+    created = name;
+    // mkstemp's mode passes through the umask: under 0277 its owner could not write it, and a
+    // program given its name (the node builder) could not open it.
+    if (fchmod(fd, 0600) != 0) {
+        const int saved = errno;
+        close(fd);
+        unlink(name.c_str());
+        errno = saved;
+        return -1;
     }
     return fd;
 }
@@ -365,7 +424,7 @@ int CopyFileTimes(const struct stat &from, const char *path) {
     return utimensat(AT_FDCWD, path, times, 0);
 }
 
-int RunCaptured(const std::vector<std::string> &argv, std::string &log) {
+int RunCaptured(const std::vector<std::string> &argv, std::string &log, double maxSeconds) {
     int pipefd[2];
     if (pipe(pipefd) != 0) {
         log = std::strerror(errno);
@@ -405,12 +464,45 @@ int RunCaptured(const std::vector<std::string> &argv, std::string &log) {
         log = std::strerror(spawned);
         return -1;
     }
+    // Read until the child has ended, or until its time is up: then it is killed, so a hung
+    // builder never holds the run.
+    const std::int64_t deadline =
+        maxSeconds > 0 ? MonotonicMs() + static_cast<std::int64_t>(maxSeconds * 1000) : -1;
+    bool open = true, timedOut = false;
     char buf[4096];
-    for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) != 0;) {
-        if (n > 0) {
-            log.append(buf, static_cast<std::size_t>(n));
-        } else if (errno != EINTR) {
+    for (;;) {
+        siginfo_t info{};
+        const bool ended =
+            waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == pid;
+        if (!timedOut && !ended && deadline >= 0 && MonotonicMs() >= deadline) {
+            kill(pid, SIGKILL);
+            timedOut = true;
+        }
+        if (!open && (ended || timedOut)) {
             break;
+        }
+        struct pollfd watch {
+            pipefd[0], POLLIN, 0
+        };
+        // An ended child's output is drained without waiting; a grandchild that keeps the pipe
+        // open does not hold the run.
+        const int ready = open ? poll(&watch, 1, ended ? 0 : 100) : 0;
+        if (ready > 0) {
+            const ssize_t n = read(pipefd[0], buf, sizeof buf);
+            if (n > 0) {
+                log.append(buf, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                open = false;
+            }
+        } else if (ready == 0 && ended) {
+            break;
+        } else if (!open) {
+            // Its output closed but it runs on: waited for in short steps, for the deadline.
+            struct timespec step {
+                0, 20 * 1000 * 1000
+            };
+            nanosleep(&step, nullptr);
         }
     }
     close(pipefd[0]);
@@ -425,12 +517,18 @@ int RunCaptured(const std::vector<std::string> &argv, std::string &log) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     ReleaseStopSignals(reaping);
+    if (timedOut) {
+        log = Format("it did not finish within %g seconds and was stopped", maxSeconds);
+        return -1;
+    }
     if (WIFEXITED(status)) {
         return WEXITSTATUS(status);
     }
     log.append("killed by signal ").append(std::to_string(WTERMSIG(status)));
     return -1;
 }
+
+int (*FlushFolder)(int fd) = fsync;
 
 int RenameIntoPlace(const char *from, const char *to) {
     if (std::rename(from, to) != 0) {
@@ -439,12 +537,16 @@ int RenameIntoPlace(const char *from, const char *to) {
     const std::string target = to;
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return 0; // a folder this process may not read: its flush is left to the system
     }
-    return 0;
+    // A file system that cannot flush a folder (EINVAL) keeps no more than it would anyway.
+    const int flushed = FlushFolder(fd) == 0 || errno == EINVAL ? 0 : 1;
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+    return flushed;
 }
 
 int IsProgramAt(const char *path) {

@@ -44,7 +44,7 @@ enum OpenKind : int {
 };
 // Opens path for reading (or reading and writing when forUpdate) without ever waiting on it: a
 // FIFO, device or socket is not opened for use but named in *kind, and -1 is given. A regular
-// file gives its descriptor, in blocking mode, with *kind kOpenedRegular.
+// file gives its descriptor, in blocking mode, closed on exec, with *kind kOpenedRegular.
 int OpenRegularFile(const char *path, bool forUpdate, OpenKind *kind);
 // The signals that stop a run from a terminal or a service manager (SIGINT, SIGTERM, SIGHUP,
 // SIGQUIT), held back while a write must finish; a held signal takes effect at the release.
@@ -53,6 +53,11 @@ struct HeldSignals {
 };
 HeldSignals HoldStopSignals();
 void ReleaseStopSignals(const HeldSignals &held);
+// Makes a write past the file-size limit (ulimit -f) fail with EFBIG, reported as any other
+// write error, instead of killing the process with SIGXFSZ; programs it starts inherit that.
+void IgnoreFileSizeSignal();
+// Whether a file of size bytes has reached the process's file-size limit; false without one.
+bool ReachesFileSizeLimit(std::int64_t size);
 // A private mapping of part of a regular file: readable and writable, but what this process
 // writes stays in this process; the file is never changed through it.
 struct FileMapping {
@@ -64,6 +69,9 @@ struct FileMapping {
 // *map left empty. A page of it that the system cannot read later (the file was cut short, or
 // the device fails) raises SIGBUS on access; see CatchBusErrors.
 int MapFilePrivate(std::FILE *st, std::uint64_t offset, std::size_t length, FileMapping *map);
+// Gives the system back the memory of the whole pages among the first bytes of map (from at):
+// a later look at them sees the file's bytes again, not what this process wrote there.
+void DropMappedFront(const FileMapping &map, std::size_t bytes);
 // Unmaps what MapFilePrivate mapped and empties *map; harmless on an empty one.
 void UnmapFile(FileMapping *map);
 // Runs work(arg) and gives 0; or, when a mapped page could not be read while it ran (SIGBUS),
@@ -88,6 +96,18 @@ PathKind KindAt(const char *path);
 // 1 when a and b name one existing file (the same device and inode: another name, a hard or a
 // symbolic link), else 0.
 int IsSameFile(const char *a, const char *b);
+// Lets the programs this process runs or becomes inherit st's descriptor, and with it its lock;
+// 0 or -1.
+int PassToPrograms(std::FILE *st);
+// Which file st is open on: its device and inode, both 0 when the system cannot say.
+struct FileIdentity {
+    std::uint64_t device = 0, inode = 0;
+    bool operator==(const FileIdentity &) const = default;
+};
+FileIdentity IdentityOf(std::FILE *st);
+// 1 when path, links followed, still names the file st is open on (another program has not
+// renamed a new file over it, nor removed it), else 0.
+int NameLeadsTo(const char *path, std::FILE *st);
 // Where a write to path lands: path itself when it is no symbolic link, else the file its
 // links lead to, as an absolute path with every link resolved, in target. 0; or ELOOP when the
 // links loop, ENOENT when the last leads to nothing (a dangling link), another errno when the
@@ -122,7 +142,8 @@ int CopyFileTimes(const struct stat &from, const char *path);
 // Runs argv (argv[0] a path, no shell) with standard input from /dev/null and its standard
 // output and error captured into log; gives its exit status, or -1 when it could not be started
 // or was killed, log then saying why. A stopping signal meanwhile kills it (StopChildOnSignal).
-int RunCaptured(const std::vector<std::string> &argv, std::string &log);
+// Given maxSeconds above 0, a program still running after that long is killed, and -1 given.
+int RunCaptured(const std::vector<std::string> &argv, std::string &log, double maxSeconds = 0);
 // 1 when path is a regular file this process may run, else 0.
 int IsProgramAt(const char *path);
 // Replaces the process with argv[0] (a path, no shell) run on argv, standard output and error
@@ -147,7 +168,8 @@ std::vector<std::string> SearchFolders(const char *pathList);
 // as the shell finds commands, as its path; "" if none.
 std::string FindOnPath(const char *pathList, const char *program);
 // Renames from to to, replacing any file there in one step, then flushes to's folder so that
-// the rename is on the disk too; 0, or -1 when the rename failed (the folder's flush is advice).
+// the rename is on the disk too; 0, -1 when the rename failed, or 1 with errno set when it was
+// renamed but the folder could not be flushed (the rename may not survive a crash).
 int RenameIntoPlace(const char *from, const char *to);
 // A folder opened to write files into with WriteInFolder: its descriptor, or -1 (errno set).
 int OpenFolder(const char *path);
@@ -156,5 +178,7 @@ int OpenFolder(const char *path);
 // exclusively, never through a link), which then replaces whatever name was, a link itself
 // rather than what it points to. 0, or -1 with errno set and nothing left behind.
 int WriteInFolder(int dirfd, const std::string &name, std::span<const std::uint8_t> bytes);
+// How RenameIntoPlace flushes a folder it holds open: fsync, unless a test fails it.
+extern int (*FlushFolder)(int fd);
 
 } // namespace subs

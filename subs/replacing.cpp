@@ -161,14 +161,50 @@ int ReplacingFile::Commit(mode_t mode) {
         return -1;
     }
     const SignalsHeld held;
-    if (RenameIntoPlace(path_.c_str(), target_.c_str()) != 0) {
+    const int renamed = RenameIntoPlace(path_.c_str(), target_.c_str());
+    if (renamed < 0) {
         return -1;
     }
     pending[slot_].used = 0;
     slot_ = -1;
-    return 0;
+    return renamed;
 }
 
 void StopChildOnSignal(pid_t pid) { childToStop = pid; }
+
+LockedTarget::~LockedTarget() {
+    if (st_ != nullptr) {
+        std::fclose(st_);
+    }
+}
+
+LockResult LockedTarget::Hold(const std::string &path, double maxWaitSeconds) {
+    // A few rounds, for a name that keeps being renamed over.
+    for (int round = 0; round < 8 && st_ == nullptr && KindAt(path.c_str()) == kRegularFileAt;
+         ++round) {
+        OpenKind kind = kOpenFailed;
+        const int fd = OpenRegularFile(path.c_str(), false, &kind);
+        std::FILE *st = fd < 0 ? nullptr : fdopen(fd, "rb");
+        if (st == nullptr) {
+            if (fd >= 0) {
+                CloseFile(fd);
+            }
+            return kLocked;
+        }
+        const LockResult locked = LockExclusive(st, maxWaitSeconds);
+        if (locked == kLocked && NameLeadsTo(path.c_str(), st) != 0) {
+            st_ = st;
+            return kLocked;
+        }
+        std::fclose(st);
+        if (locked == kBusy) {
+            return kBusy;
+        }
+        if (locked == kLockError) {
+            return kLocked;
+        }
+    }
+    return kLocked;
+}
 
 } // namespace subs

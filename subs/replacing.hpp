@@ -1,7 +1,10 @@
 // The one way a file is replaced: written whole beside its target, then renamed over it.
 #pragma once
 
+#include <cstdio>
 #include <string>
+
+#include "subs/platform.hpp"
 
 #include <sys/types.h>
 
@@ -25,7 +28,8 @@ public:
     // Closes Fd(); 0 or -1. Later calls do nothing and give 0.
     int Close();
     // Closes it, gives it the permission bits mode, flushes it to the disk and renames it over
-    // target (RenameIntoPlace); 0, or -1 with errno set and the file still to be removed.
+    // target (RenameIntoPlace); 0, or -1 with errno set and the file still to be removed, or 1
+    // with errno set when it replaced target but the folder could not be flushed.
     int Commit(mode_t mode);
 
 private:
@@ -33,6 +37,27 @@ private:
     int fd_ = -1;
     int slot_ = -1; // its place in the table the signal handler removes files from
 };
+// The file a ReplacingFile will be renamed over, held under an exclusive lock from before it is
+// read until after the rename, so that no other run that takes the lock sees or changes it
+// meanwhile. Released when destroyed.
+class LockedTarget {
+public:
+    LockedTarget() = default;
+    ~LockedTarget();
+    LockedTarget(const LockedTarget &) = delete;
+    LockedTarget &operator=(const LockedTarget &) = delete;
+    // Locks the regular file at path, waiting up to maxWaitSeconds for another process's lock,
+    // and starts over when the name leads to another file once locked (one renamed over it
+    // meanwhile). kLocked: held, and Stream() reads it; or nothing to hold (no regular file, one
+    // that cannot be opened, a file system without locks), Stream() then null. kBusy: another
+    // process held it past the wait.
+    LockResult Hold(const std::string &path, double maxWaitSeconds);
+    std::FILE *Stream() const { return st_; }
+
+private:
+    std::FILE *st_ = nullptr;
+};
+
 // The child process a stopping signal kills (SIGKILL) and reaps before the files of every
 // ReplacingFile are removed, as a program that writes one of them; 0 for none.
 void StopChildOnSignal(pid_t pid);

@@ -20,6 +20,7 @@
 #include "subs/names.hpp"
 #include "subs/options.hpp"
 #include "subs/optiontable.hpp"
+#include "subs/platform.hpp"
 #include "subs/ranges.hpp"
 #include "wadinfo/inspect.hpp"
 #include "wadinfo/lines.hpp"
@@ -355,6 +356,7 @@ int ListFile(const std::string &path, const Listings &listings) {
 }
 
 int Main(int argc, char **argv) {
+    subs::IgnoreFileSizeSignal();
     // Listings are long; a large buffer keeps the writes few.
     static char outbuf[1 << 16];
     std::setvbuf(stdout, outbuf, _IOFBF, sizeof outbuf);

@@ -1,6 +1,5 @@
 // The WAD header and the in-memory directory: reading, growing, adding and inserting entries.
 #include <bit>
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -198,11 +197,12 @@ int ReadDir(const WadHeader *hdr, WadDir *wdd, std::FILE *st) {
     // the blocks are read straight into it. Other streams are read through a block of their own
     // and the directory grows by what each read gave.
     std::uint64_t left = hdr->numentries;
-    // nentries and maxentries are ints: past what they can count nothing is read, and the caller
-    // finds the directory shorter than its claim.
-    constexpr int kMostEntries = INT_MAX / 256 * 256;
-    if (left > static_cast<std::uint64_t>(kMostEntries - wdd->nentries)) {
-        left = static_cast<std::uint64_t>(kMostEntries - wdd->nentries);
+    // Past the most the tools hold nothing is read, and the caller finds the directory shorter
+    // than its claim: no claim, however large, makes the growth fail.
+    constexpr auto kMostEntries = static_cast<int>(kMostDirEntries);
+    const int room = wdd->nentries < kMostEntries ? kMostEntries - wdd->nentries : 0;
+    if (left > static_cast<std::uint64_t>(room)) {
+        left = static_cast<std::uint64_t>(room);
     }
     const bool sized = BoundByFile(st, diroffset, &left);
     if (sized) {

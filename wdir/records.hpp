@@ -22,6 +22,10 @@ struct DirEntry {
     char name[8]; // NUL-padded, not terminated when 8 characters long
 };
 inline constexpr std::size_t kDirEntrySize = 16;
+// The most directory entries the tools read: 2^22, a directory of 64 MiB, far beyond any real
+// WAD's tens of thousands of lumps, and small enough that every tool holds it in memory at
+// once. A file with more is refused whole rather than read part-way.
+inline constexpr std::uint32_t kMostDirEntries = 1u << 22;
 
 // The in-memory directory; owns dirp, which only grows, in steps of 256 entries.
 struct WadDir {

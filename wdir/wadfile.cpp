@@ -8,8 +8,8 @@
 #include "wdir/magic.hpp"
 #include "wdir/records.hpp"
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +51,20 @@ subs::Problem WadFile::Refuse(OpenFailure failure, int status, const std::string
 }
 
 subs::Problem WadFile::Open(const std::string &path, OpenMode mode, double lockWaitSeconds) {
+    // A file replaced while this run waited for its lock (a rebuild renames a new board over
+    // it) is no longer the one the name gives: the open starts over on the new one. A few
+    // rounds, for a name that keeps changing under it.
+    constexpr int kRounds = 8;
+    for (int round = 1;; ++round) {
+        const subs::Problem p = OpenOnce(path, mode, lockWaitSeconds);
+        if (p.status != subs::kExitOk || st_ == nullptr || round == kRounds ||
+            subs::NameLeadsTo(path.c_str(), st_) != 0) {
+            return p;
+        }
+    }
+}
+
+subs::Problem WadFile::OpenOnce(const std::string &path, OpenMode mode, double lockWaitSeconds) {
     Close();
     shown_ = path;
     const bool update = mode == OpenMode::kUpdate;
@@ -129,6 +143,21 @@ subs::Problem WadFile::ReadStructure() {
                        subs::Format("is too short for a WAD header (%lld bytes; a header has 12)",
                                     static_cast<long long>(size_ < 0 ? 0 : size_)));
     }
+    // A directory past what the tools hold is refused before any of it is read; a claim
+    // beyond the file's bytes is only the file's real entries, reported below as too short. A
+    // stream of no known size is read as far as the limit, and then found short.
+    if (size_ >= 0) {
+        const auto size = static_cast<std::uint64_t>(size_);
+        const auto diroffset = static_cast<std::uint32_t>(header_.diroffset);
+        const std::uint64_t present = std::min<std::uint64_t>(
+            header_.numentries, size > diroffset ? (size - diroffset) / kDirEntrySize : 0);
+        if (present > kMostDirEntries) {
+            return damaged(OpenFailure::kTooLarge,
+                           subs::Format("its directory of %llu entries is larger than the "
+                                        "%u the tools read",
+                                        static_cast<unsigned long long>(present), kMostDirEntries));
+        }
+    }
     errno = 0;
     std::clearerr(st_);
     if (!MapDirectory()) {
@@ -176,7 +205,7 @@ bool WadFile::MapDirectory() {
     if (count > header_.numentries) {
         count = header_.numentries;
     }
-    if (count < kMapFromEntries || count > static_cast<std::uint64_t>(INT_MAX)) {
+    if (count < kMapFromEntries || count > kMostDirEntries) {
         return false;
     }
     if (subs::MapFilePrivate(st_, diroffset, static_cast<std::size_t>(count) * kDirEntrySize,
@@ -221,8 +250,16 @@ WadDir WadFile::TakeDir() {
         if (dir.dirp == nullptr) {
             subs::AssertFail("wdir", kAssertLineTakeDir, "dir.dirp!=NULL");
         }
-        std::memcpy(dir.dirp, dir_.dirp,
-                    static_cast<std::size_t>(dir_.nentries) * sizeof(DirEntry));
+        // A block at a time, each block's mapped pages given back once copied: the directory
+        // is held once, not once mapped and once on the heap.
+        constexpr std::size_t kBlock = std::size_t{1} << 20;
+        const std::size_t bytes = static_cast<std::size_t>(dir_.nentries) * sizeof(DirEntry);
+        for (std::size_t done = 0; done < bytes; done += kBlock) {
+            const std::size_t n = std::min(kBlock, bytes - done);
+            std::memcpy(reinterpret_cast<std::uint8_t *>(dir.dirp) + done,
+                        reinterpret_cast<const std::uint8_t *>(dir_.dirp) + done, n);
+            subs::DropMappedFront(mapping_, done + n);
+        }
         dir.maxentries = static_cast<int>(room);
         subs::UnmapFile(&mapping_);
         subs::EndExitOnBusError();

@@ -29,6 +29,7 @@ enum class OpenFailure {
     kRead,       // a read failed (an I/O error, say): status 2 with the system's message
     kDamaged,    // not a WAD, or too short for its header
     kShortDir,   // the directory runs past the end of the file; the entries present are read
+    kTooLarge,   // more directory entries than the tools read (kMostDirEntries); none read
 };
 
 // How long an open waits for another process's lock by default: a deal takes milliseconds.
@@ -43,7 +44,9 @@ public:
     WadFile &operator=(const WadFile &) = delete;
 
     // Opens path, refuses anything but a regular file at once, locks it (waiting up to
-    // lockWaitSeconds), reads its header with ReadHeader and its whole directory with ReadDir.
+    // lockWaitSeconds; when the name then leads to another file, a new one renamed over it
+    // meanwhile, the open starts over on that), reads its header with ReadHeader and its whole
+    // directory with ReadDir.
     // No problem when all of that held; else the status (2, or kExitDamagedWad) and
     // "PATH: what is wrong". After a directory problem the entries that could be read are kept,
     // and the stream stays open, for a listing of what is there.
@@ -79,6 +82,7 @@ public:
     void Close();
 
 private:
+    subs::Problem OpenOnce(const std::string &path, OpenMode mode, double lockWaitSeconds);
     subs::Problem Refuse(OpenFailure failure, int status, const std::string &why);
     subs::Problem ReadStructure();
     bool MapDirectory();

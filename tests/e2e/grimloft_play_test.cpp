@@ -268,6 +268,27 @@ TEST_F(GrimloftPlay, TheVariableGrimloftHoldsDefaultsThatTheCommandLineOverrides
     }
 }
 
+// The engine starts on the board the run just dealt and holds it under the run's shared lock
+// while it plays: a rebuild or another deal waits for the game, readers read along.
+TEST_F(GrimloftPlay, TheEngineHoldsTheBoardItWasDealtWhileItPlays) {
+    const std::string flock = FindPeer("flock");
+    REQUIRE_PEER(flock, "flock (util-linux)");
+    const std::string engines = tmp.file("holding");
+    std::filesystem::create_directories(engines);
+    const std::string engine = engines + "/chocolate-doom", seen = tmp.file("seen");
+    std::ofstream(engine) << "#!/bin/sh\n'" << WADINFO_BIN << "' -board '" << board << "' > '"
+                          << seen << "' 2>&1\n'" << flock << "' -n -x '" << board
+                          << "' /bin/true; echo \"exclusive $?\" >> '" << seen << "'\n'" << flock
+                          << "' -n -s '" << board << "' /bin/true; echo \"shared $?\" >> '" << seen
+                          << "'\nexit " << kGameStatus << "\n";
+    chmod(engine.c_str(), 0755);
+    const ProcessResult r = Grimloft({"-play", "h", "BOARD.WAD"}, {{"PATH", engines}});
+    EXPECT_EQ(r.status, kGameStatus) << r.err;
+    const std::string text = ReadText(seen);
+    EXPECT_NE(text.find("a whole deal"), std::string::npos) << text;
+    EXPECT_NE(text.find("exclusive 1\nshared 0\n"), std::string::npos) << text;
+}
+
 TEST_F(GrimloftPlay, ABoardWithoutItsIwadPlaysWithTheOneMkgrimloftWouldFind) {
     const std::string engines = Engines("bin", {"woof"});
     const std::string wads = tmp.file("wads");

@@ -239,6 +239,21 @@ TEST_F(GrimloftRun, RefusesBadInputAndLeavesTheFileUnchanged) {
              PutLE16(w, v.things + 10 * static_cast<std::size_t>(sq.thing) + 6, 14);
          },
          4, "square (3, 4) has no thing"},
+        // A lamp a mapper added to a vault: the deal would turn it into the Cyberdemon and leave
+        // the vault's own thing beside it.
+        {"a second thing in a vault",
+         [&](Bytes &w, const MapView &v) {
+             const std::size_t own = v.things + 10 * static_cast<std::size_t>(sq.thing);
+             for (std::size_t i = 0; i < v.nthings; ++i) {
+                 const std::size_t t = v.things + 10 * i;
+                 if (GetLE16(w, t + 6) == 1) { // the player start becomes a lamp in (3, 4)
+                     PutLE16(w, t, static_cast<std::int16_t>(GetLE16(w, own) + 16));
+                     PutLE16(w, t + 2, static_cast<std::int16_t>(GetLE16(w, own + 2) + 16));
+                     PutLE16(w, t + 6, 2028);
+                 }
+             }
+         },
+         4, "square (3, 4) holds 2 things; a deal would make the last a Cyberdemon"},
         // Found by fuzzing: the deal wrote one square's tag or floor over another's.
         {"inner sector of another square",
          [&](Bytes &w, const MapView &v) {

@@ -210,6 +210,20 @@ TEST_F(WadinfoBoard, AMapThatIsNoBoardIsSaidSoAndTheToolGoesOn) {
     EXPECT_NE(r.out.find("MAP02: 0 hazards; every number agrees"), std::string::npos) << r.out;
 }
 
+TEST_F(WadinfoBoard, AVaultWithASecondThingIsNoBoard) {
+    // A mapper's lamp beside a vault's own thing: the deal would make the lamp the Cyberdemon.
+    mkgrimloft::Level board = mkgrimloft::BuildBoard();
+    const subs::MapThing vault = board.things.at(0);
+    board.things.push_back({static_cast<std::int16_t>(vault.x + 16),
+                            static_cast<std::int16_t>(vault.y + 16), 0, 2028, 7});
+    WriteFile(wad, wdir::BuildWad(mkgrimloft::MapLumps(board)));
+    const ProcessResult r = Wadinfo({"-board", wad});
+    EXPECT_NE(r.out.find("MAP01: not a board level: square ("), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" holds 2 things; a deal would make the last a Cyberdemon"),
+              std::string::npos)
+        << r.out;
+}
+
 TEST_F(WadinfoBoard, ChecksEachFilesLumpsAgainstThatFilesOwnSize) {
     // A small file whose LINEDEFS claims more bytes than it has, though fewer than the board
     // listed before it: it was once checked against the board's size.

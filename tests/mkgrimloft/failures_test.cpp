@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -86,6 +87,26 @@ Bytes DealtBoard(const TempDir &dir, const std::string &path) {
 }
 
 TEST(MkgrimloftFailures, ANodeBuilderThatFailsLiesOrIsKilledNeverCostsTheOldBoard) {
+    const std::string zdbsp = FindPeer("zdbsp");
+    REQUIRE_PEER(zdbsp, "zdbsp (Debian package zdbsp)");
+    // The real builder's output with the bytes of one of its node lumps (entry e) made 0xFF.
+    const auto garbling = [&zdbsp](int e) {
+        return "'" + zdbsp +
+               "' \"$@\" || exit 1\nd=$(od -An -t u4 -j 8 -N 4 \"$4\")\no=$(od -An -t u4 " +
+               "-j $((d + 16 * " + std::to_string(e) +
+               ")) -N 4 \"$4\")\nl=$(od -An -t u4 -j $((d + 16 * " + std::to_string(e) +
+               " + 4)) -N 4 \"$4\")\nhead -c $l /dev/zero | tr '\\000' '\\377' | dd " +
+               "of=\"$4\" bs=1 seek=$((o)) conv=notrunc 2>/dev/null";
+    };
+    // The real builder's output with one byte of SECTORS (entry 8) lost, as a write that wrote
+    // a byte short and said it wrote them all leaves it: the rest of the lump one byte early.
+    const std::string shortWrite =
+        "'" + zdbsp +
+        "' \"$@\" || exit 1\nd=$(od -An -t u4 -j 8 -N 4 \"$4\")\no=$(od -An -t u4 -j $((d + 128)) "
+        "-N 4 \"$4\")\nl=$(od -An -t u4 -j $((d + 132)) -N 4 \"$4\")\ndd if=\"$4\" bs=1 skip=$((o "
+        "+ "
+        "1)) count=$((l - 1)) 2>/dev/null | dd of=\"$4\" bs=1 seek=$((o)) conv=notrunc "
+        "2>/dev/null";
     const struct Case {
         const char *what;
         std::string script;
@@ -93,6 +114,11 @@ TEST(MkgrimloftFailures, ANodeBuilderThatFailsLiesOrIsKilledNeverCostsTheOldBoar
     } cases[] = {
         {"fails", "echo 'Error: no room for the nodes'\nexit 1",
          "status 1: Error: no room for the nodes"},
+        {"explains over two lines after its progress",
+         "echo '----MAP01----'\necho '   0.010 seconds.'\necho 'Failed to write. Check that this "
+         "directory is writable and'\necho 'that you have enough free disk space.'\nexit 20",
+         "status 20: Failed to write. Check that this directory is writable and that you have "
+         "enough free disk space.)"},
         {"is killed", "kill -KILL $$", "killed by signal 9"},
         {"writes nothing and exits 0", "exit 0", "it wrote no WAD"},
         {"writes half a WAD and exits 0", "head -c 4000 \"$5\" > \"$4\"",
@@ -105,6 +131,12 @@ TEST(MkgrimloftFailures, ANodeBuilderThatFailsLiesOrIsKilledNeverCostsTheOldBoar
          "file: the header claims 2147483648 entries"},
         {"copies the board without nodes and exits 0", "cat \"$5\" > \"$4\"",
          "its output is damaged, most likely by a full disk: its SEGS lump is empty"},
+        {"writes a byte of SECTORS short", shortWrite,
+         "its output is damaged, most likely by a full disk: SECTORS is not as written"},
+        {"garbles the segs it wrote", garbling(5),
+         "its output is damaged, most likely by a full disk: its SEGS lump is garbled (seg 0)"},
+        {"garbles the nodes it wrote", garbling(7),
+         "its output is damaged, most likely by a full disk: its NODES lump is garbled (node 0)"},
     };
     for (const bool existing : {true, false}) {
         for (const Case &c : cases) {
@@ -200,36 +232,52 @@ TEST(MkgrimloftFailures, AFileSizeLimitAroundTheBoardsSizeNeverCostsTheOldBoard)
     fs::remove(dir.file("PLAIN.WAD"));
     fs::remove(dir.file("NODES.WAD"));
     ASSERT_GT(built, plain);
-    DealtBoard(dir, path);
-    std::set<int> statuses;
-    for (const rlim_t limit : {plain / 2, plain - 1, plain, (plain + built) / 2, built - 4096,
-                               built - 100, built - 1, built, built + 65536}) {
-        SCOPED_TRACE(limit);
-        const auto before = Snapshot(dir.path().string());
-        const ProcessResult r = RunPrepared(
-            [limit] {
-                signal(SIGXFSZ, SIG_IGN);
-                const rlimit size{limit, limit};
-                setrlimit(RLIMIT_FSIZE, &size);
-            },
-            {MKGRIMLOFT_BIN, "-iwad", iwad, path}, env);
-        statuses.insert(r.status);
-        if (limit >= built) {
-            EXPECT_EQ(r.status, 0) << r.err;
-            EXPECT_EQ(ReadFile(path), withNodes);
-            ASSERT_EQ(testsupport::Run({GRIMLOFT_BIN, "7", path}).status,
-                      0); // the next one's old board
-        } else {
-            // Its own write fails below the plain size, zdbsp's above it.
-            EXPECT_EQ(r.status, limit < plain ? 2 : 4) << r.err;
-            EXPECT_NE(r.err.find(limit < plain ? ": cannot write: File too large"
-                                               : "; the file is left as it was"),
-                      std::string::npos)
+    // Limits through the whole run, over a board and where there is none: no signal ends it,
+    // each limit is a write error with the usual line, and nothing is left beside the file.
+    std::vector<rlim_t> limits = {
+        1,           plain / 2, plain - 1, plain,        (plain + built) / 2, built - 4096,
+        built - 100, built - 1, built,     built + 65536};
+    for (rlim_t limit = 16 * 1024; limit < built; limit += 32 * 1024) {
+        limits.push_back(limit);
+    }
+    for (const bool existing : {true, false}) {
+        if (existing) {
+            DealtBoard(dir, path);
+        }
+        for (const rlim_t limit : limits) {
+            SCOPED_TRACE(std::to_string(limit) + (existing ? ", over a board" : ", a new file"));
+            if (!existing) {
+                fs::remove(path);
+            }
+            const auto before = Snapshot(dir.path().string());
+            const ProcessResult r = RunPrepared(
+                [limit] {
+                    const rlimit size{limit, limit};
+                    setrlimit(RLIMIT_FSIZE, &size);
+                },
+                {MKGRIMLOFT_BIN, "-iwad", iwad, path}, env);
+            if (limit >= built) {
+                EXPECT_EQ(r.status, 0) << r.err;
+                EXPECT_EQ(ReadFile(path), withNodes);
+                ASSERT_EQ(testsupport::Run({GRIMLOFT_BIN, "7", path}).status,
+                          0); // the next one's old board
+                continue;
+            }
+            // Its own write fails below the plain size, zdbsp's above it: either way the write
+            // error, with what became of the file.
+            EXPECT_EQ(r.status, 2) << r.err;
+            EXPECT_EQ(r.err.rfind("mkgrimloft: " + path + ": cannot write: File too large", 0), 0u)
                 << r.err;
+            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+            if (limit >= plain) {
+                EXPECT_NE(
+                    r.err.find(existing ? "; the file is left as it was" : "; nothing was written"),
+                    std::string::npos)
+                    << r.err;
+            }
             EXPECT_EQ(Snapshot(dir.path().string()), before) << r.err;
         }
     }
-    EXPECT_EQ(statuses, (std::set<int>{0, 2, 4}));
 }
 
 TEST(MkgrimloftFailures, AStoppingSignalWhileTheNodeBuilderRunsLeavesTheOldBoardAndNoOtherFile) {
@@ -449,6 +497,46 @@ TEST(MkgrimloftFailures, ANewBoardKeepsTheOwnersReadAndWriteUnderAnyUmask) {
         ASSERT_EQ(stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, c.mode);
         EXPECT_EQ(Listing(dir.path().string()), std::set<std::string>{"B.WAD"});
+    }
+}
+
+TEST(MkgrimloftFailures, NodesAreBuiltUnderAnyUmaskAsAnOrdinaryUser) {
+    // Root may open any file, whatever its mode: the run is an ordinary user's, in a folder of
+    // its own, with a copy of the program it can reach.
+    const std::string zdbsp = FindPeer("zdbsp");
+    REQUIRE_PEER(zdbsp, "zdbsp (Debian package zdbsp)");
+    const struct Case {
+        mode_t umask, mode;
+    } cases[] = {{0022, 0644}, {0222, 0644}, {0277, 0600}, {0777, 0600}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.umask);
+        TempDir dir;
+        const std::string path = dir.file("B.WAD"), iwad = dir.file("IWAD.WAD");
+        const std::string program = dir.file("mkgrimloft");
+        WriteFile(iwad, textureview::TinyIwad());
+        WriteFile(program, ReadFile(MKGRIMLOFT_BIN));
+        ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+        ASSERT_EQ(chmod(iwad.c_str(), 0644), 0);
+        ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(dir.path().c_str(), 65534, 65534), 0);
+        }
+        const ProcessResult r = RunPrepared(
+            [mask = c.umask] {
+                if (geteuid() == 0 &&
+                    (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+                    _exit(100);
+                }
+                umask(mask);
+            },
+            {program, "-iwad", iwad, path}, {{"PATH", fs::path(zdbsp).parent_path().string()}});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("nodes built"), std::string::npos) << r.out;
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(Listing(dir.path().string()),
+                  (std::set<std::string>{"B.WAD", "IWAD.WAD", "mkgrimloft"}));
     }
 }
 

@@ -2,6 +2,7 @@
 // each named for what is wrong, and the whole board passed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -24,11 +25,14 @@ std::vector<mkgrimloft::Lump> Written(bool nodes) {
     std::vector<mkgrimloft::Lump> lumps = mkgrimloft::MapLumps(mkgrimloft::BuildBoard());
     if (nodes) {
         const std::size_t sectors = lumps[8].data.size() / subs::kSectorSize;
-        lumps[5].data.assign(12 * 3, 0);                      // SEGS
-        lumps[6].data.assign(4 * 2, 0);                       // SSECTORS
-        lumps[7].data.assign(28 * 1, 0);                      // NODES
-        lumps[9].data.assign((sectors * sectors + 7) / 8, 0); // REJECT
-        lumps[10].data.assign(2 * 4, 0);                      // BLOCKMAP
+        // Three segs of line 0; two subsectors of one and two segs; one node over them.
+        lumps[5].data.assign(12 * 3, 0);                                   // SEGS
+        lumps[6].data = {1, 0, 0, 0, 2, 0, 1, 0};                          // SSECTORS
+        lumps[7].data.assign(28 * 1, 0);                                   // NODES
+        PutLE16(lumps[7].data, 24, static_cast<std::int16_t>(0x8000));     // right: subsector 0
+        PutLE16(lumps[7].data, 26, static_cast<std::int16_t>(0x8001));     // left: subsector 1
+        lumps[9].data.assign((sectors * sectors + 7) / 8, 0);              // REJECT
+        lumps[10].data = {0, 0, 0, 0, 1, 0, 1, 0, 5, 0, 0, 0, 0xFF, 0xFF}; // BLOCKMAP, one block
     }
     lumps.push_back({"GRIMLOFT", Bytes{'b', 'o', 'a', 'r', 'd', '\n'}});
     return lumps;
@@ -45,6 +49,9 @@ TEST(DamageInBoard, NamesWhatIsWrongWithTheFileReadBack) {
         bool nodes; // the board was given nodes, and is checked for them
         std::function<void(Bytes &)> spoil;
         std::string damage; // the start of what is reported; "" for a whole board
+        // A change to the lumps in the file, or, when written is set, to what was written too.
+        std::function<void(std::vector<mkgrimloft::Lump> &)> spoilLumps = nullptr;
+        bool written = false;
     } cases[] = {
         {"whole", false, [](Bytes &) {}, ""},
         {"whole, with nodes", true, [](Bytes &) {}, ""},
@@ -79,19 +86,73 @@ TEST(DamageInBoard, NamesWhatIsWrongWithTheFileReadBack) {
          "lump 11 is not the GRIMLOFT that was written"},
         {"a lump fewer", false, [](Bytes &w) { PutLE32(w, 4, GetLE32(w, 4) - 1); },
          "it has 11 lumps where 12 were written"},
-        {"no board in the lines", false,
-         [](Bytes &w) {
-             const auto at = static_cast<std::size_t>(GetLE32(w, EntryAt(w, 2)));
-             const auto length = static_cast<std::size_t>(GetLE32(w, EntryAt(w, 2) + 4));
-             std::memset(w.data() + at, 0, length);
-         },
-         "grimloft would not take it as a board: "},
+        {"no board in the lines", false, [](Bytes &) {}, "grimloft would not take it as a board: ",
+         [](std::vector<mkgrimloft::Lump> &l) { std::fill(l[2].data.begin(), l[2].data.end(), 0); },
+         true},
+        // Each record lump as written, byte for byte: a write that lost or shifted a byte.
+        {"a sector's byte changed", false, [](Bytes &) {}, "SECTORS is not as written",
+         [](std::vector<mkgrimloft::Lump> &l) { l[8].data[100] ^= 1; }},
+        {"a thing's byte changed, with nodes", true, [](Bytes &) {}, "THINGS is not as written",
+         [](std::vector<mkgrimloft::Lump> &l) { l[1].data[3] ^= 1; }},
+        {"a sidedef's byte changed", false, [](Bytes &) {}, "SIDEDEFS is not as written",
+         [](std::vector<mkgrimloft::Lump> &l) { l[3].data[7] ^= 1; }},
+        {"a line's flags changed", false, [](Bytes &) {}, "LINEDEFS or VERTEXES is not as written",
+         [](std::vector<mkgrimloft::Lump> &l) { l[2].data[4] ^= 1; }},
+        {"a line's flags changed, with nodes", true, [](Bytes &) {}, "linedef 0 is not as written",
+         [](std::vector<mkgrimloft::Lump> &l) { l[2].data[4] ^= 1; }},
+        // The node builder may add vertices and renumber them, as long as every line keeps its
+        // two points.
+        {"vertices added by the node builder", true, [](Bytes &) {}, "",
+         [](std::vector<mkgrimloft::Lump> &l) { l[4].data.insert(l[4].data.end(), 8, 0x7F); }},
+        {"vertices renumbered by the node builder", true, [](Bytes &) {}, "",
+         [](std::vector<mkgrimloft::Lump> &l) {
+             Bytes &v = l[4].data, &lines = l[2].data;
+             std::swap_ranges(v.begin(), v.begin() + 4, v.begin() + 4);
+             for (std::size_t at = 0; at < lines.size(); at += 14) {
+                 for (const std::size_t end : {at, at + 2}) {
+                     const std::int16_t n = GetLE16(lines, end);
+                     PutLE16(lines, end, n == 0 ? 1 : n == 1 ? 0 : n);
+                 }
+             }
+         }},
+        {"a vertex moved, with nodes", true, [](Bytes &) {}, "linedef ",
+         [](std::vector<mkgrimloft::Lump> &l) { l[4].data[0] ^= 1; }},
+        {"vertices lost, with nodes", true, [](Bytes &) {}, "VERTEXES holds ",
+         [](std::vector<mkgrimloft::Lump> &l) { l[4].data.resize(l[4].data.size() - 4); }},
+        // Node lumps whose numbers lead nowhere, as a builder that wrote 0xFF would leave them.
+        {"SEGS garbled", true, [](Bytes &) {}, "its SEGS lump is garbled (seg 0)",
+         [](std::vector<mkgrimloft::Lump> &l) {
+             std::fill(l[5].data.begin(), l[5].data.end(), 0xFF);
+         }},
+        {"SSECTORS garbled", true, [](Bytes &) {}, "its SSECTORS lump is garbled (subsector 0)",
+         [](std::vector<mkgrimloft::Lump> &l) {
+             std::fill(l[6].data.begin(), l[6].data.end(), 0xFF);
+         }},
+        {"NODES garbled", true, [](Bytes &) {}, "its NODES lump is garbled (node 0)",
+         [](std::vector<mkgrimloft::Lump> &l) {
+             std::fill(l[7].data.begin(), l[7].data.end(), 0xFF);
+         }},
+        {"a node too many", true, [](Bytes &) {}, "its NODES lump holds 2 nodes for 2 subsectors",
+         [](std::vector<mkgrimloft::Lump> &l) { l[7].data.resize(56); }},
+        {"BLOCKMAP garbled", true, [](Bytes &) {}, "its BLOCKMAP lump is garbled (its header)",
+         [](std::vector<mkgrimloft::Lump> &l) {
+             std::fill(l[10].data.begin(), l[10].data.end(), 0xFF);
+         }},
+        {"a block past the BLOCKMAP", true, [](Bytes &) {},
+         "its BLOCKMAP lump is garbled (block 0)",
+         [](std::vector<mkgrimloft::Lump> &l) { l[10].data[8] = 0x40; }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        const std::vector<mkgrimloft::Lump> written = Written(c.nodes);
-        Bytes wad = wdir::BuildWad(written);
+        std::vector<mkgrimloft::Lump> written = Written(c.nodes), inFile = written;
+        if (c.spoilLumps) {
+            c.spoilLumps(inFile);
+            if (c.written) {
+                written = inFile;
+            }
+        }
+        Bytes wad = wdir::BuildWad(inFile);
         if (c.spoil) {
             c.spoil(wad);
         }

@@ -2,6 +2,8 @@
 // them with the board's own, and the run's handling of IWADs and node builders.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "subs/options.hpp"
 #include "subs/pictures.hpp"
+#include "subs/platform.hpp"
 #include "support/peers.hpp"
 #include "support/support.hpp"
 #include "support/texture_check.hpp"
@@ -442,6 +445,58 @@ TEST(MakeBoardFile, ANodeBuilderThatFailsLeavesTheBoardWithoutNodes) {
         left.insert(e.path().filename().string());
     }
     EXPECT_EQ(left, (std::set<std::string>{"BOARD.WAD", "IWAD.WAD", "zdbsp"}));
+}
+
+TEST(MakeBoardFile, AHungNodeBuilderIsStoppedAtItsTimeLimitAndTheOldBoardKept) {
+    TempDir dir;
+    const std::string builder = dir.file("zdbsp");
+    {
+        // Its own child keeps the output pipe open after the builder is killed.
+        std::FILE *f = std::fopen(builder.c_str(), "w");
+        std::fputs("#!/bin/sh\nsleep 30\n", f);
+        std::fclose(f);
+    }
+    chmod(builder.c_str(), 0755);
+    WriteFile(dir.file("IWAD.WAD"), TinyIwad());
+    mkgrimloft::MakeOptions options;
+    options.path = dir.file("BOARD.WAD");
+    options.iwad = dir.file("IWAD.WAD");
+    ASSERT_EQ(Make(options).status, 0); // no builder: a board without nodes
+    const Bytes before = ReadFile(options.path);
+    options.nodeBuilder = builder;
+    options.nodeBuilderSeconds = 0.5;
+    const Made m = Make(options);
+    EXPECT_EQ(m.status, 4);
+    EXPECT_NE(m.err.find("failed (it did not finish within 0.5 seconds and was stopped); the file "
+                         "is left as it was"),
+              std::string::npos)
+        << m.err;
+    EXPECT_EQ(ReadFile(options.path), before);
+}
+
+TEST(MakeBoardFile, AFolderThatCannotBeFlushedIsReportedWithTheBoardWritten) {
+    TempDir dir;
+    WriteFile(dir.file("IWAD.WAD"), TinyIwad());
+    mkgrimloft::MakeOptions options;
+    options.path = dir.file("BOARD.WAD");
+    options.iwad = dir.file("IWAD.WAD");
+    const auto flush = subs::FlushFolder;
+    subs::FlushFolder = [](int) {
+        errno = EIO;
+        return -1;
+    };
+    const Made m = Make(options);
+    subs::FlushFolder = flush;
+    EXPECT_EQ(m.status, 2);
+    // After the notice that there is no node builder, the one line of the failure.
+    const std::string line = "mkgrimloft: " + options.path +
+                             ": the board is written, but may not survive a crash: its folder "
+                             "cannot be flushed to the disk: Input/output error\n";
+    ASSERT_GE(m.err.size(), line.size());
+    EXPECT_EQ(m.err.substr(m.err.size() - line.size()), line) << m.err;
+    EXPECT_EQ(m.out, "");
+    const auto lumps = Lumps(ReadFile(options.path));
+    EXPECT_GT(LumpData(lumps, "LINEDEFS").size(), 0u);
 }
 
 // The tiny IWAD with its PNAMES grown to count names: its own two, then fillers.

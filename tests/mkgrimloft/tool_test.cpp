@@ -242,6 +242,8 @@ TEST(MkgrimloftTool, ArgumentsInTheSharedOptionStyle) {
         {{"-iwadx", "a.wad"}, 1, "", refused("unknown option -iwadx")},
         {{"-iwad"}, 1, "", refused("-iwad needs a file name")},
         {{"--iwad"}, 1, "", refused("--iwad needs a file name")},
+        // An empty name is no name: it must not fall back on the IWAD search.
+        {{"-iwad", "", "b.wad"}, 1, "", refused("-iwad needs a file name")},
         {{"-bare", "-iwad", "a.wad"},
          1,
          "",

@@ -5,12 +5,18 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "randomizer/randomizer.hpp"
+#include "support/board_check.hpp"
+#include "support/peers.hpp"
 #include "support/support.hpp"
+#include "support/texture_view.hpp"
 
 using namespace testsupport;
 
@@ -112,6 +118,77 @@ TEST_F(WholeRun, GivesUpWhenAnotherRunHoldsTheFile) {
     EXPECT_EQ(ReadFile(path), fresh);
     // Once the holder is gone, the next run deals.
     EXPECT_NE(DealtBy({"h", path}, 7), fresh);
+}
+
+// A rebuild of the board and a deal on it, in either order, never lose each other: the board
+// left is the new one undealt, after a deal that was whole when it ended, or the new one dealt.
+pid_t rebuild = -1;
+std::vector<std::string> rebuildArgv;
+bool rebuildStarted = false;
+
+std::size_t StartRebuildAtFirstWrite(const void *data, std::size_t n, std::FILE *st) {
+    if (!rebuildStarted) {
+        rebuildStarted = true;
+        rebuild = Start(rebuildArgv);
+        // Long enough for the rebuild to reach the lock this deal holds.
+        usleep(300 * 1000);
+    }
+    return std::fwrite(data, 1, n, st);
+}
+
+// Whether a file of a run in progress lies beside path: the rebuild writes one once it holds
+// the lock on the board.
+bool NewFileBeside(const std::string &folder) {
+    for (const auto &e : std::filesystem::directory_iterator(folder)) {
+        if (e.path().filename().string().rfind(".wad-new.", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(WholeRun, ADealAndARebuildNeverLoseEachOther) {
+    const std::string zdbsp = FindPeer("zdbsp");
+    REQUIRE_PEER(zdbsp, "zdbsp (Debian package zdbsp)");
+    // A node builder slow enough for a deal to come while the rebuild holds the board.
+    std::filesystem::create_directory(tmp.path() / "bin");
+    const std::string slow = tmp.file("bin/zdbsp");
+    const std::string script = "#!/bin/sh\n/bin/sleep 1\nexec " + zdbsp + " \"$@\"\n";
+    WriteFile(slow, Bytes(script.begin(), script.end()));
+    ASSERT_EQ(chmod(slow.c_str(), 0755), 0);
+    WriteFile(tmp.file("IWAD.WAD"), textureview::TinyIwad());
+    rebuildArgv = {"/usr/bin/env", "PATH=" + tmp.file("bin"), MKGRIMLOFT_BIN,
+                   "-iwad",        tmp.file("IWAD.WAD"),      path};
+    ASSERT_EQ(testsupport::Run(rebuildArgv).status, 0);
+    const Bytes rebuilt = ReadFile(path); // what every rebuild writes
+    std::vector<std::string> args = {"h", path};
+    std::vector<char *> argv = Argv(args);
+
+    // The deal first, held at its first write while the rebuild starts and waits for it.
+    ASSERT_EQ(testsupport::Run({GRIMLOFT_BIN, "e", path}).status, 0);
+    rebuildStarted = false;
+    settings.writeBytes = &StartRebuildAtFirstWrite;
+    EXPECT_EQ(randomizer::RunWithSeed(static_cast<int>(argv.size()), argv.data(), 7, settings), 0);
+    EXPECT_EQ(Wait(rebuild), 0);
+    EXPECT_EQ(ReadFile(path), rebuilt) << "the rebuild came last";
+
+    // The rebuild first, a deal started while it runs: the deal waits, and deals the new board.
+    ASSERT_EQ(testsupport::Run({GRIMLOFT_BIN, "e", path}).status, 0);
+    settings.writeBytes = randomizer::WriteToFile;
+    rebuild = Start(rebuildArgv);
+    for (int i = 0; i < 500 && !NewFileBeside(tmp.path().string()); ++i) {
+        usleep(2000);
+    }
+    ASSERT_TRUE(NewFileBeside(tmp.path().string()));
+    EXPECT_EQ(randomizer::RunWithSeed(static_cast<int>(argv.size()), argv.data(), 7, settings), 0)
+        << randomizer::FirstProblem.text;
+    EXPECT_EQ(Wait(rebuild), 0);
+    const Bytes left = ReadFile(path);
+    ASSERT_EQ(left.size(), rebuilt.size());
+    EXPECT_NE(left, rebuilt) << "the deal went to the file the rebuild replaced";
+    const DealReport deal = CheckDeal(left);
+    EXPECT_EQ(deal.hazards, 18);
+    EXPECT_TRUE(deal.problems.empty()) << deal.problems.front();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,62 @@ TEST_F(WriteBack, AFileCutShortFromOutsideDuringTheWriteFailsTheRun) {
             << randomizer::FirstProblem.text;
     }
     atCall = nullptr;
+}
+
+// A file that another program cuts short or extends after the lock, while its directory and
+// lumps are read, is refused before anything is written, whatever it is cut to.
+off_t changeTo = 0;
+std::string changed;
+
+TEST_F(WriteBack, AFileChangedWhileItIsReadIsRefusedWithNothingWritten) {
+    const auto size = static_cast<off_t>(fresh.size());
+    const auto directory = static_cast<off_t>(GetLE32(fresh, 8));
+    changed = path;
+    settings.afterDirectory = [](std::FILE *) {
+        ASSERT_EQ(truncate(changed.c_str(), changeTo), 0);
+    };
+    // Its directory cut off (the lumps all still there), cut to half, grown by an append.
+    for (const off_t to : {directory, size / 2, size + 4096}) {
+        SCOPED_TRACE(to);
+        WriteFile(path, fresh);
+        changeTo = to;
+        Bytes expected = fresh;
+        expected.resize(static_cast<std::size_t>(to));
+        Quiet(true);
+        EXPECT_EQ(Deal("h", 2), randomizer::kFileError);
+        Quiet(false);
+        EXPECT_NE(randomizer::FirstProblem.text.find("changed size while it was read (" +
+                                                     std::to_string(fresh.size()) +
+                                                     " bytes when read"),
+                  std::string::npos)
+            << randomizer::FirstProblem.text;
+        EXPECT_EQ(written, 0u);
+        EXPECT_EQ(ReadFile(path), expected);
+    }
+}
+
+// A file-size limit (ulimit -f) below the end of the file fails the write-back's writes past it:
+// a write error with its line, never the signal, and the next run deals the board whole.
+TEST_F(WriteBack, AFileSizeLimitIsAWriteErrorAndTheNextRunDealsWhole) {
+    std::set<int> statuses;
+    for (rlim_t limit = 0; limit <= fresh.size() + 4096; limit += 2048) {
+        SCOPED_TRACE(limit);
+        WriteFile(path, fresh);
+        const ProcessResult r = InChild([&] {
+            const rlimit size{limit, limit};
+            setrlimit(RLIMIT_FSIZE, &size);
+            return Deal("h", 2);
+        });
+        statuses.insert(r.status);
+        if (r.status != 0) {
+            EXPECT_EQ(r.status, randomizer::kFileError);
+            EXPECT_NE(r.err.find(": File too large\n"), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(ReadFile(path).size(), fresh.size());
+        ASSERT_EQ(Deal("m", 3), 0) << randomizer::FirstProblem.text;
+        EXPECT_EQ(DealFaults(), 0);
+    }
+    EXPECT_EQ(statuses, (std::set<int>{0, randomizer::kFileError}));
 }
 
 } // namespace

@@ -461,8 +461,10 @@ TEST(MakeBoardFile, AHungNodeBuilderIsStoppedAtItsTimeLimitAndTheOldBoardKept) {
     mkgrimloft::MakeOptions options;
     options.path = dir.file("BOARD.WAD");
     options.iwad = dir.file("IWAD.WAD");
-    ASSERT_EQ(Make(options).status, 0); // no builder: a board without nodes
+    options.skipNodes = true; // a board without nodes to begin with
+    ASSERT_EQ(Make(options).status, 0);
     const Bytes before = ReadFile(options.path);
+    options.skipNodes = false;
     options.nodeBuilder = builder;
     options.nodeBuilderSeconds = 0.5;
     const Made m = Make(options);
@@ -480,6 +482,7 @@ TEST(MakeBoardFile, AFolderThatCannotBeFlushedIsReportedWithTheBoardWritten) {
     mkgrimloft::MakeOptions options;
     options.path = dir.file("BOARD.WAD");
     options.iwad = dir.file("IWAD.WAD");
+    options.skipNodes = true;
     const auto flush = subs::FlushFolder;
     subs::FlushFolder = [](int) {
         errno = EIO;
@@ -488,7 +491,7 @@ TEST(MakeBoardFile, AFolderThatCannotBeFlushedIsReportedWithTheBoardWritten) {
     const Made m = Make(options);
     subs::FlushFolder = flush;
     EXPECT_EQ(m.status, 2);
-    // After the notice that there is no node builder, the one line of the failure.
+    // The one line of the failure, last.
     const std::string line = "mkgrimloft: " + options.path +
                              ": the board is written, but may not survive a crash: its folder "
                              "cannot be flushed to the disk: Input/output error\n";

@@ -28,10 +28,8 @@ char wadname[256] = "GRIMLOFT.WAD";
 char maptarg[16] = "MAP01";
 
 namespace {
-constexpr int kMinCybers = 1;
-} // namespace
 
-namespace {
+constexpr int kMinCybers = 1;
 
 enum RowId : int {
     kCountRow,
@@ -431,6 +429,13 @@ void LoadCheckAndDeal() {
     }
 }
 
+// What the engine search said: engines passed over, and where the one chosen is.
+void PrintEngineNotes(const FoundEngine &engine) {
+    for (const std::string &note : engine.notes) {
+        std::fprintf(stderr, "grimloft: %s\n", note.c_str());
+    }
+}
+
 } // namespace
 
 int RunWithSeed(int argc, char **argv, std::uint32_t seed, const RunSettings &settings) {
@@ -462,10 +467,8 @@ int RunWithSeed(int argc, char **argv, std::uint32_t seed, const RunSettings &se
     if (Options.play) {
         const subs::Problem p =
             FindEngine(std::getenv("PATH"), Options.engine, Settings.gamesFolders, engine);
-        for (const std::string &note : engine.notes) {
-            std::fprintf(stderr, "grimloft: %s\n", note.c_str());
-        }
         if (p.status != kOk) {
+            PrintEngineNotes(engine);
             return subs::ReportProblem("grimloft", p);
         }
     }
@@ -501,6 +504,8 @@ int RunWithSeed(int argc, char **argv, std::uint32_t seed, const RunSettings &se
         if (const subs::Problem held = HoldDealtBoard(); held.status != kOk) {
             return subs::ReportProblem("grimloft", held);
         }
+        // Said only now, so that a run refused after the search never says it is starting one.
+        PrintEngineNotes(engine);
         // Gives back only when the engine could not be started.
         std::vector<std::string> argv =
             EngineArguments(engine.path, iwad, wadname, LoadedMapName(), Options.skill);

@@ -548,6 +548,12 @@ TEST(Board, NumbersOutsideTheRoomsStayHiddenUntilTheVaultIsEntered) {
                 }
                 const auto &a = level.sectors[right.sector], &b = level.sectors[left.sector];
                 EXPECT_EQ(l.flags & 16, 0) << "a number hung from the ceiling";
+                // The renderer clips a line's middle texture at the floor only where the floor
+                // changes across the line: a number hung under an unchanged floor shows over it.
+                const std::string flatA = subs::Str8(a.floorflat); // Str8's buffer is shared
+                EXPECT_TRUE(a.floorheight != b.floorheight || a.light != b.light ||
+                            flatA != subs::Str8(b.floorflat))
+                    << "line " << i << " leaves the floor in front of its number unclipped";
                 EXPECT_EQ(right.yoffset, left.yoffset);
                 const int floor = std::max(a.floorheight, b.floorheight);
                 const int low = std::min(a.ceilingheight, b.ceilingheight);
@@ -577,10 +583,13 @@ TEST(Board, NumbersOutsideTheRoomsStayHiddenUntilTheVaultIsEntered) {
 }
 
 // Every doorway the room's plate line raises has its flag switch (light off) and its clear
-// switch (light on) on the lane's wall: one-sided lines, which no square takes.
+// switch (light on) on the lane's wall: one-sided lines, which no square takes. The two look
+// different, and the light the clear switch sets (255) is the doorway's own, so a cleared
+// doorway looks like one never flagged.
 TEST(Board, EveryDoorwayHasAFlagSwitchAndAClearSwitch) {
     const Level level = BuildBoard();
-    std::map<int, std::pair<int, int>> switches; // lintel tag -> flag, clear switches
+    std::map<int, std::pair<int, int>> switches;   // lintel tag -> flag, clear switches
+    std::map<int, std::set<std::string>> textures; // special -> the switches' textures
     int lintels = 0;
     for (const auto &l : level.linedefs) {
         lintels += l.special == 40 ? 1 : 0;
@@ -598,10 +607,26 @@ TEST(Board, EveryDoorwayHasAFlagSwitchAndAClearSwitch) {
         }
         EXPECT_EQ(l.leftside, -1) << "a switch the deal could take for a square's line";
         ++(l.special == 139 ? at->second.first : at->second.second);
+        textures[l.special].insert(subs::Str8(level.sidedefs[l.rightside].middletex));
     }
     for (const auto &[tag, counts] : switches) {
         EXPECT_EQ(counts, std::make_pair(1, 1)) << "lintel tag " << tag;
     }
+    ASSERT_EQ(textures[139].size(), 1u);
+    ASSERT_EQ(textures[138].size(), 1u);
+    const std::string flag = *textures[139].begin(), clear = *textures[138].begin();
+    EXPECT_NE(flag, clear) << "the two switches look alike";
+    for (const std::string &t : {flag, clear}) {
+        EXPECT_EQ(t.substr(0, 3), "SW1") << t << " is no switch the game animates";
+    }
+    int lit = 0;
+    for (const auto &sector : level.sectors) {
+        if (switches.count(sector.tag) != 0) {
+            EXPECT_EQ(sector.light, 255) << "a doorway that clearing leaves brighter or darker";
+            ++lit;
+        }
+    }
+    EXPECT_EQ(lit, 36);
 }
 
 TEST(Board, IsStructurallySound) { ExpectSound(BuildBoard()); }

@@ -629,6 +629,36 @@ TEST(Board, EveryDoorwayHasAFlagSwitchAndAClearSwitch) {
     EXPECT_EQ(lit, 36);
 }
 
+// The REJECT hides each pad from its own room, where the thing stands, and nothing else from
+// anything: 36 bits, each from a square's inner sector to the sector its entry teleport lands in.
+TEST(Board, ARoomsThingNeverSeesThePadOnly) {
+    const Level level = BuildBoard();
+    const Board board = Analyse(level);
+    const auto lumps = MapLumps(level);
+    const std::vector<std::uint8_t> &reject = lumps[9].data;
+    const std::size_t n = level.sectors.size();
+    ASSERT_EQ(lumps[9].name, "REJECT");
+    ASSERT_EQ(reject.size(), (n * n + 7) / 8);
+    std::set<std::pair<std::size_t, std::size_t>> set, expected;
+    for (std::size_t bit = 0; bit < n * n; ++bit) {
+        if (reject[bit / 8] & (1u << (bit % 8))) {
+            set.emplace(bit / n, bit % n);
+        }
+    }
+    for (int r = 1; r <= 6; ++r) {
+        for (int c = 1; c <= 6; ++c) {
+            const int entryTag = 400 + 1 + (r - 1) * 6 + (c - 1);
+            for (std::size_t k = 0; k < n; ++k) {
+                if (level.sectors[k].tag == entryTag) {
+                    expected.emplace(board[r][c].innerSector, k);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(expected.size(), 36u);
+    EXPECT_EQ(set, expected);
+}
+
 TEST(Board, IsStructurallySound) { ExpectSound(BuildBoard()); }
 
 TEST(Board, CheckerFindsBrokenMaps) {

@@ -298,13 +298,17 @@ void BuildVault(Builder &b, int street, int c, int r) {
     const int W = kRoomWidth, B = kRoomBackY;
     const int bar = BarTag(c, r);
 
-    const int lintel = b.AddSector(0, kLintelCeiling, "FLOOR4_8", "CEIL3_5", kLintelLight,
+    const int lintel = b.AddSector(0, kLintelCeiling, kLintelFlat, "CEIL3_5", kLintelLight,
                                    PlateTag(c, r), "BROWN1");
     const int door = b.AddSector(0, 0, "FLAT14", "CEIL3_5", 160, 0, "DOORTRAK");
     const int portal = b.AddSector(0, kPortalCeiling, "GATE3", "CEIL3_5", 160, 0, "STARTAN3");
-    const int room = b.AddSector(0, 128, "FLAT14", "CEIL3_5", 160, 0, "STARTAN3");
-    const int pad = b.AddSector(0, 128, "GATE1", "CEIL3_5", 160, EntryTag(c, r), "STARTAN3");
-    const int recess = b.AddSector(0, 128, "FLAT14", "CEIL3_5", 160, 0, "STARTAN3");
+    const int F = kRoomFloor, C = kRoomFloor + kRoomHeight;
+    const int room = b.AddSector(F, C, "FLAT14", "CEIL3_5", 160, 0, "STARTAN3");
+    const int pad = b.AddSector(F, C, "GATE1", "CEIL3_5", 160, EntryTag(c, r), "STARTAN3");
+    const int recess = b.AddSector(F, C, "FLAT14", "CEIL3_5", 160, 0, "STARTAN3");
+    // The thing never sees a player on the pad, so whatever it is, the player who lands there
+    // sees it first, for as long as they stay; it wakes once they step off.
+    b.level.unseen.emplace_back(room, pad);
 
     // The portal's east wall is the door's east jamb carried on.
     static_assert(kPortalX1 == kDoorX1);
@@ -459,12 +463,13 @@ void StreetHoles(Builder &b, int street) {
         }
         LineAttr flag;
         flag.tag = static_cast<std::int16_t>(PlateTag(c, row));
-        flag.mid = "SW1BRN2";
+        flag.mid = kFlagSwitchTexture;
         flag.xoffset = 16; // the switch plate, in the middle of the texture, at hand's height
         flag.flags = kLowerUnpegged;
         flag.special = kLightOffSR;
         b.Attr(f.X(kFlagSwitchX0), f.Y(0), f.X(kFlagSwitchX0 + k), f.Y(0), flag);
         flag.special = kLightOnSR;
+        flag.mid = kClearSwitchTexture;
         b.Attr(f.X(kClearSwitchX0), f.Y(0), f.X(kClearSwitchX0 + k), f.Y(0), flag);
     };
     for (const Band &band : bands) {
@@ -518,7 +523,8 @@ void BuildBars(Builder &b, int gate) {
 }
 
 void BuildBase(Builder &b) {
-    const int street = b.AddSector(0, kStreetCeiling, "FLOOR4_8", "CEIL3_5", 160, 0, "BROWN1");
+    const int street =
+        b.AddSector(0, kStreetCeiling, "FLOOR4_8", "CEIL3_5", kLaneLight, 0, "BROWN1");
     // As high as the rules sign.
     const int hall = b.AddSector(0, 128, "FLOOR0_1", "CEIL3_5", 192, kSafeTag, "STONE2");
     const int corridor = b.AddSector(0, 128, "FLOOR0_1", "CEIL3_5", 176, 0, "STONE2");

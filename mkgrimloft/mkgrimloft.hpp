@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "subs/iwads.hpp"
@@ -24,6 +25,8 @@ struct Level {
     std::vector<subs::MapSidedef> sidedefs;
     std::vector<subs::MapSector> sectors;
     std::vector<subs::MapThing> things;
+    // Pairs of sectors (from, to): a monster in from never sees a player in to (the REJECT).
+    std::vector<std::pair<int, int>> unseen;
 };
 
 // Variations of the board that real WADs show and tests need.
@@ -45,7 +48,8 @@ using Lump = wdir::Lump;
 Level BuildBoard(const BoardOptions &options = {});
 
 // The map's lumps in the Doom order: the marker, THINGS, LINEDEFS, SIDEDEFS, VERTEXES, SEGS,
-// SSECTORS, NODES, SECTORS, REJECT, BLOCKMAP (the node lumps empty).
+// SSECTORS, NODES, SECTORS, REJECT, BLOCKMAP (the node lumps empty; the REJECT a bit for every
+// pair of sectors, set for the level's unseen pairs).
 std::vector<Lump> MapLumps(const Level &level, const std::string &marker = "MAP01");
 // The lumps of a level's records, by the toolkit's encoders.
 using subs::EncodeLinedefs;

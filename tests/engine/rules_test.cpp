@@ -117,10 +117,11 @@ TEST_P(Rules, PastAHazardsPointOfNoReturnThePlayerDiesAndNeverReachesTheLane) {
     for (const int k : {1, deal.count}) {
         const Point square = deal.HazardSquare(k);
         const mkgrimloft::VaultPlaces v = mkgrimloft::Vault(square.x, square.y);
-        // In over the point of no return, then at once back toward the lane at a run, and no
-        // more: nothing a player does brings them back.
+        // In over the point of no return, then at once off the pad and back toward the lane at
+        // a run, and no more: nothing a player does brings them back.
         Walker w = FromTheStart();
         EnterVault(w, square.x, square.y);
+        w.Hold(50, 0, 8);
         w.Face(v.inward + 180);
         w.Hold(50, 0, 3 * kSecond);
         w.Hold(0, 0, 60 * kSecond);

@@ -38,8 +38,6 @@ constexpr int kClear = 16 + 2, kHeight = 56, kStep = 24;
 // Every place a player can stand lies within this, along each axis, of a point where the walk
 // turns round: those points are at most 64 apart.
 constexpr int kCover = 32;
-// In a portal, which is small, the points are closer.
-constexpr int kPortalCover = 16;
 
 struct MapLine {
     Point a, b;
@@ -584,10 +582,30 @@ Plan MakePlan(const Bytes &wad, const std::string &map) {
         for (int c = randomizer::kFieldFirst; c <= randomizer::kFieldLast; ++c) {
             for (const int r : {row, row + 1}) {
                 Plan::Portal portal{{c, r}, byVault[{c, r}], {}};
-                portal.looks = CoverPoints(portal.cells, kPortalCover);
+                const int s = mkgrimloft::Vault(c, r).inward == 90 ? 1 : -1;
+                // The deepest row, as near the point of no return as a player may stand: its
+                // two ends and its middle, which are within reach of the whole portal.
+                std::vector<Point> deepest;
+                for (const Point &p : portal.cells) {
+                    if (deepest.empty() || s * p.y > s * deepest[0].y) {
+                        deepest = {p};
+                    } else if (p.y == deepest[0].y) {
+                        deepest.push_back(p);
+                    }
+                }
+                std::sort(deepest.begin(), deepest.end(),
+                          [](Point a, Point b) { return a.x < b.x; });
+                if (!deepest.empty()) {
+                    for (const Point &p :
+                         {deepest.front(), deepest[deepest.size() / 2], deepest.back()}) {
+                        if (std::find(portal.looks.begin(), portal.looks.end(), p) ==
+                            portal.looks.end()) {
+                            portal.looks.push_back(p);
+                        }
+                    }
+                }
                 // The deepest first: the door shuts by itself behind a player who dawdles.
                 std::sort(portal.looks.begin(), portal.looks.end(), [&](Point a, Point b) {
-                    const int s = mkgrimloft::Vault(c, r).inward == 90 ? 1 : -1;
                     return s * a.y > s * b.y || (a.y == b.y && a.x < b.x);
                 });
                 plan.portals.push_back(portal);
@@ -875,6 +893,31 @@ TEST_P(Coverage, EveryFrameIsTheSameWhateverTheVaultsHold) {
     const Plan plan = MakePlan(baseWad, game.map);
     ASSERT_EQ(plan.unknown, std::set<int>{}) << "lines with specials the walk does not know";
     ASSERT_FALSE(plan.shut.empty());
+    // Every place reached is within kCover of a point turned round at, along each axis.
+    const auto uncovered = [](const std::vector<Point> &cells, const std::vector<Point> &looks) {
+        std::size_t n = 0;
+        for (const Point &c : cells) {
+            n += std::none_of(looks.begin(), looks.end(),
+                              [&](Point l) {
+                                  return std::abs(l.x - c.x) <= kCover &&
+                                         std::abs(l.y - c.y) <= kCover;
+                              })
+                     ? 1
+                     : 0;
+        }
+        return n;
+    };
+    EXPECT_EQ(uncovered(plan.shut, plan.looks), 0u);
+    ASSERT_EQ(plan.portals.size(), static_cast<std::size_t>(randomizer::kFieldSquares));
+    std::size_t portalCells = 0, portalLooks = 0;
+    for (const Plan::Portal &portal : plan.portals) {
+        SCOPED_TRACE("the portal of (" + std::to_string(portal.vault.x) + ", " +
+                     std::to_string(portal.vault.y) + ")");
+        EXPECT_FALSE(portal.cells.empty());
+        EXPECT_EQ(uncovered(portal.cells, portal.looks), 0u);
+        portalCells += portal.cells.size();
+        portalLooks += portal.looks.size();
+    }
     const Walk walk = part < kShutParts ? ShutWalk(baseWad, game.map, plan, part, kShutParts)
                                         : PortalWalk(baseWad, game.map, plan);
     const std::vector<Tic> &tics = walk.w.tics();
@@ -929,6 +972,9 @@ TEST_P(Coverage, EveryFrameIsTheSameWhateverTheVaultsHold) {
                                         .c_str()
                                   : "portal walk",
                 tics.size(), walk.looks, plan.shut.size(), plan.looks.size());
+    std::printf("[ figures  ] the portals: %zu cells reachable once the doors are open, short of "
+                "the teleport lines, %zu points in them\n",
+                portalCells, portalLooks);
     for (std::size_t i = 1; i < runs.size(); ++i) {
         const Pair &pair = kPairs[i - 1];
         std::vector<std::size_t> differ;

@@ -584,7 +584,7 @@ Plan MakePlan(const Bytes &wad, const std::string &map) {
                 Plan::Portal portal{{c, r}, byVault[{c, r}], {}};
                 const int s = mkgrimloft::Vault(c, r).inward == 90 ? 1 : -1;
                 // The deepest row, as near the point of no return as a player may stand: its
-                // two ends and its middle, which are within reach of the whole portal.
+                // two ends, and its middle when they are far apart; they reach the whole portal.
                 std::vector<Point> deepest;
                 for (const Point &p : portal.cells) {
                     if (deepest.empty() || s * p.y > s * deepest[0].y) {
@@ -596,8 +596,11 @@ Plan MakePlan(const Bytes &wad, const std::string &map) {
                 std::sort(deepest.begin(), deepest.end(),
                           [](Point a, Point b) { return a.x < b.x; });
                 if (!deepest.empty()) {
-                    for (const Point &p :
-                         {deepest.front(), deepest[deepest.size() / 2], deepest.back()}) {
+                    std::vector<Point> ends{deepest.front(), deepest.back()};
+                    if (deepest.back().x - deepest.front().x > kCover) {
+                        ends.push_back(deepest[deepest.size() / 2]);
+                    }
+                    for (const Point &p : ends) {
                         if (std::find(portal.looks.begin(), portal.looks.end(), p) ==
                             portal.looks.end()) {
                             portal.looks.push_back(p);
@@ -615,9 +618,10 @@ Plan MakePlan(const Bytes &wad, const std::string &map) {
     return plan;
 }
 
-// Tics a door of the board stays open, from the tic its use is pressed, less a margin: the
-// blazing door rises in 8 tics and waits 150.
-constexpr int kDoorOpenTics = 140;
+// Tics from the use of a door to the player's return to the lane's middle: the blazing door
+// rises in 8 tics and waits 150 before it comes down, by when the player has long left the
+// portal (and a door that meets a player goes up again).
+constexpr int kDoorOpenTics = 160;
 
 // The walk with every door shut, in part of parts: from the start to the part's first point,
 // then on through its points, turning round at each.
@@ -940,6 +944,12 @@ TEST_P(Coverage, EveryFrameIsTheSameWhateverTheVaultsHold) {
         EXPECT_EQ(r.analysis.at("reality"), "1");
     }
 
+    // The OpenGL renderer draws with threads of its own: the base deal a second time tells
+    // whether its frames repeat at all, without which no comparison would mean anything.
+    const bool control = renderer == Renderer::kDsdaOpenGL;
+    if (control) {
+        boards.push_back(base);
+    }
     // Every deal side by side, each in its own folder.
     std::vector<FrameRun> runs(boards.size());
     std::vector<std::thread> threads;
@@ -975,6 +985,16 @@ TEST_P(Coverage, EveryFrameIsTheSameWhateverTheVaultsHold) {
     std::printf("[ figures  ] the portals: %zu cells reachable once the doors are open, short of "
                 "the teleport lines, %zu points in them\n",
                 portalCells, portalLooks);
+    if (control) {
+        std::size_t differ = 0;
+        for (std::size_t t = 0; t < tics.size(); ++t) {
+            differ += runs.back().hashes[t] != runs[0].hashes[t] ? 1 : 0;
+        }
+        std::printf("[ figures  ]   the base deal again: %zu of %zu frames differ\n", differ,
+                    tics.size());
+        EXPECT_EQ(differ, 0u) << "the same deal drew different frames";
+        runs.pop_back();
+    }
     for (std::size_t i = 1; i < runs.size(); ++i) {
         const Pair &pair = kPairs[i - 1];
         std::vector<std::size_t> differ;

@@ -394,7 +394,9 @@ Play::FrameRun Play::FrameHashes(Renderer renderer, const Game &game, const std:
         }
         played = RunUnderX(
             {peers_.timeout,
-             "600",
+             "-k",
+             "10",
+             "500",
              peers_.chocolate,
              "-iwad",
              game.iwad,
@@ -422,12 +424,16 @@ Play::FrameRun Play::FrameHashes(Renderer renderer, const Game &game, const std:
                       "\"\ncap_muxcommand \"true\"\ncap_fps 35\ncap_tempfile1 \"" + folder +
                       "/t1\"\ncap_tempfile2 \"" + folder + "/t2\"\nuse_fullscreen 0\n" +
                       (renderer == Renderer::kDsdaOpenGL ? "videomode \"OpenGL\"\n" : ""));
-        played =
-            RunUnderX({peers_.env, "-C", folder, peers_.timeout, "600", peers_.dsda, "-iwad",
-                       game.iwad, "-file", board, "-timedemo", demo, "-nosound", "-nomusic",
-                       "-config", folder + "/dsda.cfg", "-window", "-viddump", folder + "/out.mkv"},
-                      {{"HOME", folder}});
+        played = RunUnderX({peers_.env,     "-C",        folder,
+                            peers_.timeout, "-k",        "10",
+                            "500",          peers_.dsda, "-iwad",
+                            game.iwad,      "-file",     board,
+                            "-timedemo",    demo,        "-nosound",
+                            "-nomusic",     "-config",   folder + "/dsda.cfg",
+                            "-window",      "-viddump",  folder + "/out.mkv"},
+                           {{"HOME", folder}});
     }
+    // (A game stopped at the time limit may hang in its crash handler: "-k" kills it.)
     run.log = played.out + played.err;
     std::istringstream lines(ReadText(hashes));
     for (std::string line; std::getline(lines, line);) {

@@ -42,9 +42,15 @@ public:
     void Use();
     // Turns on the spot (one tic) to face angle, a multiple of 90.
     void Face(int angle);
+    // Comes to rest and turns on the spot through steps directions (a divisor of 256), one a
+    // tic, full circle: back facing the way it faced, each direction drawn for one tic.
+    void LookRound(int steps);
     // Walks along the facing axis and comes to rest as near the coordinate as the game's steps
     // allow (within a unit); the way must be clear.
     void WalkTo(int coordinate);
+    // As WalkTo, sooner: at full walking pace, braking with the backward move, so that it comes
+    // to rest without the long glide; for walks with many stops.
+    void HurryTo(int coordinate);
     // Faces along the one axis in which the point differs from here and walks to it.
     void GoTo(mkgrimloft::Point to);
     void Route(const std::vector<mkgrimloft::Point> &points);

@@ -298,13 +298,17 @@ void BuildVault(Builder &b, int street, int c, int r) {
     const int W = kRoomWidth, B = kRoomBackY;
     const int bar = BarTag(c, r);
 
-    const int lintel = b.AddSector(0, kLintelCeiling, "FLOOR4_8", "CEIL3_5", kLintelLight,
+    const int lintel = b.AddSector(0, kLintelCeiling, kLintelFlat, "CEIL3_5", kLintelLight,
                                    PlateTag(c, r), "BROWN1");
     const int door = b.AddSector(0, 0, "FLAT14", "CEIL3_5", 160, 0, "DOORTRAK");
     const int portal = b.AddSector(0, kPortalCeiling, "GATE3", "CEIL3_5", 160, 0, "STARTAN3");
-    const int room = b.AddSector(0, 128, "FLAT14", "CEIL3_5", 160, 0, "STARTAN3");
-    const int pad = b.AddSector(0, 128, "GATE1", "CEIL3_5", 160, EntryTag(c, r), "STARTAN3");
-    const int recess = b.AddSector(0, 128, "FLAT14", "CEIL3_5", 160, 0, "STARTAN3");
+    const int F = kRoomFloor, C = kRoomFloor + kRoomHeight;
+    const int room = b.AddSector(F, C, "FLAT14", "CEIL3_5", 160, 0, "STARTAN3");
+    const int pad = b.AddSector(F, C, "GATE1", "CEIL3_5", 160, EntryTag(c, r), "STARTAN3");
+    const int recess = b.AddSector(F, C, "FLAT14", "CEIL3_5", 160, 0, "STARTAN3");
+    // The thing never sees a player on the pad, so whatever it is, the player who lands there
+    // sees it first, for as long as they stay; it wakes once they step off.
+    b.level.unseen.emplace_back(room, pad);
 
     // The portal's east wall is the door's east jamb carried on.
     static_assert(kPortalX1 == kDoorX1);
@@ -459,12 +463,13 @@ void StreetHoles(Builder &b, int street) {
         }
         LineAttr flag;
         flag.tag = static_cast<std::int16_t>(PlateTag(c, row));
-        flag.mid = "SW1BRN2";
+        flag.mid = kFlagSwitchTexture;
         flag.xoffset = 16; // the switch plate, in the middle of the texture, at hand's height
         flag.flags = kLowerUnpegged;
         flag.special = kLightOffSR;
         b.Attr(f.X(kFlagSwitchX0), f.Y(0), f.X(kFlagSwitchX0 + k), f.Y(0), flag);
         flag.special = kLightOnSR;
+        flag.mid = kClearSwitchTexture;
         b.Attr(f.X(kClearSwitchX0), f.Y(0), f.X(kClearSwitchX0 + k), f.Y(0), flag);
     };
     for (const Band &band : bands) {
@@ -547,9 +552,10 @@ int CountPanelSide(Builder &b) {
 }
 
 void BuildBase(Builder &b) {
-    const int street = b.AddSector(0, kStreetCeiling, "FLOOR4_8", "CEIL3_5", 160, 0, "BROWN1");
+    const int street =
+        b.AddSector(0, kStreetCeiling, "FLOOR4_8", "CEIL3_5", kLaneLight, kSafeTag, "BROWN1");
     // As high as the rules sign.
-    const int hall = b.AddSector(0, 128, "FLOOR0_1", "CEIL3_5", 192, kSafeTag, "STONE2");
+    const int hall = b.AddSector(0, 128, "FLOOR0_1", "CEIL3_5", 192, 0, "STONE2");
     const int corridor = b.AddSector(0, 128, "FLOOR0_1", "CEIL3_5", 176, 0, "STONE2");
     const int gate = b.AddSector(kGateFloor, 128, "FLAT20", "CEIL3_5", 176, kGateTag, "SUPPORT3");
     const int end = b.AddSector(0, 128, "NUKAGE1", "CEIL5_1", 208, kEndTag, "TEKWALL4");
@@ -651,7 +657,8 @@ void BuildBase(Builder &b) {
 
     const Point landing = HallLanding();
     AddThing(b.level, landing.x, landing.y, kStartAngle, kPlayer1Start, kAllSkills);
-    AddThing(b.level, landing.x, landing.y, kLandingAngle, kTeleportDestination, kAllSkills);
+    const Point back = ReturnLanding();
+    AddThing(b.level, back.x, back.y, kReturnAngle, kTeleportDestination, kAllSkills);
     const Point endLanding = EndRoomLanding();
     AddThing(b.level, endLanding.x, endLanding.y, 90, kTeleportDestination, kAllSkills);
 }

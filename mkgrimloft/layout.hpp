@@ -55,13 +55,24 @@ inline constexpr int kPlateRowOffset = -kLintelCeiling - 4;
 inline constexpr int kHiddenRowOffset = -256;
 
 // Flags: two switches on the lane's wall beside each doorway, x' kFlagSwitchX0 to +32 and
-// kClearSwitchX0 to +32 (past the door, before the next vault's). The first darkens the
-// lintel's sector (its doorway, a black gap seen from afar down the lane) to 35, the second
-// lights it again, to 255: the game's only switch light specials, so a cleared doorway is a
-// little brighter than one never flagged (kLintelLight, the lane's light).
+// kClearSwitchX0 to +32 (past the door, before the next vault's), each with a switch texture of
+// its own. The first darkens the lintel's sector (its doorway, a black gap seen from afar down
+// the lane) to 35, the second lights it to 255: the game's only switch light specials. So every
+// doorway is lit at 255 to begin with, and a cleared one looks like one never flagged. Its light
+// also differs from the lane's on every line of the lintel, which makes the renderer clip the
+// plate's number at the lintel's floor.
 inline constexpr int kFlagSwitchX0 = 84, kClearSwitchX0 = 124, kSwitchWidth = 32;
-inline constexpr int kLintelLight = 160;
+inline constexpr int kLintelLight = 255, kLaneLight = 160;
+inline constexpr const char *kFlagSwitchTexture = "SW1BRN2", *kClearSwitchTexture = "SW1GRAY";
+// The lintel's floor is a threshold of a flat of its own: a number on a line whose two sides
+// share floor height, flat and light would be drawn over the floor in front of it, as the
+// renderer then leaves that floor unclipped. (The same floor height keeps the walk smooth.)
+inline constexpr const char *kLintelFlat = "FLAT5_4";
 
+// The room, where the entry teleport lands the player, lies kRoomFloor under the lanes, with
+// everything in it: the renderer may pass through a room's sector from a lane and draw its
+// thing through a wall, but from that deep no view of the board reaches the thing's sprite.
+inline constexpr int kRoomFloor = -1536, kRoomHeight = 128;
 // The room, where the entry teleport lands the player. Its west part (x' 0 to kRoomEastX) lies
 // behind the portal, from y' kRoomFrontY; its east part, the Cyberdemon's pen, reaches forward
 // to y' kRoomEastFrontY. The back wall is at y' kRoomBackY, inside the square.

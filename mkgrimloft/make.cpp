@@ -15,6 +15,7 @@
 
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/board_format.hpp"
+#include "subs/bytes.hpp"
 #include "subs/names.hpp"
 #include "subs/options.hpp"
 #include "subs/optiontable.hpp"
@@ -219,13 +220,49 @@ std::string NameInOtherCase(const std::string &dest) {
     return found;
 }
 
+// Writes reject over the first REJECT lump of the WAD at path, which must be of its size: the
+// node builder writes one of the right size that rejects nothing. "" when done, else why not.
+std::string PutReject(const std::string &path, std::span<const std::uint8_t> reject) {
+    std::FILE *f = std::fopen(path.c_str(), "r+b");
+    if (f == nullptr) {
+        return std::string("cannot reopen it: ").append(std::strerror(errno));
+    }
+    std::string why = "it has no REJECT lump of the board's size";
+    std::uint8_t header[wdir::kHeaderSize];
+    if (std::fread(header, 1, sizeof header, f) == sizeof header) {
+        const std::uint32_t count = subs::LoadU32(header, 4), at = subs::LoadU32(header, 8);
+        std::uint8_t entry[16];
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (std::fseek(f, static_cast<long>(at) + 16L * i, SEEK_SET) != 0 ||
+                std::fread(entry, 1, sizeof entry, f) != sizeof entry) {
+                break;
+            }
+            if (subs::LoadName(entry, 8) != "REJECT") {
+                continue;
+            }
+            if (subs::LoadU32(entry, 4) == reject.size() &&
+                std::fseek(f, static_cast<long>(subs::LoadU32(entry, 0)), SEEK_SET) == 0 &&
+                std::fwrite(reject.data(), 1, reject.size(), f) == reject.size() &&
+                std::fflush(f) == 0) {
+                why.clear();
+            }
+            break;
+        }
+    }
+    if (std::fclose(f) != 0 && why.empty()) {
+        why = "cannot write its REJECT lump";
+    }
+    return why;
+}
+
 // Runs the node builder on the written board, its output into built, and reads that back; ""
 // when it built whole nodes, else why not ("status 1: ...").
 std::string BuildNodes(const std::string &builder, double maxSeconds, const std::string &board,
                        const subs::ReplacingFile &built, const std::vector<Lump> &lumps) {
     std::string log;
     // -q keeps every sidedef and sector where the board put it; -R writes a REJECT of the
-    // map's size that rejects nothing, which engines that read it as a table need.
+    // map's size that rejects nothing, which engines that read it as a table need, and which
+    // the board's own then replaces (the builder keeps none).
     const int status =
         subs::RunCaptured({builder, "-q", "-R", "-o", built.Path(), board}, log, maxSeconds);
     // The output file exists from the start, so an empty one means the builder wrote nothing.
@@ -236,7 +273,13 @@ std::string BuildNodes(const std::string &builder, double maxSeconds, const std:
     }
     if (status == 0 && wrote) {
         // A builder that cannot write, as on a full disk, may still say it succeeded.
-        const std::string damage = DamageInBoard(built.Path(), lumps, true);
+        std::string damage = DamageInBoard(built.Path(), lumps, true);
+        for (const Lump &lump : lumps) {
+            if (damage.empty() && lump.name == "REJECT") {
+                damage = PutReject(built.Path(), lump.data);
+                break;
+            }
+        }
         return damage.empty() ? "" : "its output is damaged, most likely by a full disk: " + damage;
     }
     const std::string message = LastMessage(log);

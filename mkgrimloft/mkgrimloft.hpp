@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "randomizer/board_format.hpp"
@@ -26,6 +27,8 @@ struct Level {
     std::vector<subs::MapSector> sectors;
     std::vector<subs::MapThing> things;
     int countPanel = -1; // the count panel's sidedef, which the deal writes; -1 for none
+    // Pairs of sectors (from, to): a monster in from never sees a player in to (the REJECT).
+    std::vector<std::pair<int, int>> unseen;
 };
 
 // Variations of the board that real WADs show and tests need.
@@ -47,7 +50,8 @@ using Lump = wdir::Lump;
 Level BuildBoard(const BoardOptions &options = {});
 
 // The map's lumps in the Doom order: the marker, THINGS, LINEDEFS, SIDEDEFS, VERTEXES, SEGS,
-// SSECTORS, NODES, SECTORS, REJECT, BLOCKMAP (the node lumps empty).
+// SSECTORS, NODES, SECTORS, REJECT, BLOCKMAP (the node lumps empty; the REJECT a bit for every
+// pair of sectors, set for the level's unseen pairs).
 std::vector<Lump> MapLumps(const Level &level, const std::string &marker = "MAP01");
 // The lumps of a level's records, by the toolkit's encoders.
 using subs::EncodeLinedefs;
@@ -64,10 +68,14 @@ struct Point {
     bool operator==(const Point &) const = default;
 };
 
-// The landing in the hall that safe vaults teleport back to (the sector tagged 75), facing
-// the board (kLandingAngle). The player starts on the same spot facing the rules sign.
+// The player's start in the hall, facing the rules sign (kStartAngle); the way to the board
+// leaves it facing north (kLandingAngle).
 Point HallLanding();
 inline constexpr int kLandingAngle = 90, kStartAngle = 270;
+// Where safe vaults teleport the player back to (the sector tagged 75, the street): among the
+// numbers, in the west street at the middle lane's end, facing along it (kReturnAngle).
+Point ReturnLanding();
+inline constexpr int kReturnAngle = 0;
 
 struct VaultPlaces {
     // From HallLanding() to the lane's centre before the door. Facing inward from there the

@@ -69,6 +69,8 @@ TEST(NodeBuiltBoard, TheToolFindsEverySquareAndDealsOntoIt) {
     }
     const std::size_t sectors = textureview::LumpData(lumps, "SECTORS").size() / 26;
     EXPECT_EQ(textureview::LumpData(lumps, "REJECT").size(), (sectors * sectors + 7) / 8);
+    // The board's own REJECT, which the node builder does not keep.
+    EXPECT_EQ(textureview::LumpData(lumps, "REJECT"), textureview::LumpData(bareLumps, "REJECT"));
     // The node builder adds vertices where it splits lines: vertices no linedef refers to.
     EXPECT_GT(textureview::LumpData(lumps, "VERTEXES").size(),
               textureview::LumpData(bareLumps, "VERTEXES").size());

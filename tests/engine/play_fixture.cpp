@@ -379,6 +379,87 @@ std::vector<Bytes> Play::FramesAt(const Game &game, const std::string &board,
     return frames;
 }
 
+Play::FrameRun Play::FrameHashes(Renderer renderer, const Game &game, const std::string &board,
+                                 const std::vector<Tic> &tics, const std::string &folder) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string demo = folder + "/demo.lmp", hashes = folder + "/hashes";
+    WriteFile(demo, testsupport::DemoLump(tics, 3, 1, 1));
+    FrameRun run;
+    ProcessResult played;
+    if (renderer == Renderer::kChocolate) {
+        // Settings of its own: runs side by side must not share a file the engine may write.
+        for (const char *cfg : {"default.cfg", "extra.cfg"}) {
+            std::filesystem::copy_file(dir_.file(cfg), folder + "/" + cfg);
+        }
+        played = RunUnderX(
+            {peers_.timeout,
+             "-k",
+             "10",
+             "500",
+             peers_.chocolate,
+             "-iwad",
+             game.iwad,
+             "-file",
+             board,
+             "-timedemo",
+             demo,
+             "-nosound",
+             "-nomusic",
+             "-nogui",
+             "-config",
+             folder + "/default.cfg",
+             "-extraconfig",
+             folder + "/extra.cfg",
+             "-dehlump",
+             "-window",
+             "-geometry",
+             "320x240"},
+            {{"HOME", folder}, {"LD_PRELOAD", SDL_FRAMES_LIB}, {"GRIMLOFT_FRAME_HASHES", hashes}});
+    } else {
+        constexpr int kFrameBytes = 640 * 480 * 3;
+        WriteText(folder + "/dsda.cfg",
+                  std::string("cap_soundcommand \"cat > /dev/null\"\ncap_videocommand \"") +
+                      HASH_FRAMES_BIN + " " + std::to_string(kFrameBytes) + " " + hashes +
+                      "\"\ncap_muxcommand \"true\"\ncap_fps 35\ncap_tempfile1 \"" + folder +
+                      "/t1\"\ncap_tempfile2 \"" + folder + "/t2\"\nuse_fullscreen 0\n" +
+                      (renderer == Renderer::kDsdaOpenGL ? "videomode \"OpenGL\"\n" : ""));
+        played = RunUnderX({peers_.env,     "-C",        folder,
+                            peers_.timeout, "-k",        "10",
+                            "500",          peers_.dsda, "-iwad",
+                            game.iwad,      "-file",     board,
+                            "-timedemo",    demo,        "-nosound",
+                            "-nomusic",     "-config",   folder + "/dsda.cfg",
+                            "-window",      "-viddump",  folder + "/out.mkv"},
+                           {{"HOME", folder}});
+    }
+    // (A game stopped at the time limit may hang in its crash handler: "-k" kills it.)
+    run.log = played.out + played.err;
+    std::istringstream lines(ReadText(hashes));
+    for (std::string line; std::getline(lines, line);) {
+        run.hashes.push_back(line);
+    }
+    // Chocolate Doom melts the title screen into the level before the demo's first tic, for as
+    // many frames as the clock gives it: the demo's frames are the last, one a tic.
+    if (renderer == Renderer::kChocolate && run.hashes.size() >= tics.size()) {
+        run.hashes.erase(run.hashes.begin(), run.hashes.end() - static_cast<long>(tics.size()));
+    }
+    if (run.hashes.size() != tics.size()) {
+        run.log += "\n" + std::to_string(run.hashes.size()) + " frames for " +
+                   std::to_string(tics.size()) + " tics";
+        run.hashes.clear();
+    }
+    for (const std::string &h : run.hashes) {
+        if (h.rfind("short", 0) == 0) {
+            run.log += "\nthe video's frames are not 640 by 480: " + h;
+            run.hashes.clear();
+            break;
+        }
+    }
+    std::filesystem::remove_all(folder);
+    return run;
+}
+
 Play::LastView Play::ChocolateLastView(const Game &game, const std::string &board,
                                        const std::vector<Tic> &tics) {
     // Held still long enough for the sampling below to see it many times over.

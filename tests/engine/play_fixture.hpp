@@ -60,6 +60,10 @@ std::vector<int> CrossedSpecialLines(const Bytes &wad, const std::string &map,
                                      const std::vector<GhostTic> &ghost);
 
 class Play : public ::testing::Test {
+public:
+    // The renderers whose every frame a test can have, as the hash of each frame.
+    enum class Renderer { kDsdaSoftware, kDsdaOpenGL, kChocolate };
+
 protected:
     static void SetUpTestSuite();
     void SetUp() override;
@@ -91,6 +95,17 @@ protected:
     std::vector<Bytes> FramesAt(const Game &game, const std::string &board,
                                 const std::vector<Tic> &tics,
                                 const std::vector<std::size_t> &wanted);
+
+    struct FrameRun {
+        std::vector<std::string> hashes; // one a tic of the demo, empty when none came
+        std::string log;                 // the engine's output, and what went wrong
+    };
+    // Plays demo on board in the renderer under a virtual X server, in folder (made anew, so
+    // that runs may go side by side), and hashes every frame as it is drawn: dsda-doom's video
+    // dump of its 640 by 480 window, or the 320 by 200 frames Chocolate Doom hands to SDL (less
+    // the screen wipe's frames before the level's first tic). No frame is kept.
+    FrameRun FrameHashes(Renderer renderer, const Game &game, const std::string &board,
+                         const std::vector<Tic> &tics, const std::string &folder);
 
     testsupport::TempDir dir_;
     Game doom2_, doom1_;

@@ -55,10 +55,10 @@ TEST_F(Play, OpeningEverySafeVaultOpensTheExit) {
             EXPECT_EQ(r.stat.monsters, deal.count);
             EXPECT_EQ(r.stat.kills, 0);
             EXPECT_EQ(r.analysis.at("reality"), "1") << "a safe vault hurt the player";
-            // Each safe vault sent the player back to the hall.
+            // Each safe vault sent the player back to the street, among the numbers.
             int back = 0;
             for (const auto &t : Teleports(r.ghost)) {
-                back += Near(t.second, mkgrimloft::HallLanding()) ? 1 : 0;
+                back += Near(t.second, mkgrimloft::ReturnLanding()) ? 1 : 0;
             }
             EXPECT_EQ(back, safe);
             std::printf("[ figures  ] %s level %s: won in %zu tics, items %d/%d, kills %d/%d\n",
@@ -134,8 +134,8 @@ TEST_F(Play, APlayerMayTurnBackInThePortalAndItsTeleportIsTheWayIn) {
     ASSERT_EQ(jumps.size(), 2u);
     EXPECT_GT(jumps[0].first, static_cast<int>(inLane)) << "the portal let the player in early";
     EXPECT_TRUE(Near(jumps[0].second, v.pad));
-    EXPECT_TRUE(Near(jumps[1].second, mkgrimloft::HallLanding()));
-    EXPECT_TRUE(Near(played.ghost.back().at, mkgrimloft::HallLanding()));
+    EXPECT_TRUE(Near(jumps[1].second, mkgrimloft::ReturnLanding()));
+    EXPECT_TRUE(Near(played.ghost.back().at, mkgrimloft::ReturnLanding()));
     EXPECT_EQ(played.analysis.at("reality"), "1");
 }
 
@@ -177,16 +177,39 @@ TEST_F(Play, AHazardVaultHurtsOnEverySkillAndItsChainEndsInTheEndRoom) {
                         "at tic %d, the player dies at tic %d\n",
                         game->map.c_str(), kLevels[i], deal.count, jumps.back().first, died);
 
-            // Standing on the first hazard's pad: hurt within three seconds of landing, at every
+            // On the first hazard's pad the player is never hit, however long they look at the
+            // Cyberdemon; stepping off wakes it, and it hits within three seconds, at every
             // skill (1 halves the damage, 5 doubles the pace).
+            const mkgrimloft::VaultPlaces v = mkgrimloft::Vault(first.x, first.y);
             for (int skill = 1; skill <= 5; ++skill) {
-                SCOPED_TRACE("skill " + std::to_string(skill));
-                Walker w = FromTheStart();
-                EnterVault(w, first.x, first.y);
-                w.Wait(105);
-                const DsdaResult hurt = PlayDsda(*game, board, w.tics(), skill);
-                EXPECT_EQ(hurt.analysis.at("reality"), "0") << "the Cyberdemon never hit";
-                EXPECT_EQ(Teleports(hurt.ghost).size(), 1u);
+                for (const int look : {0, 2 * 35}) {
+                    SCOPED_TRACE("skill " + std::to_string(skill) + ", looking " +
+                                 std::to_string(look) + " tics");
+                    Walker w = FromTheStart();
+                    EnterVault(w, first.x, first.y);
+                    w.Wait(look);
+                    const int off = static_cast<int>(w.tics().size());
+                    w.GoTo(v.pickup);
+                    w.Wait(105);
+                    const DsdaResult hurt = PlayDsda(*game, board, w.tics(), skill);
+                    EXPECT_EQ(hurt.analysis.at("reality"), "0") << "the Cyberdemon never hit";
+                    const auto jumps = Teleports(hurt.ghost);
+                    ASSERT_FALSE(jumps.empty());
+                    EXPECT_TRUE(Near(jumps[0].second, v.pad));
+                    const int landed = jumps[0].first;
+                    // The player's pain frame (G) or a dying one: the first hit.
+                    int hit = -1;
+                    for (std::size_t t = 0; t < hurt.ghost.size() && hit < 0; ++t) {
+                        hit = hurt.ghost[t].frame >= 6 ? static_cast<int>(t) : -1;
+                    }
+                    ASSERT_GE(hit, 0);
+                    EXPECT_GE(hit, off) << "hit on the pad, " << hit - landed << " tics in";
+                    if (i == 0) {
+                        std::printf("[ figures  ] %s skill %d: landed at tic %d, off the pad "
+                                    "%d tics later, first hit %d tics after landing\n",
+                                    game->map.c_str(), skill, landed, off - landed, hit - landed);
+                    }
+                }
             }
         }
     }
@@ -241,29 +264,40 @@ TEST_F(Play, FromItsDoorstepAHazardVaultLooksJustLikeASafeOne) {
 }
 
 // A flag is the player's own mark: the switch beside a doorway darkens it, for anyone down the
-// lane to see; the one beyond lights it again; neither opens anything.
+// lane to see; the one beyond lights it again, just as it was; neither opens anything. The same
+// walk without pressing either switch shows the doorway never touched.
 TEST_F(Play, AFlagSwitchDarkensTheDoorwayAndTheOtherLightsItAgain) {
     const std::string board = Deal(doom2_, "e", 12);
     const mkgrimloft::VaultPlaces v = mkgrimloft::Vault(3, 2);
     const mkgrimloft::VaultFrame f = mkgrimloft::Frame(3, 2);
-    Walker w = FromTheStart();
-    w.Route(v.route);
-    w.Face(v.inward);
-    w.Wait(3);
-    const std::size_t plain = w.tics().size() - 1;
-    std::vector<std::size_t> looks{plain};
-    for (const int x : {mkgrimloft::kFlagSwitchX0, mkgrimloft::kClearSwitchX0}) {
-        w.GoTo({f.X(x + mkgrimloft::kSwitchWidth / 2), f.laneY});
-        w.Face(v.inward);
-        w.Use();
-        w.GoTo(v.route.back());
-        w.Face(v.inward);
-        w.Wait(3);
-        looks.push_back(w.tics().size() - 1);
-    }
-    const std::vector<Bytes> frames = FramesAt(doom2_, board, w.tics(), looks);
-    ASSERT_EQ(frames.size(), 3u);
-    // Darker when flagged, lit again when cleared: the sum of the frame's bytes tells.
+    std::vector<std::size_t> looks;
+    const auto walk = [&](bool press) {
+        Walker w = FromTheStart();
+        w.Route(v.route);
+        looks.clear();
+        for (const int x : {mkgrimloft::kFlagSwitchX0, mkgrimloft::kClearSwitchX0}) {
+            w.GoTo({f.X(x + mkgrimloft::kSwitchWidth / 2), f.laneY});
+            w.Face(v.inward);
+            if (press) {
+                w.Use();
+            } else {
+                w.Wait(2);
+            }
+            w.GoTo(v.route.back());
+            w.Face(v.inward);
+            // Long enough for the switch to turn back.
+            w.Wait(40);
+            looks.push_back(w.tics().size() - 1);
+        }
+        return w.tics();
+    };
+    const std::vector<Tic> untouched = walk(false), flagged = walk(true);
+    ASSERT_EQ(untouched.size(), flagged.size());
+    const std::vector<Bytes> plain = FramesAt(doom2_, board, untouched, looks);
+    const std::vector<Bytes> frames = FramesAt(doom2_, board, flagged, looks);
+    ASSERT_EQ(plain.size(), 2u);
+    ASSERT_EQ(frames.size(), 2u);
+    // Darker when flagged, the sum of the frame's bytes tells; cleared, the same to the byte.
     const auto sum = [](const Bytes &frame) {
         long long total = 0;
         for (std::uint8_t b : frame) {
@@ -271,12 +305,13 @@ TEST_F(Play, AFlagSwitchDarkensTheDoorwayAndTheOtherLightsItAgain) {
         }
         return total;
     };
-    EXPECT_LT(sum(frames[1]), sum(frames[0]) / 2) << "the flag did not darken the doorway";
-    EXPECT_GE(sum(frames[2]), sum(frames[0])) << "the clear switch did not light it again";
-    const DsdaResult played = PlayDsda(doom2_, board, w.tics());
+    EXPECT_LT(sum(frames[0]), sum(plain[0]) / 2) << "the flag did not darken the doorway";
+    EXPECT_TRUE(frames[1] == plain[1]) << "a cleared doorway looks unlike one never flagged";
+    const DsdaResult played = PlayDsda(doom2_, board, flagged);
     EXPECT_TRUE(Teleports(played.ghost).empty()) << "a switch let the player in";
-    std::printf("[ figures  ] a doorway's frame sums %lld plain, %lld flagged, %lld cleared\n",
-                sum(frames[0]), sum(frames[1]), sum(frames[2]));
+    std::printf("[ figures  ] a doorway's frame sums %lld never touched, %lld flagged, %lld "
+                "cleared\n",
+                sum(plain[1]), sum(frames[0]), sum(frames[1]));
 }
 
 } // namespace

@@ -117,10 +117,11 @@ TEST_P(Rules, PastAHazardsPointOfNoReturnThePlayerDiesAndNeverReachesTheLane) {
     for (const int k : {1, deal.count}) {
         const Point square = deal.HazardSquare(k);
         const mkgrimloft::VaultPlaces v = mkgrimloft::Vault(square.x, square.y);
-        // In over the point of no return, then at once back toward the lane at a run, and no
-        // more: nothing a player does brings them back.
+        // In over the point of no return, then at once off the pad and back toward the lane at
+        // a run, and no more: nothing a player does brings them back.
         Walker w = FromTheStart();
         EnterVault(w, square.x, square.y);
+        w.Hold(50, 0, 8);
         w.Face(v.inward + 180);
         w.Hold(50, 0, 3 * kSecond);
         w.Hold(0, 0, 60 * kSecond);
@@ -278,11 +279,12 @@ TEST_P(Rules, AnEnteredSafeVaultShowsItsNumberToTheLaneInChocolateDoom) {
                 ca[2].pixels == cb[2].pixels ? "equal" : "differs");
 }
 
-// Every safe vault, the last left at its teleport and the run out at full speed from where it
-// lands the player.
+// Every safe vault, the last left at its teleport, the way back to the hall and the run out at
+// full speed from there.
 std::vector<Tic> RunOutDemo(const KnownDeal &deal, std::size_t &landed) {
     Walker w = FromTheStart();
     EnterEverySafeVault(w, deal);
+    BackToTheHall(w);
     landed = w.tics().size();
     RunOut(w);
     w.Wait(kSecond);

@@ -548,6 +548,12 @@ TEST(Board, NumbersOutsideTheRoomsStayHiddenUntilTheVaultIsEntered) {
                 }
                 const auto &a = level.sectors[right.sector], &b = level.sectors[left.sector];
                 EXPECT_EQ(l.flags & 16, 0) << "a number hung from the ceiling";
+                // The renderer clips a line's middle texture at the floor only where the floor
+                // changes across the line: a number hung under an unchanged floor shows over it.
+                const std::string flatA = subs::Str8(a.floorflat); // Str8's buffer is shared
+                EXPECT_TRUE(a.floorheight != b.floorheight || a.light != b.light ||
+                            flatA != subs::Str8(b.floorflat))
+                    << "line " << i << " leaves the floor in front of its number unclipped";
                 EXPECT_EQ(right.yoffset, left.yoffset);
                 const int floor = std::max(a.floorheight, b.floorheight);
                 const int low = std::min(a.ceilingheight, b.ceilingheight);
@@ -577,10 +583,13 @@ TEST(Board, NumbersOutsideTheRoomsStayHiddenUntilTheVaultIsEntered) {
 }
 
 // Every doorway the room's plate line raises has its flag switch (light off) and its clear
-// switch (light on) on the lane's wall: one-sided lines, which no square takes.
+// switch (light on) on the lane's wall: one-sided lines, which no square takes. The two look
+// different, and the light the clear switch sets (255) is the doorway's own, so a cleared
+// doorway looks like one never flagged.
 TEST(Board, EveryDoorwayHasAFlagSwitchAndAClearSwitch) {
     const Level level = BuildBoard();
-    std::map<int, std::pair<int, int>> switches; // lintel tag -> flag, clear switches
+    std::map<int, std::pair<int, int>> switches;   // lintel tag -> flag, clear switches
+    std::map<int, std::set<std::string>> textures; // special -> the switches' textures
     int lintels = 0;
     for (const auto &l : level.linedefs) {
         lintels += l.special == 40 ? 1 : 0;
@@ -598,10 +607,56 @@ TEST(Board, EveryDoorwayHasAFlagSwitchAndAClearSwitch) {
         }
         EXPECT_EQ(l.leftside, -1) << "a switch the deal could take for a square's line";
         ++(l.special == 139 ? at->second.first : at->second.second);
+        textures[l.special].insert(subs::Str8(level.sidedefs[l.rightside].middletex));
     }
     for (const auto &[tag, counts] : switches) {
         EXPECT_EQ(counts, std::make_pair(1, 1)) << "lintel tag " << tag;
     }
+    ASSERT_EQ(textures[139].size(), 1u);
+    ASSERT_EQ(textures[138].size(), 1u);
+    const std::string flag = *textures[139].begin(), clear = *textures[138].begin();
+    EXPECT_NE(flag, clear) << "the two switches look alike";
+    for (const std::string &t : {flag, clear}) {
+        EXPECT_EQ(t.substr(0, 3), "SW1") << t << " is no switch the game animates";
+    }
+    int lit = 0;
+    for (const auto &sector : level.sectors) {
+        if (switches.count(sector.tag) != 0) {
+            EXPECT_EQ(sector.light, 255) << "a doorway that clearing leaves brighter or darker";
+            ++lit;
+        }
+    }
+    EXPECT_EQ(lit, 36);
+}
+
+// The REJECT hides each pad from its own room, where the thing stands, and nothing else from
+// anything: 36 bits, each from a square's inner sector to the sector its entry teleport lands in.
+TEST(Board, ARoomsThingNeverSeesThePadOnly) {
+    const Level level = BuildBoard();
+    const Board board = Analyse(level);
+    const auto lumps = MapLumps(level);
+    const std::vector<std::uint8_t> &reject = lumps[9].data;
+    const std::size_t n = level.sectors.size();
+    ASSERT_EQ(lumps[9].name, "REJECT");
+    ASSERT_EQ(reject.size(), (n * n + 7) / 8);
+    std::set<std::pair<std::size_t, std::size_t>> set, expected;
+    for (std::size_t bit = 0; bit < n * n; ++bit) {
+        if (reject[bit / 8] & (1u << (bit % 8))) {
+            set.emplace(bit / n, bit % n);
+        }
+    }
+    for (int r = 1; r <= 6; ++r) {
+        for (int c = 1; c <= 6; ++c) {
+            const int entryTag = 400 + 1 + (r - 1) * 6 + (c - 1);
+            for (std::size_t k = 0; k < n; ++k) {
+                if (level.sectors[k].tag == entryTag) {
+                    expected.emplace(board[r][c].innerSector, k);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(expected.size(), 36u);
+    EXPECT_EQ(set, expected);
 }
 
 TEST(Board, IsStructurallySound) { ExpectSound(BuildBoard()); }

@@ -114,6 +114,17 @@ void Walker::Face(int angle) {
     Step(0, static_cast<std::uint8_t>(delta / 90 * 0x40));
 }
 
+void Walker::LookRound(int steps) {
+    if (steps <= 0 || 256 % steps != 0) {
+        throw std::invalid_argument("a look round turns by whole steps of the turn byte");
+    }
+    Stop();
+    // The turn byte is the top byte of the angle: 256 of them make a circle.
+    for (int i = 0; i < steps; ++i) {
+        Step(0, static_cast<std::uint8_t>(256 / steps));
+    }
+}
+
 void Walker::WalkTo(int coordinate) {
     Stop();
     const std::int64_t target = static_cast<std::int64_t>(coordinate) * kFrac;
@@ -153,6 +164,79 @@ void Walker::WalkTo(int coordinate) {
     }
     for (int i = 0; i < bestRun; ++i) {
         Step(sign * kRun);
+    }
+    Step(sign * bestLast);
+    Stop();
+}
+
+void Walker::HurryTo(int coordinate) {
+    Stop();
+    const std::int64_t target = static_cast<std::int64_t>(coordinate) * kFrac;
+    const int sign = (target - Coord()) * Axis() >= 0 ? 1 : -1;
+    const std::int64_t distance = std::llabs(target - Coord());
+    struct State {
+        std::int64_t p = 0, m = 0;
+        int tics = 0;
+        void Step(int move) {
+            m += Thrust(move);
+            p += m;
+            if (move == 0 && m > -kStopSpeed && m < kStopSpeed) {
+                m = 0;
+            } else {
+                m = FixedMul(m, kFriction);
+            }
+            ++tics;
+        }
+        void Glide() {
+            while (m != 0 && tics < 1000) {
+                Step(0);
+            }
+        }
+    };
+    // Where a tics of speeding up and then braking until the player turns back leave it: the
+    // fewest that reach the distance, and a few round them.
+    const auto braked = [](int a) {
+        State s;
+        for (int i = 0; i < a; ++i) {
+            s.Step(kRun);
+        }
+        while (s.m > 0) {
+            s.Step(-kRun);
+        }
+        return s.p;
+    };
+    int first = 0;
+    while (first < 400 && braked(first) < distance) {
+        ++first;
+    }
+    int bestA = 0, bestB = 0, bestLast = 0, bestTics = 0;
+    std::int64_t bestError = distance + 1;
+    for (int a = std::max(0, first - 3); a <= first + 1; ++a) {
+        State run;
+        for (int i = 0; i < a; ++i) {
+            run.Step(kRun);
+        }
+        for (int b = 0; b < 40 && run.m >= 0; ++b) {
+            for (int last = -kRun; last <= kRun; ++last) {
+                State s = run;
+                s.Step(last);
+                s.Glide();
+                // Within a quarter of a unit, the quickest; else the nearest.
+                const std::int64_t error = std::llabs(s.p - distance);
+                const bool better = error <= kFrac / 4 ? bestError > kFrac / 4 || s.tics < bestTics
+                                                       : error < bestError;
+                if (better) {
+                    bestError = error, bestA = a, bestB = b, bestLast = last, bestTics = s.tics;
+                }
+            }
+            run.Step(-kRun);
+        }
+    }
+    for (int i = 0; i < bestA; ++i) {
+        Step(sign * kRun);
+    }
+    for (int i = 0; i < bestB; ++i) {
+        Step(-sign * kRun);
     }
     Step(sign * bestLast);
     Stop();
@@ -305,8 +389,7 @@ void OpenDoor(Walker &w) {
 
 void EnterDoorway(Walker &w, int column, int row) {
     const mkgrimloft::VaultPlaces v = mkgrimloft::Vault(column, row);
-    w.Route(v.route);
-    w.Face(v.inward);
+    GoToDoorstep(w, column, row);
     w.PushTo(v.doorstep.y, 0);
     OpenDoor(w);
 }
@@ -339,11 +422,14 @@ void TakeBonusAndLeave(Walker &w, int column, int row) {
     w.GoTo(v.pickup);
     w.BackTo(v.passage.x);
     w.Face(v.inward);
-    w.CrossTeleport(v.teleportY, mkgrimloft::HallLanding(), mkgrimloft::kLandingAngle);
+    w.CrossTeleport(v.teleportY, mkgrimloft::ReturnLanding(), mkgrimloft::kReturnAngle);
 }
 
 void WalkOut(Walker &w) {
     const mkgrimloft::ExitPlaces e = mkgrimloft::Exit();
+    if (w.at() != mkgrimloft::HallLanding()) {
+        BackToTheHall(w);
+    }
     w.Face(0);
     // Over the open gate, a step up and down again, and the exit line; a shut gate stops the
     // player at its face.

@@ -206,28 +206,29 @@ std::size_t FirstToNormalise(const DirEntry *de, std::size_t count) {
     return count;
 }
 
-// Copying from a mapping to the heap, the entries from start on decoded on the way.
+// Copying from a mapping to the heap, each name normalised on the way.
 struct CopyOut {
     const subs::FileMapping *mapping;
     const DirEntry *from;
     DirEntry *to;
     std::size_t count;
-    std::size_t start; // the first entry that needs decoding
 };
 
 void CopyDecoded(void *arg) {
     auto *c = static_cast<CopyOut *>(arg);
-    // A block at a time, decoded while it is in the cache, and each block's mapped pages
-    // given back once copied: the directory is held once, not once mapped and once copied.
+    // One pass: each entry read once from the mapping and stored once, decoded, a block at a
+    // time, each block's mapped pages given back once copied: the directory is held once, not
+    // once mapped and once copied.
     constexpr std::size_t kBlockEntries = (std::size_t{1} << 20) / sizeof(DirEntry);
     for (std::size_t done = 0; done < c->count; done += kBlockEntries) {
-        const std::size_t n = std::min(kBlockEntries, c->count - done);
-        std::memcpy(c->to + done, c->from + done, n * sizeof(DirEntry));
-        if (done + n > c->start) {
-            const std::size_t first = std::max(done, c->start);
-            DecodeDirEntries(c->to + first, done + n - first);
+        const std::size_t end = std::min(c->count, done + kBlockEntries);
+        for (std::size_t i = done; i < end; ++i) {
+            const std::uint64_t fields = subs::Load64(&c->from[i]);
+            const std::uint64_t name = subs::Load64(c->from[i].name);
+            subs::Store64(&c->to[i], fields);
+            subs::Store64(c->to[i].name, word::BeforeNul(word::Upper(name)));
         }
-        subs::DropMappedFront(*c->mapping, (done + n) * sizeof(DirEntry));
+        subs::DropMappedFront(*c->mapping, end * sizeof(DirEntry));
     }
 }
 
@@ -294,7 +295,7 @@ bool WadFile::MapDirectory() {
                 return false;
             }
             subs::AdviseLargeBlock(heap, room * sizeof(DirEntry));
-            CopyOut copy{&mapping_, decode.entries, heap, decode.count, scan.first};
+            CopyOut copy{&mapping_, decode.entries, heap, decode.count};
             const int caught = subs::CatchBusErrors(CopyDecoded, &copy);
             subs::UnmapFile(&mapping_);
             if (caught != 0) {

@@ -1,14 +1,18 @@
 // The WAD opener every tool uses: kind checks, lock, header and directory, one wording per fault.
 #include "wdir/wadfile.hpp"
+#include "global/global.hpp"
 #include "subs/assert.hpp"
+#include "subs/bytes.hpp"
 #include "subs/options.hpp"
 #include "subs/platform.hpp"
 #include "subs/strings.hpp"
 #include "wdir/directory.hpp"
 #include "wdir/magic.hpp"
+#include "wdir/name_word.hpp"
 #include "wdir/records.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -189,11 +193,52 @@ struct Decode {
     std::size_t count;
 };
 
+// The first entry whose name is not already in its stored form, or count when there is none;
+// only for the usual case, no marker setting on a little-endian host, where the rest of an
+// entry is stored as it is read.
+std::size_t FirstToNormalise(const DirEntry *de, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t was = subs::Load64(de[i].name);
+        if (word::BeforeNul(word::Upper(was)) != was) {
+            return i;
+        }
+    }
+    return count;
+}
+
+// Copying from a mapping to the heap, each name normalised on the way.
+struct CopyOut {
+    const subs::FileMapping *mapping;
+    const DirEntry *from;
+    DirEntry *to;
+    std::size_t count;
+};
+
+void CopyDecoded(void *arg) {
+    auto *c = static_cast<CopyOut *>(arg);
+    // One pass: each entry read once from the mapping and stored once, decoded, a block at a
+    // time, each block's mapped pages given back once copied: the directory is held once, not
+    // once mapped and once copied.
+    constexpr std::size_t kBlockEntries = (std::size_t{1} << 20) / sizeof(DirEntry);
+    for (std::size_t done = 0; done < c->count; done += kBlockEntries) {
+        const std::size_t end = std::min(c->count, done + kBlockEntries);
+        for (std::size_t i = done; i < end; ++i) {
+            const std::uint64_t fields = subs::Load64(&c->from[i]);
+            const std::uint64_t name = subs::Load64(c->from[i].name);
+            subs::Store64(&c->to[i], fields);
+            subs::Store64(c->to[i].name, word::BeforeNul(word::Upper(name)));
+        }
+        subs::DropMappedFront(*c->mapping, end * sizeof(DirEntry));
+    }
+}
+
 } // namespace
 
 // A large directory costs most in the fresh pages a copy of it would need: the system clears
-// each before the read fills it. Mapped privately, the entries are the file's own cached pages,
-// and only a page whose names need normalising is copied.
+// each before it is filled. Mapped privately, the entries are the file's own cached pages, kept
+// as they are when every name already is in its stored form. When some names are not, writing
+// them in the mapping would copy each page on its own fault: then the directory is decoded
+// into the heap instead, in large pages where the system has them, and the mapping let go.
 bool WadFile::MapDirectory() {
     const auto diroffset = static_cast<std::uint32_t>(header_.diroffset);
     if (size_ < 0 || dir_.nentries != 0 || diroffset % alignof(DirEntry) != 0 ||
@@ -213,16 +258,55 @@ bool WadFile::MapDirectory() {
         return false;
     }
     Decode decode{reinterpret_cast<DirEntry *>(mapping_.at), static_cast<std::size_t>(count)};
+    const bool inPlaceOnly = global::SingleMarker != 0 || global::DoubleMarker != 0 ||
+                             std::endian::native != std::endian::little;
     // A page the system cannot give (the file was cut short meanwhile, or the disk fails) is
     // left to the ordinary read, which reports it.
-    if (subs::CatchBusErrors(
-            [](void *arg) {
-                auto *d = static_cast<Decode *>(arg);
-                DecodeDirEntries(d->entries, d->count);
-            },
-            &decode) != 0) {
-        subs::UnmapFile(&mapping_);
-        return false;
+    if (inPlaceOnly) {
+        if (subs::CatchBusErrors(
+                [](void *arg) {
+                    auto *d = static_cast<Decode *>(arg);
+                    DecodeDirEntries(d->entries, d->count);
+                },
+                &decode) != 0) {
+            subs::UnmapFile(&mapping_);
+            return false;
+        }
+    } else {
+        struct Scan {
+            const Decode *decode;
+            std::size_t first;
+        } scan{&decode, 0};
+        if (subs::CatchBusErrors(
+                [](void *arg) {
+                    auto *s = static_cast<Scan *>(arg);
+                    s->first = FirstToNormalise(s->decode->entries, s->decode->count);
+                },
+                &scan) != 0) {
+            subs::UnmapFile(&mapping_);
+            return false;
+        }
+        if (scan.first < decode.count) {
+            // Room as growing the directory would have made it, so that TakeDir hands it over.
+            const std::size_t room = (decode.count + 255) / 256 * 256;
+            auto *heap = static_cast<DirEntry *>(subs::Realloc(nullptr, room * sizeof(DirEntry)));
+            if (heap == nullptr) {
+                subs::UnmapFile(&mapping_);
+                return false;
+            }
+            subs::AdviseLargeBlock(heap, room * sizeof(DirEntry));
+            CopyOut copy{&mapping_, decode.entries, heap, decode.count};
+            const int caught = subs::CatchBusErrors(CopyDecoded, &copy);
+            subs::UnmapFile(&mapping_);
+            if (caught != 0) {
+                std::free(heap);
+                return false;
+            }
+            dir_.dirp = heap;
+            dir_.nentries = static_cast<int>(count);
+            dir_.maxentries = static_cast<int>(room);
+            return true;
+        }
     }
     dir_.dirp = decode.entries;
     dir_.nentries = static_cast<int>(count);

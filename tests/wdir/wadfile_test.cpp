@@ -26,8 +26,9 @@ using namespace testsupport;
 namespace {
 
 // A WAD of count empty lumps whose names need the normalising a read does: lower case, and
-// bytes after the first NUL. lead puts that many bytes before the directory.
-Bytes ManyEntries(std::size_t count, std::size_t lead = 0) {
+// bytes after the first NUL; with stored, every name is already as a read stores it. lead puts
+// that many bytes before the directory.
+Bytes ManyEntries(std::size_t count, std::size_t lead = 0, bool stored = false) {
     Bytes wad(12 + lead, 0);
     std::memcpy(wad.data(), "PWAD", 4);
     PutLE32(wad, 4, static_cast<std::int32_t>(count));
@@ -37,9 +38,10 @@ Bytes ManyEntries(std::size_t count, std::size_t lead = 0) {
         entry[0] = static_cast<std::uint8_t>(i);
         entry[4] = static_cast<std::uint8_t>(i >> 8);
         // Most names are already stored as read; every 1000th is not.
-        const std::string name = i % 1000 == 7 ? "lump" : "L" + std::to_string(i % 1000000);
+        const bool odd = !stored && i % 1000 == 7;
+        const std::string name = odd ? "lump" : "L" + std::to_string(i % 1000000);
         std::memcpy(entry + 8, name.data(), name.size());
-        if (i % 1000 == 7) {
+        if (odd) {
             entry[13] = 'z'; // after the NUL: dropped
         }
         wad.insert(wad.end(), entry, entry + 16);
@@ -71,16 +73,23 @@ void ExpectSameEntries(const wdir::WadDir &got, const std::vector<wdir::DirEntry
 
 TEST(WadFile, ReadsLargeAndSmallDirectoriesAsReadDirDoes) {
     TempDir tmp;
-    // Large enough to be mapped, at an aligned and at an unaligned offset, and a board's size.
-    for (auto [count, lead] :
-         {std::pair<std::size_t, std::size_t>{40000, 0}, {40000, 3}, {300, 0}}) {
-        SCOPED_TRACE(std::to_string(count) + " entries after " + std::to_string(lead));
+    // Large enough to be mapped, at an aligned and at an unaligned offset, with every name
+    // already stored (kept in the mapping) or some not (decoded out of it), and a board's size.
+    struct Case {
+        std::size_t count, lead;
+        bool stored;
+    };
+    for (const Case c : {Case{40000, 0, false}, Case{40000, 3, false}, Case{40000, 0, true},
+                         Case{300, 0, false}}) {
+        const std::size_t count = c.count;
+        SCOPED_TRACE(std::to_string(count) + " entries after " + std::to_string(c.lead) +
+                     (c.stored ? ", names stored" : ""));
         const std::string path = tmp.file("many.wad");
-        const Bytes bytes = ManyEntries(count, lead);
+        const Bytes bytes = ManyEntries(count, c.lead, c.stored);
         WriteFile(path, bytes);
         const std::vector<wdir::DirEntry> want = ReadThroughStream(path);
         ASSERT_EQ(want.size(), count);
-        ASSERT_EQ(std::string(want[7].name, 4), "LUMP");
+        ASSERT_STREQ(subs::Str8(want[7].name), c.stored ? "L7" : "LUMP");
         {
             wdir::WadFile file;
             const subs::Problem p = file.Open(path, wdir::OpenMode::kRead);
@@ -102,30 +111,45 @@ TEST(WadFile, ReadsLargeAndSmallDirectoriesAsReadDirDoes) {
     }
 }
 
-// Another program that cuts the file short while a mapped directory is in use takes the entries
-// with it: the run ends with a line and a file error, not a crash.
+// Another program that cuts the file short while a directory read in place from its mapping is
+// in use takes the entries with it: the run ends with a line and a file error, not a crash. A
+// directory whose names had to be decoded is the run's own and is read on.
 TEST(WadFile, AFileCutShortUnderAMappedDirectoryEndsTheRunWithALine) {
     TempDir tmp;
     const std::string path = tmp.file("many.wad");
-    WriteFile(path, ManyEntries(40000));
-    const ProcessResult r = InChild([&] {
-        wdir::WadFile file;
-        if (file.Open(path, wdir::OpenMode::kRead).status != 0 || truncate(path.c_str(), 12) != 0) {
-            return 100;
+    for (const bool stored : {true, false}) {
+        SCOPED_TRACE(stored ? "names stored" : "names decoded");
+        WriteFile(path, ManyEntries(40000, 0, stored));
+        const ProcessResult r = InChild([&] {
+            wdir::WadFile file;
+            if (file.Open(path, wdir::OpenMode::kRead).status != 0 ||
+                truncate(path.c_str(), 12) != 0) {
+                return 100;
+            }
+            long long sum = 0;
+            for (int i = 0; i < file.Dir().nentries; ++i) {
+                sum += file.Dir().dirp[i].offset;
+            }
+            std::printf("%lld", sum);
+            return 0;
+        });
+        if (stored) {
+            EXPECT_EQ(r.status, 2) << r.out;
+            EXPECT_NE(r.err.find(": " + path +
+                                 ": the file was cut short while it was read (another program "
+                                 "is writing it); nothing was written\n"),
+                      std::string::npos)
+                << r.err;
+        } else {
+            // Entry i's offset is i % 256.
+            long long want = 0;
+            for (long long i = 0; i < 40000; ++i) {
+                want += i % 256;
+            }
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.out, std::to_string(want));
         }
-        int sum = 0;
-        for (int i = 0; i < file.Dir().nentries; ++i) {
-            sum += file.Dir().dirp[i].offset;
-        }
-        std::printf("%d", sum);
-        return 0;
-    });
-    EXPECT_EQ(r.status, 2) << r.out;
-    EXPECT_NE(r.err.find(": " + path +
-                         ": the file was cut short while it was read (another program is "
-                         "writing it); nothing was written\n"),
-              std::string::npos)
-        << r.err;
+    }
 }
 
 struct FailCase {

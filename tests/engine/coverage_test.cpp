@@ -1000,13 +1000,44 @@ TEST_P(Coverage, EveryFrameIsTheSameWhateverTheVaultsHold) {
         EXPECT_LT(unsteady, tics.size() / 100) << "the OpenGL renderer hardly repeats its frames";
         runs.pop_back();
     }
+    // In OpenGL, a pair whose frames differ is drawn again too: a frame counts only where each
+    // deal drew it the same way twice (a second run that fails leaves every difference counted).
+    std::vector<FrameRun> again(runs.size());
+    if (control) {
+        std::vector<std::thread> rerun;
+        for (std::size_t i = 1; i < runs.size(); ++i) {
+            bool differs = false;
+            for (std::size_t t = 0; t < tics.size() && !differs; ++t) {
+                differs = steady[t] && runs[i].hashes[t] != runs[0].hashes[t];
+            }
+            if (differs) {
+                rerun.emplace_back([&, i] {
+                    again[i] = FrameHashes(renderer, game, boards[i], tics,
+                                           dir_.file("again" + std::to_string(i)));
+                });
+            }
+        }
+        for (std::thread &t : rerun) {
+            t.join();
+        }
+    }
     for (std::size_t i = 1; i < runs.size(); ++i) {
         const Pair &pair = kPairs[i - 1];
         std::vector<std::size_t> differ;
+        std::size_t unsteady = 0;
         for (std::size_t t = 0; t < tics.size(); ++t) {
             if (steady[t] && runs[i].hashes[t] != runs[0].hashes[t]) {
-                differ.push_back(t);
+                if (!again[i].hashes.empty() && again[i].hashes[t] != runs[i].hashes[t]) {
+                    ++unsteady;
+                } else {
+                    differ.push_back(t);
+                }
             }
+        }
+        if (control && !runs[i].hashes.empty()) {
+            std::printf("[ figures  ]   pair %s drawn again: %zu frames that differed did not "
+                        "repeat\n",
+                        pair.name, unsteady);
         }
         std::printf("[ figures  ]   pair %s ((%d, %d) to (%d, %d)): %zu of %zu frames differ\n",
                     pair.name, pair.moved.x, pair.moved.y, pair.to.x, pair.to.y, differ.size(),

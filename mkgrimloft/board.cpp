@@ -524,9 +524,9 @@ void BuildBars(Builder &b, int gate) {
 
 void BuildBase(Builder &b) {
     const int street =
-        b.AddSector(0, kStreetCeiling, "FLOOR4_8", "CEIL3_5", kLaneLight, 0, "BROWN1");
+        b.AddSector(0, kStreetCeiling, "FLOOR4_8", "CEIL3_5", kLaneLight, kSafeTag, "BROWN1");
     // As high as the rules sign.
-    const int hall = b.AddSector(0, 128, "FLOOR0_1", "CEIL3_5", 192, kSafeTag, "STONE2");
+    const int hall = b.AddSector(0, 128, "FLOOR0_1", "CEIL3_5", 192, 0, "STONE2");
     const int corridor = b.AddSector(0, 128, "FLOOR0_1", "CEIL3_5", 176, 0, "STONE2");
     const int gate = b.AddSector(kGateFloor, 128, "FLAT20", "CEIL3_5", 176, kGateTag, "SUPPORT3");
     const int end = b.AddSector(0, 128, "NUKAGE1", "CEIL5_1", 208, kEndTag, "TEKWALL4");
@@ -624,7 +624,8 @@ void BuildBase(Builder &b) {
 
     const Point landing = HallLanding();
     AddThing(b.level, landing.x, landing.y, kStartAngle, kPlayer1Start, kAllSkills);
-    AddThing(b.level, landing.x, landing.y, kLandingAngle, kTeleportDestination, kAllSkills);
+    const Point back = ReturnLanding();
+    AddThing(b.level, back.x, back.y, kReturnAngle, kTeleportDestination, kAllSkills);
     const Point endLanding = EndRoomLanding();
     AddThing(b.level, endLanding.x, endLanding.y, 90, kTeleportDestination, kAllSkills);
 }

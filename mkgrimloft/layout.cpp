@@ -16,6 +16,8 @@ VaultFrame Frame(int column, int row) {
 
 Point HallLanding() { return {kHallX, kHallLandingY}; }
 
+Point ReturnLanding() { return {kWestStreetX, kFirstLaneY + kLanePitch}; }
+
 VaultPlaces Vault(int column, int row) {
     const VaultFrame f = Frame(column, row);
     constexpr int kPlayerRadius = 16;

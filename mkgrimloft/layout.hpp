@@ -72,7 +72,7 @@ inline constexpr const char *kLintelFlat = "FLAT5_4";
 // The room, where the entry teleport lands the player, lies kRoomFloor under the lanes, with
 // everything in it: the renderer may pass through a room's sector from a lane and draw its
 // thing through a wall, but from that deep no view of the board reaches the thing's sprite.
-inline constexpr int kRoomFloor = -2048, kRoomHeight = 128;
+inline constexpr int kRoomFloor = -1536, kRoomHeight = 128;
 // The room, where the entry teleport lands the player. Its west part (x' 0 to kRoomEastX) lies
 // behind the portal, from y' kRoomFrontY; its east part, the Cyberdemon's pen, reaches forward
 // to y' kRoomEastFrontY. The back wall is at y' kRoomBackY, inside the square.

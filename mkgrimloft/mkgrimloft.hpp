@@ -66,10 +66,14 @@ struct Point {
     bool operator==(const Point &) const = default;
 };
 
-// The landing in the hall that safe vaults teleport back to (the sector tagged 75), facing
-// the board (kLandingAngle). The player starts on the same spot facing the rules sign.
+// The player's start in the hall, facing the rules sign (kStartAngle); the way to the board
+// leaves it facing north (kLandingAngle).
 Point HallLanding();
 inline constexpr int kLandingAngle = 90, kStartAngle = 270;
+// Where safe vaults teleport the player back to (the sector tagged 75, the street): among the
+// numbers, in the west street at the middle lane's end, facing along it (kReturnAngle).
+Point ReturnLanding();
+inline constexpr int kReturnAngle = 0;
 
 struct VaultPlaces {
     // From HallLanding() to the lane's centre before the door. Facing inward from there the

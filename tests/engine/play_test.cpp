@@ -55,10 +55,10 @@ TEST_F(Play, OpeningEverySafeVaultOpensTheExit) {
             EXPECT_EQ(r.stat.monsters, deal.count);
             EXPECT_EQ(r.stat.kills, 0);
             EXPECT_EQ(r.analysis.at("reality"), "1") << "a safe vault hurt the player";
-            // Each safe vault sent the player back to the hall.
+            // Each safe vault sent the player back to the street, among the numbers.
             int back = 0;
             for (const auto &t : Teleports(r.ghost)) {
-                back += Near(t.second, mkgrimloft::HallLanding()) ? 1 : 0;
+                back += Near(t.second, mkgrimloft::ReturnLanding()) ? 1 : 0;
             }
             EXPECT_EQ(back, safe);
             std::printf("[ figures  ] %s level %s: won in %zu tics, items %d/%d, kills %d/%d\n",
@@ -134,8 +134,8 @@ TEST_F(Play, APlayerMayTurnBackInThePortalAndItsTeleportIsTheWayIn) {
     ASSERT_EQ(jumps.size(), 2u);
     EXPECT_GT(jumps[0].first, static_cast<int>(inLane)) << "the portal let the player in early";
     EXPECT_TRUE(Near(jumps[0].second, v.pad));
-    EXPECT_TRUE(Near(jumps[1].second, mkgrimloft::HallLanding()));
-    EXPECT_TRUE(Near(played.ghost.back().at, mkgrimloft::HallLanding()));
+    EXPECT_TRUE(Near(jumps[1].second, mkgrimloft::ReturnLanding()));
+    EXPECT_TRUE(Near(played.ghost.back().at, mkgrimloft::ReturnLanding()));
     EXPECT_EQ(played.analysis.at("reality"), "1");
 }
 

@@ -279,11 +279,12 @@ TEST_P(Rules, AnEnteredSafeVaultShowsItsNumberToTheLaneInChocolateDoom) {
                 ca[2].pixels == cb[2].pixels ? "equal" : "differs");
 }
 
-// Every safe vault, the last left at its teleport and the run out at full speed from where it
-// lands the player.
+// Every safe vault, the last left at its teleport, the way back to the hall and the run out at
+// full speed from there.
 std::vector<Tic> RunOutDemo(const KnownDeal &deal, std::size_t &landed) {
     Walker w = FromTheStart();
     EnterEverySafeVault(w, deal);
+    BackToTheHall(w);
     landed = w.tics().size();
     RunOut(w);
     w.Wait(kSecond);

@@ -195,9 +195,9 @@ TEST(DealCheck, NamesEachWayADealIsBroken) {
              RemoveDestinationAt(p.x, p.y);
          },
          "no teleport destination stands in a sector tagged 200"},
-        {"no landing in the hall",
+        {"no landing for the safe vaults",
          [] {
-             const mkgrimloft::Point p = mkgrimloft::HallLanding();
+             const mkgrimloft::Point p = mkgrimloft::ReturnLanding();
              RemoveDestinationAt(p.x, p.y);
          },
          "no teleport destination stands in a sector tagged 75"},

@@ -389,8 +389,7 @@ void OpenDoor(Walker &w) {
 
 void EnterDoorway(Walker &w, int column, int row) {
     const mkgrimloft::VaultPlaces v = mkgrimloft::Vault(column, row);
-    w.Route(v.route);
-    w.Face(v.inward);
+    GoToDoorstep(w, column, row);
     w.PushTo(v.doorstep.y, 0);
     OpenDoor(w);
 }
@@ -423,11 +422,14 @@ void TakeBonusAndLeave(Walker &w, int column, int row) {
     w.GoTo(v.pickup);
     w.BackTo(v.passage.x);
     w.Face(v.inward);
-    w.CrossTeleport(v.teleportY, mkgrimloft::HallLanding(), mkgrimloft::kLandingAngle);
+    w.CrossTeleport(v.teleportY, mkgrimloft::ReturnLanding(), mkgrimloft::kReturnAngle);
 }
 
 void WalkOut(Walker &w) {
     const mkgrimloft::ExitPlaces e = mkgrimloft::Exit();
+    if (w.at() != mkgrimloft::HallLanding()) {
+        BackToTheHall(w);
+    }
     w.Face(0);
     // Over the open gate, a step up and down again, and the exit line; a shut gate stops the
     // player at its face.

@@ -108,19 +108,20 @@ KnownDeal ReadDeal(const Bytes &wad, const std::string &map = "MAP01");
 Walker FromTheStart();
 // At a shut door, facing it: uses it and waits until it is open high enough to walk through.
 void OpenDoor(Walker &w);
-// From the hall landing: to the doorstep of vault (column, row), where it opens the door; the
-// player stands short of the point of no return.
+// From the hall landing, a lane or the west street: to the doorstep of vault (column, row),
+// where it opens the door; the player stands short of the point of no return.
 void EnterDoorway(Walker &w, int column, int row);
-// From the hall landing: into vault (column, row) over its point of no return, onto its pad,
+// As EnterDoorway, and on into vault (column, row) over its point of no return, onto its pad,
 // facing the thing.
 void EnterVault(Walker &w, int column, int row);
 // In the room of hazard number from (on its pad or at its landing): on over its teleport line
 // and every later hazard's, into the end room.
 void RunThroughHazards(Walker &w, const KnownDeal &deal, int from);
-// In a safe vault, from its pad: takes the health bonus and teleports back to the hall.
+// In a safe vault, from its pad: takes the health bonus and teleports back to the street, at
+// ReturnLanding().
 void TakeBonusAndLeave(Walker &w, int column, int row);
-// From the hall landing: to the exit gate and over the exit line, at a walk; a shut gate stops
-// the player at its face.
+// From the hall landing, or from a lane's west end in the street by way of it: to the exit gate
+// and over the exit line, at a walk; a shut gate stops the player at its face.
 void WalkOut(Walker &w);
 // From the hall landing, facing the board: turns to the exit and runs over the exit line at
 // full speed without stopping.
@@ -153,8 +154,8 @@ void BackToTheHall(Walker &w);
 // the street's south-west corner, where the walls put the player exactly where the walker
 // thinks, and on to the hall landing, facing the board.
 void ResyncToTheHall(Walker &w);
-// From the hall landing, or from the lane before another vault: to the doorstep of vault
-// (column, row), facing its doorway.
+// From the hall landing, from the lane before another vault or from the west street: to the
+// doorstep of vault (column, row), facing its doorway.
 void GoToDoorstep(Walker &w, int column, int row);
 // The number of hazards around field square (column, row) in the deal, as its walls show it.
 int Number(const KnownDeal &deal, int column, int row);

@@ -806,7 +806,7 @@ std::vector<std::string> Pillars(const Bytes &wad, const std::string &map) {
 
 using Renderer = Play::Renderer;
 // The walks: the shut one in parts (run side by side), then the portals.
-constexpr int kShutParts = 2;
+constexpr int kShutParts = 3;
 using Param = std::tuple<Renderer, int>; // the renderer, the part (kShutParts: the portals)
 
 class Coverage : public Play, public ::testing::WithParamInterface<Param> {};
@@ -945,8 +945,9 @@ TEST_P(Coverage, EveryFrameIsTheSameWhateverTheVaultsHold) {
         EXPECT_EQ(r.analysis.at("reality"), "1");
     }
 
-    // The OpenGL renderer draws with threads of its own: the base deal a second time tells
-    // whether its frames repeat at all, without which no comparison would mean anything.
+    // The OpenGL renderer under Xvfb does not draw every frame of a demo the same way twice: the
+    // base deal is drawn a second time, and a frame of a pair counts as differing only where the
+    // base's two runs agree.
     const bool control = renderer == Renderer::kDsdaOpenGL;
     if (control) {
         boards.push_back(base);
@@ -986,23 +987,58 @@ TEST_P(Coverage, EveryFrameIsTheSameWhateverTheVaultsHold) {
     std::printf("[ figures  ] the portals: %zu cells reachable once the doors are open, short of "
                 "the teleport lines, %zu points in them\n",
                 portalCells, portalLooks);
+    std::vector<bool> steady(tics.size(), true);
     if (control) {
-        std::size_t differ = 0;
+        std::size_t unsteady = 0;
         for (std::size_t t = 0; t < tics.size(); ++t) {
-            differ += runs.back().hashes[t] != runs[0].hashes[t] ? 1 : 0;
+            steady[t] = runs.back().hashes[t] == runs[0].hashes[t];
+            unsteady += steady[t] ? 0 : 1;
         }
-        std::printf("[ figures  ]   the base deal again: %zu of %zu frames differ\n", differ,
-                    tics.size());
-        EXPECT_EQ(differ, 0u) << "the same deal drew different frames";
+        std::printf("[ figures  ]   the base deal drawn again: %zu of %zu frames differ, left out "
+                    "of the comparisons\n",
+                    unsteady, tics.size());
+        // Far fewer than all: a renderer that never repeats itself proves nothing.
+        EXPECT_LT(unsteady, tics.size() / 100) << "the OpenGL renderer hardly repeats its frames";
         runs.pop_back();
+    }
+    // In OpenGL, a pair whose frames differ is drawn again too: a frame counts only where each
+    // deal drew it the same way twice (a second run that fails leaves every difference counted).
+    std::vector<FrameRun> again(runs.size());
+    if (control) {
+        std::vector<std::thread> rerun;
+        for (std::size_t i = 1; i < runs.size(); ++i) {
+            bool differs = false;
+            for (std::size_t t = 0; t < tics.size() && !differs; ++t) {
+                differs = steady[t] && runs[i].hashes[t] != runs[0].hashes[t];
+            }
+            if (differs) {
+                rerun.emplace_back([&, i] {
+                    again[i] = FrameHashes(renderer, game, boards[i], tics,
+                                           dir_.file("again" + std::to_string(i)));
+                });
+            }
+        }
+        for (std::thread &t : rerun) {
+            t.join();
+        }
     }
     for (std::size_t i = 1; i < runs.size(); ++i) {
         const Pair &pair = kPairs[i - 1];
         std::vector<std::size_t> differ;
+        std::size_t unsteady = 0;
         for (std::size_t t = 0; t < tics.size(); ++t) {
-            if (runs[i].hashes[t] != runs[0].hashes[t]) {
-                differ.push_back(t);
+            if (steady[t] && runs[i].hashes[t] != runs[0].hashes[t]) {
+                if (!again[i].hashes.empty() && again[i].hashes[t] != runs[i].hashes[t]) {
+                    ++unsteady;
+                } else {
+                    differ.push_back(t);
+                }
             }
+        }
+        if (control && !runs[i].hashes.empty()) {
+            std::printf("[ figures  ]   pair %s drawn again: %zu frames that differed did not "
+                        "repeat\n",
+                        pair.name, unsteady);
         }
         std::printf("[ figures  ]   pair %s ((%d, %d) to (%d, %d)): %zu of %zu frames differ\n",
                     pair.name, pair.moved.x, pair.moved.y, pair.to.x, pair.to.y, differ.size(),

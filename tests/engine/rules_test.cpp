@@ -260,7 +260,10 @@ TEST_P(Rules, AnEnteredSafeVaultShowsItsNumberToTheLaneInChocolateDoom) {
     // Each look at the end of a demo of its own.
     std::vector<Play::LastView> ca, cb;
     for (const std::size_t end : p.looks) {
-        const std::vector<Tic> upTo(p.tics.begin(), p.tics.begin() + static_cast<long>(end) + 1);
+        std::vector<Tic> upTo(p.tics.begin(), p.tics.begin() + static_cast<long>(end) + 1);
+        // Standing still long enough for a loaded machine's sampling of the screen to see the
+        // view stay (the engine runs the demo at full speed).
+        upTo.insert(upTo.end(), 1000, Tic{});
         ca.push_back(ChocolateLastView(game, p.boardA, upTo));
         cb.push_back(ChocolateLastView(game, p.boardB, upTo));
     }

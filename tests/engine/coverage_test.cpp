@@ -770,6 +770,7 @@ int DealHazards(const std::string &path, const std::string &map, const std::vect
     SetInnerSectorTags();
     SetTeleportLines();
     SetThings();
+    SetCountPanel();
     WriteGrimloft();
     if (Failed()) {
         std::fprintf(stderr, "%s\n", FirstProblem.text.c_str());

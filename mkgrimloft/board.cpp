@@ -220,8 +220,10 @@ private:
                                            Or(attr.lower, walls_[e.sector]), Or(attr.mid, none));
         const std::int16_t left = AddSide(leftSector, Or(attr.upper, walls_[leftSector]),
                                           Or(attr.lower, walls_[leftSector]), Or(attr.mid, none));
-        level.sidedefs[static_cast<std::size_t>(right)].yoffset = attr.yoffset;
-        level.sidedefs[static_cast<std::size_t>(left)].yoffset = attr.yoffset;
+        for (const std::int16_t side : {right, left}) {
+            level.sidedefs[static_cast<std::size_t>(side)].xoffset = attr.xoffset;
+            level.sidedefs[static_cast<std::size_t>(side)].yoffset = attr.yoffset;
+        }
         level.linedefs.push_back({e.a, e.b, static_cast<std::int16_t>(kTwoSided | attr.flags),
                                   attr.special, attr.tag, right, left});
     }
@@ -285,14 +287,6 @@ private:
     VaultFrame f_;
 };
 
-// A line in a square that the deal must leave alone: the outer-line special, acting on nothing.
-LineAttr OuterLine() {
-    LineAttr a;
-    a.special = kOuterSpecial;
-    a.tag = kNoSectorTag;
-    return a;
-}
-
 void BuildVault(Builder &b, int street, int c, int r) {
     VaultDraw v(b, c, r);
     const int W = kRoomWidth, B = kRoomBackY;
@@ -313,7 +307,7 @@ void BuildVault(Builder &b, int street, int c, int r) {
     // The portal's east wall is the door's east jamb carried on.
     static_assert(kPortalX1 == kDoorX1);
     const int d0 = kDoorX0, d1 = kDoorX1, dd = kDoorDepth;
-    v.Loop(lintel, {{d0, -kLintelDepth}, {d0, 0}, {d1, 0}, {d1, -kLintelDepth}});
+    v.Loop(lintel, {{d0, -kLintelDepth}, {d0, kPlateY0}, {d0, 0}, {d1, 0}, {d1, -kLintelDepth}});
     v.Loop(door, {{d0, 0}, {d0, dd}, {d1, dd}, {d1, 0}});
     v.Loop(portal, {{0, dd},
                     {0, kEntryY},
@@ -349,15 +343,16 @@ void BuildVault(Builder &b, int street, int c, int r) {
         recess,
         {{W, kPanelY0}, {W, kPanelY1}, {W + kPanelRecess, kPanelY1}, {W + kPanelRecess, kPanelY0}});
 
-    // The plate: the lintel's face to the lane, an inner line of the square, whose number the
-    // lintel's low ceiling holds under the floor until the plate line raises it.
+    // The plate: the lintel's side at x' kDoorX0, in its square, across the vault's half of the
+    // lane, so that it faces along the lane both ways. The lintel's low ceiling holds its number
+    // under the floor until the plate line raises it. The rest of the lintel's edge lies on the
+    // lane's middle line, in no square.
     LineAttr plate;
     plate.front = street;
     plate.mid = CountTextName[0];
+    plate.xoffset = kPlateColumnOffset;
     plate.yoffset = kPlateRowOffset;
-    v.Attr(d0, -kLintelDepth, d1, -kLintelDepth, plate);
-    v.Attr(d0, -kLintelDepth, d0, 0, OuterLine());
-    v.Attr(d1, -kLintelDepth, d1, 0, OuterLine());
+    v.Attr(d0, kPlateY0, d0, 0, plate);
     // The door's faces lie in the square too: their numbers hang out of reach of any opening.
     const auto face = [](int front) {
         LineAttr a;
@@ -452,6 +447,7 @@ void StreetHoles(Builder &b, int street) {
         const VaultFrame f = Frame(c, row);
         const int k = kSwitchWidth;
         for (const auto &[xl, yl] : std::vector<Corner>{{kDoorX0, 0},
+                                                        {kDoorX0, kPlateY0},
                                                         {kDoorX0, -kLintelDepth},
                                                         {kDoorX1, -kLintelDepth},
                                                         {kDoorX1, 0},
@@ -687,11 +683,13 @@ void AddCrossingLines(Builder &b) {
         StreetLine(b, -60, kSquareSpacing * r + 40, -60, kSquareSpacing * r + 120, n++);
         StreetLine(b, 1180, kSquareSpacing * r + 40, 1180, kSquareSpacing * r + 120, n++);
     }
-    // Along the lanes between the rows of vaults, clear of the lines before the doorways.
+    // Along the lanes between the rows of vaults, in the north half between two lintels: over
+    // a square's edge and short of the next vault's lintel.
     for (int k = 0; k < 3; ++k) {
         const int y = kFirstLaneY + kLanePitch * k + 10;
         for (int c = kFieldFirst; c < kFieldLast; ++c) {
-            StreetLine(b, kSquareSpacing * c + 40, y, kSquareSpacing * c + 120, y, n++);
+            const int end = kSquareSpacing * (c + 1) - kVaultShift + kDoorX0 - 2;
+            StreetLine(b, kSquareSpacing * c + 40, y, end, y, n++);
         }
     }
 }

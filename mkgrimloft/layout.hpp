@@ -35,23 +35,30 @@ inline constexpr int kStreetCeiling = 176;
 // next square: a line from x' 0 to x' 5 or more belongs to no square, and the deal leaves it.
 inline constexpr int kVaultShift = 84;
 
-// The doorway. A lintel strip in the lane (y' -8 to 0, ceiling kLintelCeiling) before a door
-// (y' 0 to 8) opened with the use key; it shuts again by itself. Behind it the portal (y' 8 to
-// 40), the same in every vault, whose teleport line at y' kEntryY is the point of no return:
-// nothing of the vault can be seen, heard or reached before it, and a player who walks back out
-// of the portal has learnt and changed nothing. The lintel and door lines lie in the square: the
-// deal writes numbers on them, which their sides' offsets keep out of sight (below).
+// The doorway. A lintel across the vault's half of the lane (y' -kLaneHalf to 0, ceiling
+// kLintelCeiling, its edge in the lane on the lane's middle line) before a door (y' 0 to 8)
+// opened with the use key; it shuts again by itself. Behind it the portal (y' 8 to 40), the same
+// in every vault, whose teleport line at y' kEntryY is the point of no return: nothing of the
+// vault can be seen, heard or reached before it, and a player who walks back out of the portal
+// has learnt and changed nothing. The plate and door lines lie in the square: the deal writes
+// numbers on them, which their sides' offsets keep out of sight (below).
 inline constexpr int kDoorX0 = 8, kDoorX1 = 72; // one door texture wide
-inline constexpr int kLintelDepth = 8, kLintelCeiling = 64;
+inline constexpr int kLintelDepth = kLaneHalf, kLintelCeiling = 64;
 inline constexpr int kDoorDepth = 8;
 inline constexpr int kPortalX1 = 72, kPortalY1 = 40, kPortalCeiling = 72;
 inline constexpr int kEntryY = 20;
-// The number plate is the lintel's face to the lane. Its number hangs from 4 units below the
-// lintel's ceiling less kLintelCeiling, wholly under the floor while the lintel is low; past the
-// point of no return the lintel's ceiling rises to the street's (a unit a tic), which brings the
-// number up to eye level in the doorway for the rest of the game. The door's faces keep theirs
-// hidden for good.
-inline constexpr int kPlateRowOffset = -kLintelCeiling - 4;
+// The number plate is the lintel's side at x' kDoorX0 (its west side for a vault north of its
+// lane, its east side for one south of it) from y' kPlateY0 to the lane's wall: the lane's
+// middle line is a square's edge, so the plate stops a unit short of it to lie in the vault's
+// square. It stands across the lane, so its number faces along the lane both ways.
+// Its number (the middle of the texture's columns) hangs from 8 units below the lintel's
+// ceiling less kLintelCeiling, wholly under the floor while the lintel is low; past the point of
+// no return the lintel's ceiling rises to the street's (a unit a tic), which brings the number's
+// middle up to eye level for the rest of the game. The door's faces keep theirs hidden for good.
+inline constexpr int kPlateY0 = -kLaneHalf + 1;
+inline constexpr int kPlateColumnOffset = (kNumberPatchWidth + kPlateY0) / 2;
+static_assert(kNumberTextWidth + 2 <= -kPlateY0, "the plate shows the number and its shadow");
+inline constexpr int kPlateRowOffset = -kLintelCeiling - 8;
 inline constexpr int kHiddenRowOffset = -256;
 
 // Flags: two switches on the lane's wall beside each doorway, x' kFlagSwitchX0 to +32 and

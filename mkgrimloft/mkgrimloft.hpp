@@ -116,8 +116,12 @@ Point EndRoomLanding();
 // The size of a board square's number patch.
 inline constexpr int kNumberPatchWidth = 64;
 inline constexpr int kNumberPatchHeight = 128;
+// The widest the text's ink may be: a plate across half a lane shows only the patch's middle
+// columns, and shows the number whole.
+inline constexpr int kNumberTextWidth = 27;
 // An opaque wall patch for a board square: a framed stone panel with text (as "3") centred on
-// its recessed plate in the big font, recoloured through ramp (16 entries), as large as fits.
+// its recessed plate in the big font, recoloured through ramp (16 entries), as large as fits
+// (no wider than kNumberTextWidth).
 // Every column is one post of the full height, as the game needs of a one-patch wall texture.
 // Empty when text does not fit even at scale 1 or ramp is not 16 entries in 0..255.
 std::vector<std::uint8_t> NumberPatch(std::string_view text, std::span<const std::int32_t> ramp);

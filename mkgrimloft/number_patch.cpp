@@ -64,7 +64,8 @@ std::vector<std::uint8_t> NumberPatch(std::string_view text, std::span<const std
         if (x1 < 0) {
             return {};
         }
-        if (x1 - x0 + 1 <= W - 2 * kTextMargin && y1 - y0 + 1 <= H - 2 * kTextMargin) {
+        if (x1 - x0 + 1 <= std::min(W - 2 * kTextMargin, kNumberTextWidth) &&
+            y1 - y0 + 1 <= H - 2 * kTextMargin) {
             text1 = std::move(c);
             inkX0 = x0, inkY0 = y0, inkX1 = x1, inkY1 = y1, scale = s;
         }

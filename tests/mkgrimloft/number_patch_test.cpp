@@ -1,6 +1,7 @@
 // Tests of the board's number patches: whole opaque wall patches, one per text and ramp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -33,14 +34,23 @@ TEST(NumberPatch, IsAnOpaqueWallPatchWithTheTextOnIt) {
             ASSERT_EQ(pic[at + 1], c.height) << col;
             ASSERT_EQ(pic[at + 4 + c.height], 255) << col;
         }
-        // The text is large: a good part of the patch is in the ramp's colours.
-        int inRamp = 0;
-        for (std::int16_t px : c.pixels) {
-            for (std::int32_t r : global::yellowidx) {
-                inRamp += px == r;
+        // The text is as large as fits the width a lane's plate shows: its ink no wider than
+        // that, and more than half as wide (a scale larger would not have fitted).
+        int inkX0 = c.width, inkX1 = -1;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const std::int16_t px = c.pixels[static_cast<std::size_t>(y) * c.width + x];
+                for (std::int32_t r : global::yellowidx) {
+                    if (px == r) {
+                        inkX0 = std::min(inkX0, x);
+                        inkX1 = std::max(inkX1, x);
+                    }
+                }
             }
         }
-        EXPECT_GT(inRamp, 64 * 128 / 20);
+        ASSERT_GE(inkX1, 0) << "no text in the ramp's colours";
+        EXPECT_LE(inkX1 - inkX0 + 1, mkgrimloft::kNumberTextWidth);
+        EXPECT_GT(2 * (inkX1 - inkX0 + 1), mkgrimloft::kNumberTextWidth);
         for (const Bytes &other : seen) {
             EXPECT_FALSE(other == pic) << "the same as another text's patch";
         }

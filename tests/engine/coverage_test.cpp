@@ -824,7 +824,9 @@ std::string Where(const Walk &walk, std::size_t t) {
 }
 
 TEST_P(Coverage, EveryFrameIsTheSameWhateverTheVaultsHold) {
-    const auto [renderer, part] = GetParam();
+    // Named copies, not a structured binding: clang 14 cannot capture one in a lambda.
+    const Renderer renderer = std::get<0>(GetParam());
+    const int part = std::get<1>(GetParam());
     const Game &game = doom2_;
     const Bytes &board = Board(game);
     ASSERT_FALSE(board.empty());

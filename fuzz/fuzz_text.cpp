@@ -190,10 +190,15 @@ std::string OptionName(const std::string &w) {
 
 void WadinfoLine(const Words &fields) {
     // Joined option words split at every run of prefix characters; each piece takes the first
-    // character of the run before it and must be one of the tool's words for that prefix. The
-    // first -h or -version ends the line; "--" ends the options.
-    static const char *const kMinus[] = {"dir", "types", "ranges",  "board",  "demo",
-                                         "h",   "help",  "version", "single", "double"};
+    // character of the run before it and must be one of the tool's words for that prefix. A
+    // value after the word's first '=' goes to its last piece; an option that takes words takes
+    // the next ones (-draw two) whatever they are. The first -h or -version ends the line; "--"
+    // ends the options.
+    static const char *const kMinus[] = {"dir",   "types", "ranges", "board",   "demo",   "maps",
+                                         "kinds", "h",     "help",   "version", "single", "double"};
+    const auto takes = [](const std::string &name) {
+        return name == "draw" ? 2 : name == "uses" || name == "png" || name == "only" ? 1 : 0;
+    };
     unsetenv("WADINFO");
     bool unknown = false, help = false, version = false, ended = false;
     Words files;
@@ -209,22 +214,35 @@ void WadinfoLine(const Words &fields) {
             files.push_back(w);
             continue;
         }
-        for (std::size_t at = 0; at < w.size() && !unknown && !help && !version;) {
-            const std::size_t start = w.find_first_not_of("-+/", at);
+        const std::size_t equals = w.find('=');
+        const std::string named = w.substr(0, equals);
+        for (std::size_t at = 0; at < named.size() && !unknown && !help && !version;) {
+            const std::size_t start = named.find_first_not_of("-+/", at);
             if (start == std::string::npos) {
                 break;
             }
-            const char prefix = w[at];
-            const std::size_t end = std::min(w.find_first_of("-+/", start), w.size());
-            const std::string name = Lower(w.substr(start, end - start));
+            const char prefix = named[at];
+            const std::size_t end = std::min(named.find_first_of("-+/", start), named.size());
+            const std::string name = Lower(named.substr(start, end - start));
             at = end;
-            bool known = name == "single" || name == "double";
+            // Prefix characters after the last name start no piece of their own.
+            const bool last = named.find_first_not_of("-+/", at) == std::string::npos;
+            const int words = prefix == '-' ? takes(name) : 0;
+            bool known = name == "single" || name == "double" || words > 0;
             for (const char *kn : kMinus) {
                 known = known || (prefix == '-' && name == kn);
             }
             unknown = !known;
-            help = known && prefix == '-' && (name == "h" || name == "help");
-            version = known && prefix == '-' && name == "version";
+            if (known && last && equals != std::string::npos) {
+                // The value is the first word taken; a second one is still the next word.
+                unknown = words == 0 || (words == 2 && k + 1 >= fields.size());
+                k += words == 2 ? 1 : 0;
+            } else if (known && words > 0) {
+                unknown = !last || k + static_cast<std::size_t>(words) >= fields.size();
+                k += static_cast<std::size_t>(words);
+            }
+            help = !unknown && prefix == '-' && (name == "h" || name == "help");
+            version = !unknown && prefix == '-' && name == "version";
         }
     }
     std::vector<std::string> args = {"wadinfo"};
@@ -313,7 +331,8 @@ void GrimloftLine(const Words &words) {
             missing = !valued && i + 1 >= words.size();
             return valued ? words[i].substr(equals + 1) : missing ? "" : words[++i];
         };
-        const bool takesOne = name == "engine" || name == "skill" || name == "seed";
+        const bool takesOne =
+            name == "engine" || name == "skill" || name == "seed" || name == "iwad";
         bool missing = false;
         if (name.empty()) {
             positional.push_back(words[i]);
@@ -331,6 +350,9 @@ void GrimloftLine(const Words &words) {
         } else if (name == "engine") {
             want.engine = argument(missing);
             wantStatus = want.engine.empty() ? 1 : 0;
+        } else if (name == "iwad") {
+            want.iwad = argument(missing);
+            wantStatus = want.iwad.empty() ? 1 : 0;
         } else if (name == "skill") {
             const std::string n = argument(missing);
             want.skill = n.size() == 1 && n[0] >= '1' && n[0] <= '5' ? n[0] - '0' : -1;
@@ -346,9 +368,10 @@ void GrimloftLine(const Words &words) {
             wantStatus = 1;
         }
     }
-    // -check plays nothing, and -engine and -skill need -play.
+    // -check plays nothing, and -engine, -skill and -iwad need -play.
     if (wantStatus == 0 && !want.help && !want.version &&
-        ((want.play && want.check) || (!want.play && (!want.engine.empty() || want.skill > 0)))) {
+        ((want.play && want.check) ||
+         (!want.play && (!want.engine.empty() || want.skill > 0 || !want.iwad.empty())))) {
         wantStatus = 1;
     }
     // With -play, the words after "--" are the engine's.
@@ -434,8 +457,8 @@ void MkgrimloftLine(const Words &words) {
         if (name.empty()) {
             paths.push_back(words[i]);
         } else if (valued) {
-            // Only -iwad takes a value, in its own word or the next.
-            refused = name != "iwad";
+            // Only -iwad takes a value, in its own word or the next, and never an empty one.
+            refused = name != "iwad" || equals + 1 == words[i].size();
             want.iwad = refused ? want.iwad : words[i].substr(equals + 1);
         } else if (name == "h" || name == "help" || name == "version") {
             (name == "version" ? want.version : want.help) = true;
@@ -445,7 +468,7 @@ void MkgrimloftLine(const Words &words) {
         } else if (name == "f" || name == "force") {
             want.force = true;
         } else if (name == "iwad") {
-            refused = i + 1 >= words.size();
+            refused = i + 1 >= words.size() || words[i + 1].empty();
             want.iwad = refused ? want.iwad : words[++i];
         } else {
             refused = true;
@@ -457,8 +480,9 @@ void MkgrimloftLine(const Words &words) {
         const std::string typed = paths[0];
         want.path = WadName(typed);
         std::error_code ec;
-        refused =
-            typed.empty() || typed.back() == '/' || std::filesystem::is_directory(want.path, ec);
+        refused = typed.empty() || typed.back() == '/' ||
+                  std::filesystem::is_directory(want.path, ec) ||
+                  std::filesystem::is_directory(typed, ec);
     }
     refused = refused || (!want.help && !want.version && want.bare && !want.iwad.empty());
     FUZZ_CHECK((problem.status == subs::kExitOk) == !refused,

@@ -27,7 +27,7 @@
 #include "check.hpp"
 #include "randomizer/randomizer.hpp"
 #include "support/board_check.hpp"
-#include "wadinfo/inspect.hpp"
+#include "wadinfo/mappers.hpp"
 #include "wadinfo/wadinfo.hpp"
 #include "wdir/wadfile.hpp"
 

@@ -8,7 +8,7 @@
 #include "randomizer/randomizer.hpp"
 #include "subs/names.hpp"
 #include "subs/options.hpp"
-#include "wadinfo/inspect.hpp"
+#include "wadinfo/mappers.hpp"
 #include "wadinfo/wadinfo.hpp"
 #include "wdir/classify.hpp"
 

@@ -16,7 +16,7 @@
 #include "global/global.hpp"
 #include "subs/pictures.hpp"
 #include "subs/replacing.hpp"
-#include "wadinfo/inspect.hpp"
+#include "wadinfo/mappers.hpp"
 
 namespace wadinfo {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "subs/bytes.hpp"
-#include "wadinfo/inspect.hpp"
 #include "wadinfo/lines.hpp"
+#include "wadinfo/mappers.hpp"
 #include "wdir/classify.hpp"
 #include "wdir/name_word.hpp"
 

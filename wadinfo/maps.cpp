@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "subs/bytes.hpp"
-#include "wadinfo/inspect.hpp"
+#include "wadinfo/mappers.hpp"
 #include "wadinfo/textmap.hpp"
 
 namespace wadinfo {

@@ -21,7 +21,7 @@
 #include "subs/options.hpp"
 #include "subs/pictures.hpp"
 #include "subs/platform.hpp"
-#include "wadinfo/inspect.hpp"
+#include "wadinfo/mappers.hpp"
 
 namespace wadinfo {
 

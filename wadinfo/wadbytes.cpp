@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "subs/bytes.hpp"
-#include "wadinfo/inspect.hpp"
+#include "wadinfo/mappers.hpp"
 #include "wdir/classify.hpp"
 #include "wdir/name_word.hpp"
 

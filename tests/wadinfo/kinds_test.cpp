@@ -10,7 +10,7 @@
 
 #include "subs/pictures.hpp"
 #include "support/support.hpp"
-#include "wadinfo/inspect.hpp"
+#include "wadinfo/mappers.hpp"
 #include "wdir/wadfile.hpp"
 
 using namespace testsupport;

@@ -19,7 +19,7 @@
 #include "subs/maprecords.hpp"
 #include "subs/pictures.hpp"
 #include "support/support.hpp"
-#include "wadinfo/inspect.hpp"
+#include "wadinfo/mappers.hpp"
 
 using namespace testsupport;
 namespace fs = std::filesystem;

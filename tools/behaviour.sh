@@ -6,12 +6,12 @@
 #   tools/behaviour.sh OLD-BUILD old.txt && tools/behaviour.sh NEW-BUILD new.txt && diff old.txt new.txt
 #
 # It needs the Freedoom IWADs and zdbsp. Scenarios run in one fixed scratch folder, so paths in
-# messages are the same for both revisions.
+# messages are the same for both revisions (BEHAVIOUR_DIR names another one).
 set -u
 bin=$(cd "$1" && pwd)
 out=$(realpath -m "$2")
 iwads=${IWAD_FOLDER:-/usr/share/games/doom}
-work=/tmp/grimloft-behaviour
+work=${BEHAVIOUR_DIR:-/tmp/grimloft-behaviour}
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
 : >"$out"
 

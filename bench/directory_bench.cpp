@@ -13,7 +13,7 @@
 
 #include "bench_wads.hpp"
 #include "global/global.hpp"
-#include "subs/ranges.hpp"
+#include "survey/ranges.hpp"
 #include "wdir/classify.hpp"
 #include "wdir/directory.hpp"
 #include "wdir/records.hpp"

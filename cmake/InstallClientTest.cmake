@@ -22,6 +22,7 @@ file(REMOVE_RECURSE ${WORK_DIR})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/prefix)
 foreach(file include/wadtoolkit/wdir/wdir.hpp include/wadtoolkit/subs/subs.hpp
              include/wadtoolkit/subs/bytes.hpp include/wadtoolkit/subs/maprecords.hpp
+             include/wadtoolkit/survey/ranges.hpp include/wadtoolkit/subs/ranges.hpp
              include/wadtoolkit/global/global.hpp
              bin/grimloft bin/mkgrimloft bin/wadinfo
              share/man/man6/grimloft.6 share/man/man6/mkgrimloft.6 share/man/man1/wadinfo.1
@@ -41,6 +42,26 @@ run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/wadls -B ${WORK_DIR}/client
     -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix -DCMAKE_BUILD_TYPE=Release
     "-DCMAKE_CXX_FLAGS=${CLIENT_CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${CLIENT_LINKER_FLAGS}")
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/client)
+# Every installed header compiles alone in a client: none includes one that is not installed.
+set(headers_dir ${WORK_DIR}/headers)
+file(GLOB_RECURSE headers RELATIVE ${WORK_DIR}/prefix/include/wadtoolkit
+     ${WORK_DIR}/prefix/include/wadtoolkit/*.hpp)
+set(units)
+foreach(header IN LISTS headers)
+    string(MAKE_C_IDENTIFIER ${header} unit)
+    file(WRITE ${headers_dir}/${unit}.cpp "#include \"${header}\"\n")
+    list(APPEND units ${unit}.cpp)
+endforeach()
+file(WRITE ${headers_dir}/main.cpp "int main() {}\n")
+file(WRITE ${headers_dir}/CMakeLists.txt
+     "cmake_minimum_required(VERSION 3.25)\nproject(headers LANGUAGES CXX)\n"
+     "set(CMAKE_CXX_STANDARD 20)\nfind_package(wadtoolkit REQUIRED)\n"
+     "add_executable(headers main.cpp ${units})\n"
+     "target_link_libraries(headers PRIVATE wadtoolkit::wadtoolkit)\n")
+run(${CMAKE_COMMAND} -S ${headers_dir} -B ${headers_dir}/build
+    -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix "-DCMAKE_CXX_FLAGS=${CLIENT_CXX_FLAGS}"
+    "-DCMAKE_EXE_LINKER_FLAGS=${CLIENT_LINKER_FLAGS}")
+run(${CMAKE_COMMAND} --build ${headers_dir}/build -j 4)
 run(${MKGRIMLOFT} ${WORK_DIR}/board.wad)
 run(${WORK_DIR}/client/wadls ${WORK_DIR}/board.wad)
 if(NOT out MATCHES "^Wad directory:\n" OR NOT out MATCHES "    MAP01 Off:" OR

@@ -26,11 +26,11 @@
 #include "subs/cmdline.hpp"
 #include "subs/dosnames.hpp"
 #include "subs/dynarray.hpp"
-#include "subs/files.hpp"
 #include "subs/levels.hpp"
 #include "subs/names.hpp"
 #include "subs/options.hpp"
 #include "subs/strings.hpp"
+#include "survey/files.hpp"
 #include "wadinfo/wadinfo.hpp"
 
 namespace {

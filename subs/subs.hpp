@@ -1,5 +1,6 @@
-// Shared utilities of the toolkit, for clients: every header of the subs module in one. The
-// toolkit's own code includes the header of each part it uses.
+// Shared utilities of the toolkit, for clients: every header of the subs namespace in one, the
+// two of survey/ (which sit above wdir) among them. The toolkit's own code includes the header of
+// each part it uses.
 #pragma once
 
 #include "subs/assert.hpp"
@@ -8,7 +9,6 @@
 #include "subs/dosnames.hpp"
 #include "subs/dtex.hpp"
 #include "subs/dynarray.hpp"
-#include "subs/files.hpp"
 #include "subs/iwads.hpp"
 #include "subs/levels.hpp"
 #include "subs/names.hpp"
@@ -16,8 +16,9 @@
 #include "subs/optiontable.hpp"
 #include "subs/pictures.hpp"
 #include "subs/platform.hpp"
-#include "subs/ranges.hpp"
 #include "subs/records.hpp"
 #include "subs/replacing.hpp"
 #include "subs/strings.hpp"
 #include "subs/terminal.hpp"
+#include "survey/files.hpp"
+#include "survey/ranges.hpp"

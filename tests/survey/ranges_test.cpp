@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "global/global.hpp"
-#include "subs/ranges.hpp"
 #include "subs/records.hpp"
+#include "survey/ranges.hpp"
 #include "wdir/directory.hpp"
 #include "wdir/records.hpp"
 

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "subs/files.hpp"
 #include "subs/names.hpp"
 #include "subs/platform.hpp"
+#include "survey/files.hpp"
 #include "wdir/lookup.hpp"
 #include "wdir/records.hpp"
 #include "wdir/wadfile.hpp"

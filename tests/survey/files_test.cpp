@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "subs/files.hpp"
 #include "support/support.hpp"
+#include "survey/files.hpp"
 
 using namespace testsupport;
 namespace fs = std::filesystem;

@@ -6,8 +6,8 @@
 #include "global/global.hpp"
 #include "subs/levels.hpp"
 #include "subs/names.hpp"
-#include "subs/ranges.hpp"
 #include "subs/records.hpp"
+#include "survey/ranges.hpp"
 #include "wdir/classify.hpp"
 #include "wdir/records.hpp"
 

@@ -101,13 +101,50 @@ const std::span<const subs::OptionRow> OptionRows{kOptionRows};
 
 namespace {
 
-// The usage text: the rows' lines between a fixed head and tail.
+// The synopsis from the rows: each option in brackets but -h and -version, -only inside -png's
+// (it goes with it), the '+' settings as alternatives, then "--" and the files; wrapped within
+// 80 columns under the first option.
+std::string Synopsis() {
+    std::vector<std::string> groups;
+    std::size_t png = 0;
+    std::string alternatives, files;
+    for (const subs::OptionRow &row : OptionRows) {
+        const std::string label = subs::OptionLabel(row);
+        if ((row.flags & subs::kArgumentRow) != 0) {
+            files += (files.empty() ? "" : " ") + label + "...";
+        } else if ((row.flags & subs::kOptionEndsLine) != 0) {
+            continue;
+        } else if ((row.flags & subs::kOptionPlus) != 0) {
+            alternatives += (alternatives.empty() ? "" : " | ") + label;
+        } else if (row.id == kOnlyRow) {
+            groups[png].insert(groups[png].size() - 1, " [" + label + "]");
+        } else {
+            png = row.id == kPngRow ? groups.size() : png;
+            groups.push_back("[" + label + "]");
+        }
+    }
+    if (!alternatives.empty()) {
+        groups.push_back("[" + alternatives + "]");
+    }
+    groups.push_back("[--]");
+    groups.push_back(files);
+    const std::string head = "usage: wadinfo";
+    std::string text = head, line = head;
+    for (const std::string &g : groups) {
+        if (line.size() > head.size() && line.size() + 1 + g.size() > 80) {
+            text += "\n";
+            line.assign(head.size(), ' ');
+            text += line;
+        }
+        line += " " + g;
+        text += " " + g;
+    }
+    return text + "\n";
+}
+
+// The usage text: the synopsis and the rows' lines between a fixed head and tail.
 std::string Usage() {
-    return "usage: wadinfo [-dir] [-types] [-ranges] [-board] [-demo] [-maps] [-kinds]\n"
-           "               [-uses NAME] [-png DIR [-only NAMES]] [-draw MAP OUT]\n"
-           "               [+single | +double] [--] FILE...\n"
-           "Lists what is in each WAD FILE.\n" +
-           subs::OptionUsage(OptionRows) +
+    return Synopsis() + "Lists what is in each WAD FILE.\n" + subs::OptionUsage(OptionRows) +
            "Options are '-' or '--' and a letter, or '+' and a word; the words of the environment\n"
            "variable WADINFO come before the command line's. Any other word is a FILE: one that\n"
            "begins with '/' is an absolute path, '-5' and '-' are names too, and so is every word\n"

@@ -548,8 +548,8 @@ const subs::OptionRow kOptionRows[] = {
     {kForceRow, "f|force", nullptr, nullptr,
      "replace a file mkgrimloft did not make, or a read-only one; never an\n"
      "IWAD, and never a folder"},
-    {kHelpRow, "h|help", nullptr, nullptr, "this text", subs::kOptionEndsLine},
-    {kVersionRow, "version", nullptr, nullptr, "the version", subs::kOptionEndsLine},
+    subs::HelpRow(kHelpRow),
+    subs::VersionRow(kVersionRow),
 };
 const std::span<const subs::OptionRow> OptionRows{kOptionRows};
 
@@ -573,13 +573,10 @@ subs::Problem ParseArguments(int argc, const char *const *argv, MakeOptions &opt
         return p;
     }
     for (const subs::GivenOption &o : line.options) {
+        if (subs::TakeHelpOrVersion(o, options.help, options.version)) {
+            continue;
+        }
         switch (o.row->id) {
-        case kHelpRow:
-            options.help = true;
-            break;
-        case kVersionRow:
-            options.version = true;
-            break;
         case kBareRow:
             options.bare = true;
             break;

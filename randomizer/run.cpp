@@ -84,8 +84,8 @@ const subs::OptionRow kOptionRows[] = {
      "DOOMWADPATH and the standard folders"},
     {kSkillRow, "skill", "N", "a skill from 1 to 5",
      "with -play, the skill: 1 (easiest) to 5 (Nightmare)"},
-    {kHelpRow, "h|help", nullptr, nullptr, "this text", subs::kOptionEndsLine},
-    {kVersionRow, "version", nullptr, nullptr, "the version", subs::kOptionEndsLine},
+    subs::HelpRow(kHelpRow),
+    subs::VersionRow(kVersionRow),
 };
 const std::span<const subs::OptionRow> OptionRows{kOptionRows};
 
@@ -168,13 +168,10 @@ int TakeOption(const subs::GivenOption &o, const std::string &where, RunOptions 
         Fail(kBadArguments, where + text);
         return kBadArguments;
     };
+    if (subs::TakeHelpOrVersion(o, options.help, options.version)) {
+        return kOk;
+    }
     switch (o.row->id) {
-    case kHelpRow:
-        options.help = true;
-        break;
-    case kVersionRow:
-        options.version = true;
-        break;
     case kVerboseRow:
         options.verbose = true;
         break;

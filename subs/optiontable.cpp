@@ -168,6 +168,13 @@ std::string OptionLabel(const OptionRow &row) {
     return label;
 }
 
+bool TakeHelpOrVersion(const GivenOption &option, bool &help, bool &version) {
+    const unsigned flags = option.row->flags;
+    help = help || (flags & kOptionHelp) != 0;
+    version = version || (flags & kOptionVersion) != 0;
+    return (flags & (kOptionHelp | kOptionVersion)) != 0;
+}
+
 std::string OptionUsage(std::span<const OptionRow> rows) {
     std::size_t width = 0;
     for (const OptionRow &r : rows) {

@@ -20,6 +20,8 @@ enum OptionRowFlags : unsigned {
     kArgumentRow = 4u,    // a positional argument, shown in the usage only ("COUNT|LEVEL")
     kOptionDefault = 8u,  // what the tool does when no option of its kind is given; the usage
                           // adds " (the default)" to its help
+    kOptionHelp = 16u,    // -h: print the usage and do nothing else (HelpRow)
+    kOptionVersion = 32u, // -version: print the version and do nothing else (VersionRow)
 };
 
 struct OptionRow {
@@ -32,6 +34,14 @@ struct OptionRow {
     unsigned flags = 0;
     const char *argument2 = nullptr; // a second word the option takes after argument ("OUT")
 };
+
+// The -h and -version rows every tool has, under the tool's own ids for them; they end the line.
+constexpr OptionRow HelpRow(int id) {
+    return {id, "h|help", nullptr, nullptr, "this text", kOptionEndsLine | kOptionHelp};
+}
+constexpr OptionRow VersionRow(int id) {
+    return {id, "version", nullptr, nullptr, "the version", kOptionEndsLine | kOptionVersion};
+}
 
 // One option as given: its row, its sense (0 for '-', 1 for '+') and the word it took.
 struct GivenOption {
@@ -69,6 +79,9 @@ Problem ParseOptionLine(std::span<const OptionRow> rows, std::span<const std::st
 std::string OptionLabel(const OptionRow &row);
 // The usage lines of the rows, in order, each "  LABEL  HELP" with the help in one column.
 std::string OptionUsage(std::span<const OptionRow> rows);
+// For an option of a HelpRow or VersionRow, sets help or version and gives true; any other
+// option leaves both alone and gives false, for the tool's own handling.
+bool TakeHelpOrVersion(const GivenOption &option, bool &help, bool &version);
 // The first row with kOptionDefault, or nullptr.
 const OptionRow *DefaultRow(std::span<const OptionRow> rows);
 // The '|'-separated spellings of a row, in order.

@@ -128,3 +128,30 @@ TEST(OptionUsage, OneLinePerRowWithTheHelpInOneColumn) {
 }
 
 } // namespace
+
+// -h and -version are the shared rows: each sets its own flag and ends the line, so what follows
+// is not looked at; any other option is left to the tool.
+TEST(TakeHelpOrVersion, SetsWhatItsRowAsksAndNothingElse) {
+    const subs::OptionRow rows[] = {
+        subs::HelpRow(7), subs::VersionRow(8), {9, "v", nullptr, nullptr, "say more"}};
+    const struct Case {
+        std::vector<std::string> words;
+        bool taken, help, version;
+    } cases[] = {
+        {{"-h", "-v"}, true, true, false},
+        {{"--help", "-version"}, true, true, false},
+        {{"-version", "-h"}, true, false, true},
+        {{"-v"}, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.words[0]);
+        subs::OptionLine line;
+        ASSERT_EQ(subs::ParseOptionLine(rows, c.words, line).status, subs::kExitOk);
+        ASSERT_EQ(line.options.size(), 1u);
+        EXPECT_EQ(line.ended, c.taken);
+        bool help = false, version = false;
+        EXPECT_EQ(subs::TakeHelpOrVersion(line.options[0], help, version), c.taken);
+        EXPECT_EQ(help, c.help);
+        EXPECT_EQ(version, c.version);
+    }
+}

@@ -1,5 +1,6 @@
 // Shared data of the toolkit: settings with their initial values, per-WAD state and built-in
 // tables. Data only; clients assign a setting before calling what reads it.
+// All of it is the toolkit's interface for clients: a client reads and assigns these directly.
 #pragma once
 
 #include <cstdint>

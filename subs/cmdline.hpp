@@ -1,5 +1,8 @@
 // The command-line front end: words from the environment and argv, sorted into options and
 // parameters, and the tokenizers.
+// The toolkit's interface for clients: the tables, CopyEnvironmentCLArgs, ParseCommandLine,
+// Tokenize and TokenizeN, kept whether or not the tools call them; FreeCommandLine serves the
+// tools.
 #pragma once
 
 #include <cstdint>

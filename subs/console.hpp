@@ -1,4 +1,5 @@
 // The console's key test, over a terminal.
+// All of it is the toolkit's interface for clients, kept whether or not the tools call it.
 #pragma once
 
 namespace subs {

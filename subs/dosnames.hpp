@@ -1,4 +1,5 @@
 // DOS name translation: brackets and backslashes to and from DOS file-name characters.
+// All of it is the toolkit's interface for clients, kept whether or not the tools call it.
 #pragma once
 
 namespace subs {

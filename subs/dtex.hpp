@@ -1,4 +1,5 @@
 // The category name lists: filled, searched and released.
+// All of it is the toolkit's interface for clients, kept whether or not the tools call it.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
 // Growable string and integer arrays, a caller's pointer and count grown one at a time.
+// All of it is the toolkit's interface for clients, kept whether or not the tools call it.
 #pragma once
 
 #include <cstdint>

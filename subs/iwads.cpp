@@ -222,12 +222,6 @@ std::vector<std::string> IwadsNamed(const std::string &name,
     return found;
 }
 
-std::string Md5Hex(const std::uint8_t *bytes, std::size_t n) {
-    Md5 md5;
-    md5.Update(bytes, n);
-    return md5.Hex();
-}
-
 bool IdentifyIwad(const std::string &path, IwadIdentity &identity) {
     OpenKind kind = kOpenFailed;
     const int fd = OpenRegularFile(path.c_str(), false, &kind);

@@ -44,7 +44,5 @@ bool IdentifyIwad(const std::string &path, IwadIdentity &identity);
 // Whether the IWAD at path is the one identified: of that size and MD5 (a name alone, as older
 // boards record, matches any IWAD of that name).
 bool MatchesIwad(const std::string &path, const IwadIdentity &identity);
-// The MD5 digest of bytes, as 32 lower-case hex digits.
-std::string Md5Hex(const std::uint8_t *bytes, std::size_t n);
 
 } // namespace subs

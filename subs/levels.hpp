@@ -1,4 +1,5 @@
 // Level names: the Doom form ExMy and the Doom II form MAPxy, and their numbers.
+// All of it is the toolkit's interface for clients, kept whether or not the tools call it.
 #pragma once
 
 namespace subs {

@@ -1,4 +1,6 @@
 // Name helpers: 8-byte lump names, marker spellings, file extensions and WAD file names.
+// The toolkit's interface for clients: Str8, ConvertMarker and AddExt, kept whether or not the
+// tools call them; WadFileName and NameNearby serve the tools.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 // The records of the range survey and of the category lists: plain data, with nothing to call,
 // so the settings module can hold the range tables and the lists below the survey.
+// LumpRange and DTex are the toolkit's interface for clients.
 #pragma once
 
 #include <cstdint>

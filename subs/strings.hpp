@@ -1,5 +1,7 @@
 // String helpers: trimming, DOS path backslashes, the wildcard matcher, formatting into a
 // shared buffer or a string, the digit test and the next power of two.
+// The toolkit's interface for clients: all but Format (which serves the tools), kept whether or
+// not the tools call it.
 #pragma once
 
 #include <cstdint>

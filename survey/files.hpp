@@ -1,5 +1,7 @@
 // File helpers: stream length, a line of input, a path's pieces and status, the demo version,
 // the existence test, the guarded write and the file copy or move.
+// The toolkit's interface for clients: all but GetDEMO1VersionOfFile (which serves the tools),
+// kept whether or not the tools call it.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,5 @@
 // The range survey of a directory: its levels and its sprite, flat and patch sections.
+// All of it is the toolkit's interface for clients, kept whether or not the tools call it.
 #pragma once
 
 #include "subs/records.hpp"

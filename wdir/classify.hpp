@@ -1,4 +1,6 @@
 // Lump classification by name: map names and lumps, section markers and resource types.
+// The toolkit's interface for clients: all but SurveyClassOf (the survey's fast path), kept
+// whether or not the tools call it.
 #pragma once
 
 #include "wdir/records.hpp"

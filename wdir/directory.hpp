@@ -1,4 +1,7 @@
 // The WAD header and the in-memory directory: reading, growing, adding and inserting entries.
+// The toolkit's interface for clients: InitDir, SetDirEntry, AddDirEntry, InsDirEntry and ReadDir,
+// kept whether or not the tools call them; DecodeHeader, ReadHeader and DecodeDirEntries serve
+// the tools.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,5 @@
 // Directory lookups by name within a range, the next free offset, and the directory listing.
+// All of it is the toolkit's interface for clients, kept whether or not the tools call it.
 #pragma once
 
 #include "wdir/records.hpp"

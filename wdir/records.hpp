@@ -1,5 +1,6 @@
 // The WAD header and directory records and their sizes on disk: plain data, with nothing to
 // call, so the settings module can hold the per-WAD sets below the directory library.
+// WadHeader, DirEntry and WadDir are the toolkit's interface for clients.
 #pragma once
 
 #include <cstddef>

@@ -111,7 +111,8 @@ TEST(IwadsNamed, EveryIwadOfTheNameInFolderOrderInAnyOfThreeSpellings) {
     }
 }
 
-TEST(Md5Hex, GivesTheReferenceDigests) {
+// The digest an identity records, over the reference texts of the MD5 algorithm.
+TEST(IdentifyIwad, GivesTheReferenceDigests) {
     const struct Case {
         std::string text, md5;
     } cases[] = {
@@ -123,11 +124,14 @@ TEST(Md5Hex, GivesTheReferenceDigests) {
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
+    TempDir dir;
+    const std::string path = dir.file("doom2.wad");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(
-            subs::Md5Hex(reinterpret_cast<const std::uint8_t *>(c.text.data()), c.text.size()),
-            c.md5);
+        WriteFile(path, Bytes(c.text.begin(), c.text.end()));
+        subs::IwadIdentity id;
+        ASSERT_TRUE(subs::IdentifyIwad(path, id));
+        EXPECT_EQ(id.md5, c.md5);
     }
 }
 
@@ -150,7 +154,6 @@ TEST(IdentifyIwad, NameSizeAndTheDigestMd5sumPrints) {
         const ProcessResult md5sum = testsupport::Run({"/usr/bin/md5sum", path});
         ASSERT_EQ(md5sum.status, 0);
         EXPECT_EQ(id.md5, md5sum.out.substr(0, 32));
-        EXPECT_EQ(id.md5, subs::Md5Hex(bytes.data(), bytes.size()));
         // Matches itself; another size or another digest is another IWAD; a name alone, any.
         EXPECT_TRUE(subs::MatchesIwad(path, id));
         EXPECT_FALSE(subs::MatchesIwad(path, {id.name, id.size + 1, id.md5}));

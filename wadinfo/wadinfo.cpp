@@ -119,7 +119,7 @@ std::string Usage() {
 
 // The lines of "%5d %-8s %d %s\n", formatted by hand into blocks: through printf, a listing of
 // a million entries spends most of its time parsing the format.
-void PrintTypes(const wdir::WadDir *wdd) {
+void PrintTypes(wdir::DirView dir) {
     // The text after the name for each class code: " %d %s\n", in 16-byte slots.
     struct Tail {
         char text[16];
@@ -131,10 +131,10 @@ void PrintTypes(const wdir::WadDir *wdd) {
                                     ClassWord(code));
         tails[code].size = static_cast<std::size_t>(n);
     }
-    LineWriter out(static_cast<std::size_t>(wdd->nentries) * 48);
+    LineWriter out(static_cast<std::size_t>(dir.Size()) * 48);
     IndexDigits index;
-    for (int i = 0; i < wdd->nentries; ++i, index.Next()) {
-        const wdir::DirEntry &e = wdd->dirp[i];
+    for (int i = 0; i < dir.Size(); ++i, index.Next()) {
+        const wdir::DirEntry &e = dir[i];
         const int code = wdir::ResourceType(&e);
         if (i < 100000000) {
             out.PutIndex(index, 5);
@@ -149,11 +149,12 @@ void PrintTypes(const wdir::WadDir *wdd) {
     }
 }
 
-void PrintRanges(const wdir::WadDir *wdd) {
+// The survey's tables of the patch set take what it finds, as in any client of the library.
+void PrintRanges(wdir::DirView dir) {
     subs::InitRanges();
     const std::int32_t verbose = global::Verbose;
     global::Verbose = 1;
-    subs::GetRanges(wdd, &global::nplr, global::plevRng, &global::npsr, global::psprRng,
+    subs::GetRanges(dir.Record(), &global::nplr, global::plevRng, &global::npsr, global::psprRng,
                     &global::npfr, global::pflaRng, &global::nppr, global::ppatRng);
     global::Verbose = verbose;
 }
@@ -165,39 +166,27 @@ int Complain(const subs::Problem &problem) {
     return subs::ReportProblem("wadinfo", problem);
 }
 
-// The -demo line, of the very file the other listings read. A file that cannot be opened is
-// an error here, not "version 0". 0, or the problem's status after a line on stderr.
-int ListDemoVersion(const std::string &path) {
-    wdir::WadFile file;
-    const subs::Problem opened = file.Open(path, wdir::OpenMode::kRead);
-    if (file.Failure() == wdir::OpenFailure::kOpen) {
-        return Complain({opened.status, path + ": cannot open for its DEMO1 version: " +
-                                            std::strerror(file.Error())});
-    }
-    if (file.Failure() == wdir::OpenFailure::kNotRegular ||
-        file.Failure() == wdir::OpenFailure::kLock) {
-        return Complain(opened);
-    }
-    file.Close();
-    std::printf("%s: DEMO1 version %d\n", path.c_str(), subs::GetDEMO1VersionOfFile(path.c_str()));
-    return subs::kExitOk;
+// The -demo line, of the very file the other listings read.
+void ListDemoVersion(const wdir::WadFile &file) {
+    std::printf("%s: DEMO1 version %d\n", file.Path().c_str(), subs::GetDEMO1VersionOf(file));
 }
 
 // The mappers' listings, which read the lumps themselves: -maps, -kinds, -uses, -png, -draw.
 // 0; kExitFileError when the file cannot be mapped or a picture not written; kExitToolOwn when
 // a picture is damaged or the map to draw is not there.
-int Inspect(const std::string &path, const wdir::WadFile &file, const Listings &listings) {
+int Inspect(const wdir::WadFile &file, const Listings &listings) {
     const unsigned mine =
         1u << kMapsRow | 1u << kKindsRow | 1u << kUsesRow | 1u << kPngRow | 1u << kDrawRow;
     if ((listings.asked & mine) == 0) {
         return subs::kExitOk;
     }
+    const std::string &path = file.Path();
     WadBytes bytes;
     if (!bytes.Open(file.Stream(), file.Size(), path)) {
         return Complain(
             {subs::kExitFileError, path + ": cannot read its lumps: " + std::strerror(errno)});
     }
-    const wdir::WadDir &dir = global::pdir;
+    const wdir::WadDir &dir = *file.Dir().Record();
     if (listings.Has(kMapsRow)) {
         PrintMaps(dir, bytes);
     }
@@ -218,7 +207,7 @@ int Inspect(const std::string &path, const wdir::WadFile &file, const Listings &
         const std::vector<MapSpan> maps = FindMaps(dir);
         if (const MapSpan *m = FindMap(maps, dir, listings.drawMap);
             m != nullptr && m->format == MapFormat::kDoom) {
-            board = BoardMarks(path, m->marker);
+            board = BoardMarks(file, m->marker);
         }
         const std::string why = DrawMap(dir, bytes, listings.drawMap, listings.drawOut, board);
         if (!why.empty()) {
@@ -316,34 +305,25 @@ int ListFile(const std::string &path, const Listings &listings) {
         }
         return Complain(opened);
     }
-    // The patch-WAD set holds the file, as in any client of the library; it is a view of the
-    // opened file's directory, valid until the file is closed.
-    global::pst = file.Stream();
-    global::phdr = file.Header();
-    std::free(global::pdir.dirp);
-    global::pdir = file.Dir();
-
     if (listings.Has(kDirRow)) {
-        wdir::PrintDir(&global::pdir);
+        wdir::PrintDir(file.Dir().Record());
     }
     if (listings.Has(kTypesRow)) {
-        PrintTypes(&global::pdir);
+        PrintTypes(file.Dir());
     }
     if (listings.Has(kRangesRow)) {
-        PrintRanges(&global::pdir);
+        PrintRanges(file.Dir());
     }
     int boards = subs::kExitOk;
     if (listings.Has(kBoardRow)) {
-        boards = PrintBoards(path);
+        boards = PrintBoards(file);
     }
-    const int inspected = Inspect(path, file, listings);
-    wdir::InitDir(&global::pdir);
-    global::pst = nullptr;
+    const int inspected = Inspect(file, listings);
+    if (listings.Has(kDemoRow)) {
+        ListDemoVersion(file);
+    }
     file.Close();
     int status = subs::kExitOk;
-    if (listings.Has(kDemoRow)) {
-        status = ListDemoVersion(path);
-    }
     if (opened.status != subs::kExitOk) {
         // The file's own problem is the one its status tells.
         status = Complain(opened);

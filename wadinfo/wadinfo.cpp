@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -119,7 +118,7 @@ std::string Usage() {
 
 // The lines of "%5d %-8s %d %s\n", formatted by hand into blocks: through printf, a listing of
 // a million entries spends most of its time parsing the format.
-void PrintTypes(wdir::DirView dir) {
+void PrintTypes(const wdir::WadDir *wdd) {
     // The text after the name for each class code: " %d %s\n", in 16-byte slots.
     struct Tail {
         char text[16];
@@ -131,10 +130,10 @@ void PrintTypes(wdir::DirView dir) {
                                     ClassWord(code));
         tails[code].size = static_cast<std::size_t>(n);
     }
-    LineWriter out(static_cast<std::size_t>(dir.Size()) * 48);
+    LineWriter out(static_cast<std::size_t>(wdd->nentries) * 48);
     IndexDigits index;
-    for (int i = 0; i < dir.Size(); ++i, index.Next()) {
-        const wdir::DirEntry &e = dir[i];
+    for (int i = 0; i < wdd->nentries; ++i, index.Next()) {
+        const wdir::DirEntry &e = wdd->dirp[i];
         const int code = wdir::ResourceType(&e);
         if (i < 100000000) {
             out.PutIndex(index, 5);
@@ -149,12 +148,11 @@ void PrintTypes(wdir::DirView dir) {
     }
 }
 
-// The survey's tables of the patch set take what it finds, as in any client of the library.
-void PrintRanges(wdir::DirView dir) {
+void PrintRanges(const wdir::WadDir *wdd) {
     subs::InitRanges();
     const std::int32_t verbose = global::Verbose;
     global::Verbose = 1;
-    subs::GetRanges(dir.Record(), &global::nplr, global::plevRng, &global::npsr, global::psprRng,
+    subs::GetRanges(wdd, &global::nplr, global::plevRng, &global::npsr, global::psprRng,
                     &global::npfr, global::pflaRng, &global::nppr, global::ppatRng);
     global::Verbose = verbose;
 }
@@ -166,7 +164,8 @@ int Complain(const subs::Problem &problem) {
     return subs::ReportProblem("wadinfo", problem);
 }
 
-// The -demo line, of the very file the other listings read.
+// The -demo line, of the very file the other listings read: one that could not be opened has
+// had its error, not "version 0".
 void ListDemoVersion(const wdir::WadFile &file) {
     std::printf("%s: DEMO1 version %d\n", file.Path().c_str(), subs::GetDEMO1VersionOf(file));
 }
@@ -174,13 +173,12 @@ void ListDemoVersion(const wdir::WadFile &file) {
 // The mappers' listings, which read the lumps themselves: -maps, -kinds, -uses, -png, -draw.
 // 0; kExitFileError when the file cannot be mapped or a picture not written; kExitToolOwn when
 // a picture is damaged or the map to draw is not there.
-int Inspect(const wdir::WadFile &file, const Listings &listings) {
+int Inspect(const std::string &path, const wdir::WadFile &file, const Listings &listings) {
     const unsigned mine =
         1u << kMapsRow | 1u << kKindsRow | 1u << kUsesRow | 1u << kPngRow | 1u << kDrawRow;
     if ((listings.asked & mine) == 0) {
         return subs::kExitOk;
     }
-    const std::string &path = file.Path();
     WadBytes bytes;
     if (!bytes.Open(file.Stream(), file.Size(), path)) {
         return Complain(
@@ -309,16 +307,16 @@ int ListFile(const std::string &path, const Listings &listings) {
         wdir::PrintDir(file.Dir().Record());
     }
     if (listings.Has(kTypesRow)) {
-        PrintTypes(file.Dir());
+        PrintTypes(file.Dir().Record());
     }
     if (listings.Has(kRangesRow)) {
-        PrintRanges(file.Dir());
+        PrintRanges(file.Dir().Record());
     }
     int boards = subs::kExitOk;
     if (listings.Has(kBoardRow)) {
         boards = PrintBoards(file);
     }
-    const int inspected = Inspect(file, listings);
+    const int inspected = Inspect(path, file, listings);
     if (listings.Has(kDemoRow)) {
         ListDemoVersion(file);
     }

@@ -16,6 +16,7 @@
 #include "survey/ranges.hpp"
 #include "wdir/classify.hpp"
 #include "wdir/directory.hpp"
+#include "wdir/owned_dir.hpp"
 #include "wdir/records.hpp"
 #include "wdir/wadfile.hpp"
 
@@ -46,15 +47,14 @@ const std::string &WadFile(std::size_t n) {
     return it->second;
 }
 
-wdir::WadDir ReadWad(const std::string &path) {
+wdir::OwnedDir ReadWad(const std::string &path) {
     std::FILE *st = std::fopen(path.c_str(), "rb");
     wdir::WadHeader hdr;
-    wdir::WadDir dir;
-    wdir::InitDir(&dir);
+    wdir::OwnedDir dir;
     if (st == nullptr || wdir::ReadHeader(st, &hdr) != 0) {
         std::abort();
     }
-    wdir::ReadDir(&hdr, &dir, st);
+    wdir::ReadDir(&hdr, dir.Record(), st);
     std::fclose(st);
     return dir;
 }
@@ -62,16 +62,16 @@ wdir::WadDir ReadWad(const std::string &path) {
 void BM_ReadDir(benchmark::State &state) {
     const std::string &path = WadFile(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        wdir::WadDir dir = ReadWad(path);
-        benchmark::DoNotOptimize(dir.nentries);
-        std::free(dir.dirp);
+        const wdir::OwnedDir dir = ReadWad(path);
+        benchmark::DoNotOptimize(dir.Record()->nentries);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ReadDir)->Arg(3600)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_ResourceType(benchmark::State &state) {
-    wdir::WadDir dir = ReadWad(WadFile(static_cast<std::size_t>(state.range(0))));
+    const wdir::OwnedDir owned = ReadWad(WadFile(static_cast<std::size_t>(state.range(0))));
+    const wdir::WadDir &dir = *owned.Record();
     for (auto _ : state) {
         int sum = 0;
         for (int i = 0; i < dir.nentries; ++i) {
@@ -80,12 +80,12 @@ void BM_ResourceType(benchmark::State &state) {
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * dir.nentries);
-    std::free(dir.dirp);
 }
 BENCHMARK(BM_ResourceType)->Arg(3600)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_GetRanges(benchmark::State &state) {
-    wdir::WadDir dir = ReadWad(WadFile(static_cast<std::size_t>(state.range(0))));
+    const wdir::OwnedDir owned = ReadWad(WadFile(static_cast<std::size_t>(state.range(0))));
+    const wdir::WadDir &dir = *owned.Record();
     for (auto _ : state) {
         subs::InitRanges();
         subs::GetRanges(&dir, &global::nplr, global::plevRng, &global::npsr, global::psprRng,
@@ -93,7 +93,6 @@ void BM_GetRanges(benchmark::State &state) {
         benchmark::DoNotOptimize(global::nplr);
     }
     state.SetItemsProcessed(state.iterations() * dir.nentries);
-    std::free(dir.dirp);
 }
 BENCHMARK(BM_GetRanges)->Arg(3600)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -125,9 +124,8 @@ void BM_OpenSparseDirectory(benchmark::State &state) {
     for (auto _ : state) {
         wdir::WadFile file;
         const subs::Problem p = file.Open(path, wdir::OpenMode::kRead);
-        wdir::WadDir dir = file.TakeDir();
-        benchmark::DoNotOptimize(p.status + dir.nentries);
-        std::free(dir.dirp);
+        const wdir::OwnedDir dir(file.TakeDir());
+        benchmark::DoNotOptimize(p.status + dir.Record()->nentries);
     }
     std::remove(path.c_str());
 }

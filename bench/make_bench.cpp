@@ -18,6 +18,7 @@
 #include "subs/iwads.hpp"
 #include "subs/options.hpp"
 #include "wdir/directory.hpp"
+#include "wdir/owned_dir.hpp"
 #include "wdir/records.hpp"
 #include "wdir/writer.hpp"
 
@@ -77,8 +78,8 @@ void BM_ReadBackOfThatBoard(benchmark::State &state) {
     std::vector<mkgrimloft::Lump> written;
     std::FILE *f = std::fopen(options.path.c_str(), "rb");
     wdir::WadHeader header{};
-    wdir::WadDir dir{};
-    wdir::InitDir(&dir);
+    wdir::OwnedDir owned;
+    wdir::WadDir &dir = *owned.Record();
     if (status != 0 || f == nullptr || wdir::ReadHeader(f, &header) != 0) {
         state.SkipWithError("the board could not be made");
         return;
@@ -93,7 +94,6 @@ void BM_ReadBackOfThatBoard(benchmark::State &state) {
         }
         written.push_back({std::string(dir.dirp[i].name, strnlen(dir.dirp[i].name, 8)), data});
     }
-    std::free(dir.dirp);
     std::fclose(f);
     for (auto _ : state) {
         const std::string damage = mkgrimloft::DamageInBoard(options.path, written, false);

@@ -17,6 +17,7 @@
 #include "wdir/classify.hpp"
 #include "wdir/directory.hpp"
 #include "wdir/lookup.hpp"
+#include "wdir/owned_dir.hpp"
 #include "wdir/records.hpp"
 
 namespace {
@@ -73,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::FILE *st = fmemopen(const_cast<std::uint8_t *>(data), size, "rb");
     FUZZ_CHECK(st != nullptr, "fmemopen failed");
     wdir::WadHeader hdr{};
-    wdir::WadDir dir;
-    wdir::InitDir(&dir);
+    wdir::OwnedDir owned;
+    wdir::WadDir &dir = *owned.Record();
     const int header = wdir::ReadHeader(st, &hdr);
     FUZZ_CHECK((header == 0) == (size >= wdir::kHeaderSize), "header read %d of %zu bytes", header,
                size);
@@ -159,6 +160,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         CheckRange(patches[k], n, "patch");
     }
     wdir::PrintDir(&dir);
-    std::free(dir.dirp);
     return 0;
 }

@@ -116,7 +116,7 @@ void ListForMappers() {
     }
     wadinfo::WadBytes bytes;
     FUZZ_CHECK(bytes.Open(file.Stream(), file.Size()), "cannot map %s", path.c_str());
-    const wdir::WadDir &dir = file.Dir();
+    const wdir::WadDir &dir = *file.Dir().Record();
     const std::vector<wadinfo::Kind> kinds = wadinfo::EntryKinds(dir, bytes);
     FUZZ_CHECK(kinds.size() == static_cast<std::size_t>(dir.nentries), "%zu kinds for %d entries",
                kinds.size(), dir.nentries);

@@ -116,7 +116,7 @@ bool IsOwnBoard(const std::string &path, std::FILE *held) {
         std::memcmp(file.Header().magic, "PWAD", 4) != 0) {
         return false;
     }
-    const wdir::WadDir &dir = file.Dir();
+    const wdir::WadDir &dir = *file.Dir().Record();
     const int entry = wdir::IsIn(kSignatureLump, &dir);
     // Its text begins with the signature; what follows it (the IWAD) may be any length.
     const std::size_t length = sizeof kBoardSignature - 1;
@@ -341,14 +341,14 @@ subs::Problem ChooseIwad(const MakeOptions &options, Made &made) {
     return {};
 }
 
-// Reads the texture lumps of made.iwad and what identifies it; an IWAD that cannot be used is
-// refused, whether named or found.
-subs::Problem ReadIwad(const MakeOptions &options, Made &made, TextureLumps &base,
-                       IwadNames &names) {
-    if (subs::Problem p = ReadTextureLumps(made.iwad, base, &names); p.status != kExitOk) {
+// Reads the texture lumps of made.iwad, open as iwad, and what identifies it; an IWAD that
+// cannot be used is refused, whether named or found.
+subs::Problem ReadIwad(const MakeOptions &options, Made &made, const wdir::WadFile &iwad,
+                       TextureLumps &base, IwadNames &names) {
+    if (subs::Problem p = ReadTextureLumps(iwad, base, &names); p.status != kExitOk) {
         return p;
     }
-    if (!subs::IdentifyIwad(made.iwad, made.identity)) {
+    if (!subs::IdentifyIwad(iwad.Stream(), made.iwad, made.identity)) {
         return {kExitIwadUnusable, made.iwad + ": cannot read: " + Errno()};
     }
     // grimloft -play finds the IWAD by its name in the IWAD folders only: say so when this one
@@ -380,11 +380,16 @@ subs::Problem BoardLumps(const MakeOptions &options, Made &made, std::vector<Lum
     }
     TextureLumps base;
     IwadNames names;
-    if (subs::Problem p = ReadIwad(options, made, base, names); p.status != kExitOk) {
+    // Opened once, for its textures, what identifies it and its game.
+    wdir::WadFile iwad;
+    if (subs::Problem p = OpenIwad(made.iwad, iwad); p.status != kExitOk) {
+        return p;
+    }
+    if (subs::Problem p = ReadIwad(options, made, iwad, base, names); p.status != kExitOk) {
         return p;
     }
     // A Doom 1 IWAD has no MAP01: the board is then its first map.
-    const std::string marker = IsDoom1Iwad(made.iwad) ? "E1M1" : "MAP01";
+    const std::string marker = IsDoom1Iwad(iwad) ? "E1M1" : "MAP01";
     lumps = MapLumps(level, marker);
     const std::vector<Lump> levelNames = LevelNameLumps(marker);
     lumps.insert(lumps.end(), levelNames.begin(), levelNames.end());

@@ -15,6 +15,7 @@
 #include "subs/maprecords.hpp"
 #include "subs/options.hpp"
 #include "subs/optiontable.hpp"
+#include "wdir/wadfile.hpp"
 #include "wdir/writer.hpp"
 
 namespace mkgrimloft {
@@ -157,10 +158,16 @@ struct TextureLumps {
 struct IwadNames {
     std::vector<std::string> textures, flats;
 };
-// Reads the last PNAMES and TEXTURE1 of the WAD at path into out and checks that they parse
+// Opens the IWAD at path into file for reading: no problem, or "PATH: what is wrong" with
+// kExitIwadUnusable when it cannot be opened or is no WAD, a file error's status otherwise.
+subs::Problem OpenIwad(const std::string &path, wdir::WadFile &file);
+// Reads the last PNAMES and TEXTURE1 of the open WAD into out and checks that they parse
 // (every texture's patches inside the lump and naming a PNAMES entry), as a TEXTURE2 must too,
 // and leave the board's patches room below index 32768; fills names when given. Gives no
 // problem, or kExitIwadUnusable and "PATH: what is wrong", with out and names unchanged.
+subs::Problem ReadTextureLumps(const wdir::WadFile &file, TextureLumps &out,
+                               IwadNames *names = nullptr);
+// ReadTextureLumps of the WAD at path, opened with OpenIwad.
 subs::Problem ReadTextureLumps(const std::string &path, TextureLumps &out,
                                IwadNames *names = nullptr);
 // Refuses the IWAD at iwadPath when the first SIDEDEFS and SECTORS of board name a texture (by
@@ -183,9 +190,9 @@ std::vector<Lump> TextureSection(const TextureLumps &merged, const std::vector<L
 
 // ---- The level's name and the IWAD's game -----------------------------------------------------
 
-// 1 when the WAD at path has an E1M1 and no MAP01 (a Doom 1 IWAD), else 0, also when it cannot
-// be read.
-int IsDoom1Iwad(const std::string &path);
+// 1 when the open WAD has an E1M1 and no MAP01 (a Doom 1 IWAD), else 0, also when it is not
+// open.
+int IsDoom1Iwad(const wdir::WadFile &file);
 // The name of the intermission's level-name graphic for the map marker: "WILV00" for "E1M1",
 // else "CWILV00".
 std::string LevelNamePicture(const std::string &marker);

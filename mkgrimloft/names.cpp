@@ -26,15 +26,13 @@ constexpr int kParSeconds = (randomizer::kFieldSquares - randomizer::kDefaultCyb
 
 } // namespace
 
-int IsDoom1Iwad(const std::string &path) {
-    wdir::WadFile file;
+int IsDoom1Iwad(const wdir::WadFile &file) {
     // A directory of more entries than any game has is not looked at.
-    if (file.Open(path, wdir::OpenMode::kRead).status != subs::kExitOk ||
-        file.Header().numentries > 65536) {
+    if (file.Header().numentries > 65536) {
         return 0;
     }
-    const wdir::WadDir &dir = file.Dir();
-    return wdir::IsIn("E1M1", &dir) >= 0 && wdir::IsIn("MAP01", &dir) < 0 ? 1 : 0;
+    const wdir::WadDir *dir = file.Dir().Record();
+    return wdir::IsIn("E1M1", dir) >= 0 && wdir::IsIn("MAP01", dir) < 0 ? 1 : 0;
 }
 
 std::string LevelNamePicture(const std::string &marker) {

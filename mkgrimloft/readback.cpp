@@ -174,7 +174,7 @@ std::string DamageInBoard(const std::string &path, const std::vector<Lump> &writ
     }
     std::FILE *const f = file.Stream();
     const wdir::WadHeader &header = file.Header();
-    const wdir::WadDir &dir = file.Dir();
+    const wdir::WadDir &dir = *file.Dir().Record();
     const auto size = static_cast<std::uint64_t>(file.Size());
     if (std::memcmp(header.magic, "PWAD", 4) != 0) {
         return "its header is not a PWAD header";

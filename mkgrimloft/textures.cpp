@@ -195,27 +195,36 @@ std::vector<Lump> BoardPatches() {
     return out;
 }
 
+subs::Problem OpenIwad(const std::string &path, wdir::WadFile &file) {
+    subs::Problem opened = file.Open(path, wdir::OpenMode::kRead);
+    // A file that is no regular file, or cannot be read, is a file error like any other; one
+    // that cannot be opened or is no WAD is an IWAD that cannot be used.
+    if (opened.status != subs::kExitOk && file.Failure() == wdir::OpenFailure::kOpen) {
+        opened.status = kExitIwadUnusable;
+    }
+    return opened;
+}
+
 subs::Problem ReadTextureLumps(const std::string &path, TextureLumps &out, IwadNames *names) {
+    wdir::WadFile file;
+    if (subs::Problem opened = OpenIwad(path, file); opened.status != subs::kExitOk) {
+        return opened;
+    }
+    return ReadTextureLumps(file, out, names);
+}
+
+subs::Problem ReadTextureLumps(const wdir::WadFile &file, TextureLumps &out, IwadNames *names) {
+    const std::string &path = file.Path();
     const auto refuse = [&](const std::string &what) {
         return subs::Problem{kExitIwadUnusable, std::string(path).append(": ").append(what)};
     };
-    wdir::WadFile file;
-    if (subs::Problem opened = file.Open(path, wdir::OpenMode::kRead);
-        opened.status != subs::kExitOk) {
-        // A file that is no regular file, or cannot be read, is a file error like any other;
-        // one that cannot be opened or is no WAD is an IWAD that cannot be used.
-        if (file.Failure() == wdir::OpenFailure::kOpen) {
-            opened.status = kExitIwadUnusable;
-        }
-        return opened;
-    }
     std::FILE *const f = file.Stream();
     const auto size = static_cast<std::uint64_t>(file.Size());
     const wdir::WadHeader &header = file.Header();
     if (std::memcmp(header.magic, "IWAD", 4) != 0 && std::memcmp(header.magic, "PWAD", 4) != 0) {
         return refuse("is not a WAD file");
     }
-    const wdir::WadDir &dir = file.Dir();
+    const wdir::WadDir &dir = *file.Dir().Record();
     // An empty directory must begin inside the file too.
     if (static_cast<std::uint32_t>(header.diroffset) > size) {
         return refuse("directory runs past the end of the file");

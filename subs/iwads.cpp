@@ -222,22 +222,19 @@ std::vector<std::string> IwadsNamed(const std::string &name,
     return found;
 }
 
-bool IdentifyIwad(const std::string &path, IwadIdentity &identity) {
-    OpenKind kind = kOpenFailed;
-    const int fd = OpenRegularFile(path.c_str(), false, &kind);
-    if (fd < 0) {
-        return false;
-    }
+namespace {
+
+// The identity of the file open as fd, read from its start whatever its position.
+bool IdentifyOpenFile(int fd, const std::string &path, IwadIdentity &identity) {
     Md5 md5;
     std::int64_t size = 0;
     std::vector<std::uint8_t> buffer(1 << 16);
     for (;;) {
-        const ssize_t n = read(fd, buffer.data(), buffer.size());
+        const ssize_t n = pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(size));
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0) {
-            CloseFile(fd);
             return false;
         }
         if (n == 0) {
@@ -246,12 +243,28 @@ bool IdentifyIwad(const std::string &path, IwadIdentity &identity) {
         md5.Update(buffer.data(), static_cast<std::size_t>(n));
         size += n;
     }
-    CloseFile(fd);
     const std::size_t slash = path.rfind('/');
     identity.name = slash == std::string::npos ? path : path.substr(slash + 1);
     identity.size = size;
     identity.md5 = md5.Hex();
     return true;
+}
+
+} // namespace
+
+bool IdentifyIwad(const std::string &path, IwadIdentity &identity) {
+    OpenKind kind = kOpenFailed;
+    const int fd = OpenRegularFile(path.c_str(), false, &kind);
+    if (fd < 0) {
+        return false;
+    }
+    const bool read = IdentifyOpenFile(fd, path, identity);
+    CloseFile(fd);
+    return read;
+}
+
+bool IdentifyIwad(std::FILE *st, const std::string &path, IwadIdentity &identity) {
+    return st != nullptr && IdentifyOpenFile(fileno(st), path, identity);
 }
 
 bool MatchesIwad(const std::string &path, const IwadIdentity &identity) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ struct IwadIdentity {
 };
 // The identity of the regular file at path; false when it cannot be read whole.
 bool IdentifyIwad(const std::string &path, IwadIdentity &identity);
+// The identity of the file open as st, named path, read from its start; st's position is kept.
+bool IdentifyIwad(std::FILE *st, const std::string &path, IwadIdentity &identity);
 // Whether the IWAD at path is the one identified: of that size and MD5 (a name alone, as older
 // boards record, matches any IWAD of that name).
 bool MatchesIwad(const std::string &path, const IwadIdentity &identity);

@@ -374,10 +374,7 @@ int CreateFileBeside(const std::string &path, std::string &created) {
     return fd;
 }
 
-int WriteDurably(int fd, mode_t mode, std::span<const std::uint8_t> bytes) {
-    if (fchmod(fd, mode) != 0) {
-        return -1;
-    }
+int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
     for (std::size_t done = 0; done < bytes.size();) {
         const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) {
@@ -389,6 +386,13 @@ int WriteDurably(int fd, mode_t mode, std::span<const std::uint8_t> bytes) {
             return -1;
         }
         done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int WriteDurably(int fd, mode_t mode, std::span<const std::uint8_t> bytes) {
+    if (fchmod(fd, mode) != 0 || WriteAll(fd, bytes) != 0) {
+        return -1;
     }
     return fsync(fd);
 }
@@ -739,20 +743,12 @@ int WriteInFolder(int dirfd, const std::string &name, std::span<const std::uint8
     if (fd < 0) {
         return -1;
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            const int error = n < 0 ? errno : EIO;
-            close(fd);
-            unlinkat(dirfd, tmp.c_str(), 0);
-            errno = error;
-            return -1;
-        }
-        done += static_cast<std::size_t>(n);
+    if (WriteAll(fd, bytes) != 0) {
+        const int error = errno;
+        close(fd);
+        unlinkat(dirfd, tmp.c_str(), 0);
+        errno = error;
+        return -1;
     }
     if (close(fd) != 0 || renameat(dirfd, tmp.c_str(), dirfd, name.c_str()) != 0) {
         const int error = errno;

@@ -124,6 +124,9 @@ mode_t ReplacementMode(const char *path);
 // writable by the owner only. Gives a descriptor open for writing and sets created to its name;
 // -1 when it cannot be made.
 int CreateFileBeside(const std::string &path, std::string &created);
+// Writes bytes to fd whole, again after an interruption or a short write; 0, or -1 with errno
+// set (EIO for a write that took nothing and gave no error).
+int WriteAll(int fd, std::span<const std::uint8_t> bytes);
 // Gives the file open at fd the permission bits mode, writes bytes to it whole and flushes it to
 // the disk; 0 or -1. fd stays open.
 int WriteDurably(int fd, mode_t mode, std::span<const std::uint8_t> bytes);

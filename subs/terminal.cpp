@@ -3,14 +3,15 @@
 // they are.
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "subs/platform.hpp"
 #include "subs/terminal.hpp"
 
 namespace subs {
@@ -83,30 +84,19 @@ struct GuardedStream {
     TerminalText text;
 };
 
-bool WriteAll(int fd, const std::string &bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+bool WriteText(int fd, const std::string &text) {
+    return WriteAll(fd, {reinterpret_cast<const std::uint8_t *>(text.data()), text.size()}) == 0;
 }
 
 ssize_t GuardedWrite(void *cookie, const char *buf, std::size_t size) {
     auto *g = static_cast<GuardedStream *>(cookie);
-    return WriteAll(g->fd, g->text.Add(std::string_view(buf, size))) ? static_cast<ssize_t>(size)
-                                                                     : -1;
+    return WriteText(g->fd, g->text.Add(std::string_view(buf, size))) ? static_cast<ssize_t>(size)
+                                                                      : -1;
 }
 
 int GuardedClose(void *cookie) {
     auto *g = static_cast<GuardedStream *>(cookie);
-    return WriteAll(g->fd, g->text.Finish()) ? 0 : -1;
+    return WriteText(g->fd, g->text.Finish()) ? 0 : -1;
 }
 
 // One for each stream, alive to the end of the process: the C library flushes the two streams
@@ -118,7 +108,7 @@ GuardedStream guardedErr{STDERR_FILENO, {}};
 void FinishGuardedStreams() {
     for (auto [st, g] : {std::pair{stdout, &guardedOut}, std::pair{stderr, &guardedErr}}) {
         std::fflush(st);
-        WriteAll(g->fd, g->text.Finish());
+        WriteText(g->fd, g->text.Finish());
     }
 }
 

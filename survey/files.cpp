@@ -163,6 +163,11 @@ int GetDEMO1Version(char *name) {
 int GetDEMO1VersionOfFile(const char *name) {
     wdir::WadFile file;
     file.Open(name, wdir::OpenMode::kRead);
+    return GetDEMO1VersionOf(file);
+}
+
+int GetDEMO1VersionOf(const wdir::WadFile &file) {
+    const char *name = file.Path().c_str();
     // A FIFO or device is no WAD to look in, and is never waited on.
     if (file.Stream() == nullptr) {
         std::printf("Version identifier wad: %s not found\n", name);
@@ -170,13 +175,13 @@ int GetDEMO1VersionOfFile(const char *name) {
     }
     // A damaged directory is looked through as far as it goes; a file too short for its header
     // has no directory, and so no DEMO1 either.
-    const wdir::WadDir &dir = file.Dir();
+    const wdir::DirView dir = file.Dir();
     int version = 0;
-    const int at = wdir::IsIn("DEMO1", &dir);
+    const int at = wdir::IsIn("DEMO1", dir.Record());
     if (at < 0) {
         std::printf("Version identifier wad: %s does not contain a DEMO1\n", name);
     } else {
-        const wdir::DirEntry &demo = dir.dirp[at];
+        const wdir::DirEntry &demo = dir[at];
         std::uint8_t first;
         // An empty lump has no version byte: the byte at its offset belongs to another lump.
         if (demo.length > 0 && fseeko(file.Stream(), demo.offset, SEEK_SET) == 0 &&

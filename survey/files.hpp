@@ -10,6 +10,10 @@
 
 #include <sys/stat.h>
 
+namespace wdir {
+class WadFile;
+}
+
 namespace subs {
 
 // The pieces of a path and its status. Every piece is terminated; a piece longer than its
@@ -37,6 +41,8 @@ int GetFileData(const char *path, FileData *fd);
 int GetDEMO1Version(char *name);
 // GetDEMO1Version of the file at path exactly as given, with the same notices.
 int GetDEMO1VersionOfFile(const char *path);
+// GetDEMO1VersionOfFile of a file already opened (or not: its notice), named by its Path().
+int GetDEMO1VersionOf(const wdir::WadFile &file);
 // 1 when path can be opened for reading, else 0.
 int Exists(const char *path);
 // Writes count elements of size bytes; the count when all were written, 0 after a short write.

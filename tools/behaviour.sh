@@ -115,6 +115,11 @@ run info-missing wadinfo NOTHERE.WAD
 run info-junk wadinfo junk.wad
 run info-cut wadinfo -maps -board cut.wad
 run info-damaged wadinfo damaged.wad
+run info-demo-cut wadinfo -demo -dir cut.wad
+run info-demo-damaged wadinfo -demo -board damaged.wad
+run info-demo-missing wadinfo -demo NOTHERE.WAD
+run info-demo-folder wadinfo -demo folder.wad
+run info-demo-many wadinfo -demo -board -draw MAP01 demo.svg freedoom1.wad GRIMLOFT.WAD freedoom2.wad
 run info-help wadinfo -h
 run info-bad wadinfo -q x.wad
 mkdir -p pngs pngs2

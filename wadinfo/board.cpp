@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "global/global.hpp"
 #include "randomizer/randomizer.hpp"
 #include "subs/names.hpp"
 #include "subs/options.hpp"
 #include "wadinfo/mappers.hpp"
 #include "wadinfo/wadinfo.hpp"
 #include "wdir/classify.hpp"
+#include "wdir/wadfile.hpp"
 
 namespace wadinfo {
 
@@ -116,11 +116,13 @@ void ReportNotWhole(const std::string &path, const std::string &map,
 
 } // namespace
 
-std::vector<std::string> BoardMarks(const std::string &path, int marker) {
-    const std::string map = subs::Str8(global::pdir.dirp[marker].name);
+std::vector<std::string> BoardMarks(const wdir::WadFile &file, int marker) {
+    const std::string &path = file.Path();
+    const wdir::WadDir &dir = *file.Dir().Record();
+    const std::string map = subs::Str8(dir.dirp[marker].name);
     randomizer::ForgetMap();
     const randomizer::LoadedMap loaded = randomizer::LoadMapLumps(
-        global::pst, global::phdr, global::pdir, marker, path.c_str(), map.c_str());
+        file.Stream(), file.Header(), dir, marker, path.c_str(), map.c_str());
     const randomizer::BoardTables board = randomizer::AnalyseBoard(loaded.lumps);
     std::vector<std::string> marks;
     if (!randomizer::Failed()) {
@@ -141,18 +143,20 @@ std::vector<std::string> BoardMarks(const std::string &path, int marker) {
     return marks;
 }
 
-int PrintBoards(const std::string &path) {
+int PrintBoards(const wdir::WadFile &file) {
+    const std::string &path = file.Path();
+    const wdir::WadDir &dir = *file.Dir().Record();
     int status = subs::kExitOk;
     // Indexed once: each map's lumps are then checked against every entry in logarithmic time.
-    const randomizer::ByteExtents extents = randomizer::IndexExtents(global::pdir);
-    for (int i = 0; i < global::pdir.nentries; ++i) {
-        if (wdir::IsMapName(&global::pdir.dirp[i]) == 0) {
+    const randomizer::ByteExtents extents = randomizer::IndexExtents(dir);
+    for (int i = 0; i < dir.nentries; ++i) {
+        if (wdir::IsMapName(&dir.dirp[i]) == 0) {
             continue;
         }
-        const std::string map = subs::Str8(global::pdir.dirp[i].name);
+        const std::string map = subs::Str8(dir.dirp[i].name);
         randomizer::ForgetMap();
         const randomizer::LoadedMap loaded = randomizer::LoadMapLumps(
-            global::pst, global::phdr, global::pdir, i, path.c_str(), map.c_str(), &extents);
+            file.Stream(), file.Header(), dir, i, path.c_str(), map.c_str(), &extents);
         const randomizer::BoardTables board = randomizer::AnalyseBoard(loaded.lumps);
         if (randomizer::Failed()) {
             std::printf("%s: not a board level: %s\n", map.c_str(),

@@ -12,6 +12,7 @@
 
 #include "subs/platform.hpp"
 #include "wdir/records.hpp"
+#include "wdir/wadfile.hpp"
 
 namespace wadinfo {
 
@@ -171,10 +172,10 @@ int WritePngsInto(const std::string &folder, const wdir::WadDir &dir, const WadB
 // control byte; unique among the names given out for the same WAD (used keeps them).
 std::string PngFileName(std::string_view lump, std::vector<std::string> &used);
 
-// The board of the map at marker of the file in the patch-WAD set, as the tool's analysis finds
-// it: 8 rows from the south, each a mark per square from the west (a digit, '-' the hazard
-// texture, '*' a Cyberdemon, '?' another texture, ' ' none); empty when it is no board level.
-std::vector<std::string> BoardMarks(const std::string &path, int marker);
+// The board of the map at marker of the open file, as the tool's analysis finds it: 8 rows
+// from the south, each a mark per square from the west (a digit, '-' the hazard texture, '*' a
+// Cyberdemon, '?' another texture, ' ' none); empty when it is no board level.
+std::vector<std::string> BoardMarks(const wdir::WadFile &file, int marker);
 
 // -draw: the map named draws into out, an SVG or a PNG by its extension. Empty, or a line
 // saying why it could not.

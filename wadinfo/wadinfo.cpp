@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -202,22 +201,10 @@ int Complain(const subs::Problem &problem) {
     return subs::ReportProblem("wadinfo", problem);
 }
 
-// The -demo line, of the very file the other listings read. A file that cannot be opened is
-// an error here, not "version 0". 0, or the problem's status after a line on stderr.
-int ListDemoVersion(const std::string &path) {
-    wdir::WadFile file;
-    const subs::Problem opened = file.Open(path, wdir::OpenMode::kRead);
-    if (file.Failure() == wdir::OpenFailure::kOpen) {
-        return Complain({opened.status, path + ": cannot open for its DEMO1 version: " +
-                                            std::strerror(file.Error())});
-    }
-    if (file.Failure() == wdir::OpenFailure::kNotRegular ||
-        file.Failure() == wdir::OpenFailure::kLock) {
-        return Complain(opened);
-    }
-    file.Close();
-    std::printf("%s: DEMO1 version %d\n", path.c_str(), subs::GetDEMO1VersionOfFile(path.c_str()));
-    return subs::kExitOk;
+// The -demo line, of the very file the other listings read: one that could not be opened has
+// had its error, not "version 0".
+void ListDemoVersion(const wdir::WadFile &file) {
+    std::printf("%s: DEMO1 version %d\n", file.Path().c_str(), subs::GetDEMO1VersionOf(file));
 }
 
 // The mappers' listings, which read the lumps themselves: -maps, -kinds, -uses, -png, -draw.
@@ -234,7 +221,7 @@ int Inspect(const std::string &path, const wdir::WadFile &file, const Listings &
         return Complain(
             {subs::kExitFileError, path + ": cannot read its lumps: " + std::strerror(errno)});
     }
-    const wdir::WadDir &dir = global::pdir;
+    const wdir::WadDir &dir = *file.Dir().Record();
     if (listings.Has(kMapsRow)) {
         PrintMaps(dir, bytes);
     }
@@ -255,7 +242,7 @@ int Inspect(const std::string &path, const wdir::WadFile &file, const Listings &
         const std::vector<MapSpan> maps = FindMaps(dir);
         if (const MapSpan *m = FindMap(maps, dir, listings.drawMap);
             m != nullptr && m->format == MapFormat::kDoom) {
-            board = BoardMarks(path, m->marker);
+            board = BoardMarks(file, m->marker);
         }
         const std::string why = DrawMap(dir, bytes, listings.drawMap, listings.drawOut, board);
         if (!why.empty()) {
@@ -353,34 +340,25 @@ int ListFile(const std::string &path, const Listings &listings) {
         }
         return Complain(opened);
     }
-    // The patch-WAD set holds the file, as in any client of the library; it is a view of the
-    // opened file's directory, valid until the file is closed.
-    global::pst = file.Stream();
-    global::phdr = file.Header();
-    std::free(global::pdir.dirp);
-    global::pdir = file.Dir();
-
     if (listings.Has(kDirRow)) {
-        wdir::PrintDir(&global::pdir);
+        wdir::PrintDir(file.Dir().Record());
     }
     if (listings.Has(kTypesRow)) {
-        PrintTypes(&global::pdir);
+        PrintTypes(file.Dir().Record());
     }
     if (listings.Has(kRangesRow)) {
-        PrintRanges(&global::pdir);
+        PrintRanges(file.Dir().Record());
     }
     int boards = subs::kExitOk;
     if (listings.Has(kBoardRow)) {
-        boards = PrintBoards(path);
+        boards = PrintBoards(file);
     }
     const int inspected = Inspect(path, file, listings);
-    wdir::InitDir(&global::pdir);
-    global::pst = nullptr;
+    if (listings.Has(kDemoRow)) {
+        ListDemoVersion(file);
+    }
     file.Close();
     int status = subs::kExitOk;
-    if (listings.Has(kDemoRow)) {
-        status = ListDemoVersion(path);
-    }
     if (opened.status != subs::kExitOk) {
         // The file's own problem is the one its status tells.
         status = Complain(opened);

@@ -8,6 +8,7 @@
 
 #include "subs/options.hpp"
 #include "subs/optiontable.hpp"
+#include "wdir/wadfile.hpp"
 
 namespace wadinfo {
 
@@ -47,11 +48,10 @@ const char *ClassWord(int code);
 int ListFile(const std::string &path, const Listings &listings);
 // wadinfo's own exit status: a board's deal is not whole.
 inline constexpr int kExitNotWhole = subs::kExitToolOwn;
-// For each map of the file read into the patch-WAD set (stream still open), the board the tool's
-// analysis finds, as a grid with a line on how its numbers agree and a line for each way its deal
-// is not whole, or a line saying it is not a board level. kExitNotWhole when a board's deal is
-// not whole, else 0.
-int PrintBoards(const std::string &path);
+// For each map of the open file, the board the tool's analysis finds, as a grid with a line on
+// how its numbers agree and a line for each way its deal is not whole, or a line saying it is
+// not a board level. kExitNotWhole when a board's deal is not whole, else 0.
+int PrintBoards(const wdir::WadFile &file);
 // The whole tool: its exit status.
 int Main(int argc, char **argv);
 

@@ -44,7 +44,7 @@ const char *KindWord(subs::OpenKind kind) {
 
 } // namespace
 
-WadFile::WadFile() { InitDir(&dir_); }
+WadFile::WadFile() = default;
 
 WadFile::~WadFile() { Close(); }
 
@@ -165,20 +165,21 @@ subs::Problem WadFile::ReadStructure() {
     errno = 0;
     std::clearerr(st_);
     if (!MapDirectory()) {
-        ReadDir(&header_, &dir_, st_);
+        ReadDir(&header_, dir_.Record(), st_);
     }
     if (std::ferror(st_) != 0) {
         error_ = errno != 0 ? errno : EIO;
         return Refuse(OpenFailure::kRead, subs::kExitFileError,
                       std::string("cannot read the directory: ") + std::strerror(error_));
     }
-    if (static_cast<std::uint32_t>(dir_.nentries) != header_.numentries) {
+    const int nentries = Dir().Size();
+    if (static_cast<std::uint32_t>(nentries) != header_.numentries) {
         return damaged(OpenFailure::kShortDir,
                        subs::Format("directory runs past the end of the file: the header claims %u "
                                     "entries at offset %u, the file of %lld bytes holds %d of them",
                                     header_.numentries,
                                     static_cast<std::uint32_t>(header_.diroffset),
-                                    static_cast<long long>(size_), dir_.nentries));
+                                    static_cast<long long>(size_), nentries));
     }
     return {};
 }
@@ -241,7 +242,7 @@ void CopyDecoded(void *arg) {
 // into the heap instead, in large pages where the system has them, and the mapping let go.
 bool WadFile::MapDirectory() {
     const auto diroffset = static_cast<std::uint32_t>(header_.diroffset);
-    if (size_ < 0 || dir_.nentries != 0 || diroffset % alignof(DirEntry) != 0 ||
+    if (size_ < 0 || Dir().Size() != 0 || diroffset % alignof(DirEntry) != 0 ||
         static_cast<std::uint64_t>(size_) <= diroffset) {
         return false;
     }
@@ -302,15 +303,11 @@ bool WadFile::MapDirectory() {
                 std::free(heap);
                 return false;
             }
-            dir_.dirp = heap;
-            dir_.nentries = static_cast<int>(count);
-            dir_.maxentries = static_cast<int>(room);
+            dir_ = OwnedDir(WadDir{heap, static_cast<int>(count), static_cast<int>(room)});
             return true;
         }
     }
-    dir_.dirp = decode.entries;
-    dir_.nentries = static_cast<int>(count);
-    dir_.maxentries = static_cast<int>(count);
+    mapped_ = WadDir{decode.entries, static_cast<int>(count), static_cast<int>(count)};
     // Cutting a file short takes even the copied pages of a mapping with it: while the entries
     // are the mapping's, that ends the run with a line that says so instead of a crash.
     subs::ExitOnBusError(shown_ + ": the file was cut short while it was read (another program "
@@ -326,29 +323,29 @@ std::FILE *WadFile::TakeStream() {
 }
 
 WadDir WadFile::TakeDir() {
-    WadDir dir = dir_;
-    if (mapping_.base != nullptr) {
-        // The caller may grow and free it: a heap copy, of the size growing would have reached.
-        const std::size_t room = (static_cast<std::size_t>(dir_.nentries) + 255) / 256 * 256;
-        dir.dirp = static_cast<DirEntry *>(subs::Realloc(nullptr, room * sizeof(DirEntry)));
-        if (dir.dirp == nullptr) {
-            subs::AssertFail("wdir", kAssertLineTakeDir, "dir.dirp!=NULL");
-        }
-        // A block at a time, each block's mapped pages given back once copied: the directory
-        // is held once, not once mapped and once on the heap.
-        constexpr std::size_t kBlock = std::size_t{1} << 20;
-        const std::size_t bytes = static_cast<std::size_t>(dir_.nentries) * sizeof(DirEntry);
-        for (std::size_t done = 0; done < bytes; done += kBlock) {
-            const std::size_t n = std::min(kBlock, bytes - done);
-            std::memcpy(reinterpret_cast<std::uint8_t *>(dir.dirp) + done,
-                        reinterpret_cast<const std::uint8_t *>(dir_.dirp) + done, n);
-            subs::DropMappedFront(mapping_, done + n);
-        }
-        dir.maxentries = static_cast<int>(room);
-        subs::UnmapFile(&mapping_);
-        subs::EndExitOnBusError();
+    if (mapping_.base == nullptr) {
+        return dir_.Release();
     }
-    InitDir(&dir_);
+    // The caller may grow and free it: a heap copy, of the size growing would have reached.
+    const std::size_t room = (static_cast<std::size_t>(mapped_.nentries) + 255) / 256 * 256;
+    WadDir dir{static_cast<DirEntry *>(subs::Realloc(nullptr, room * sizeof(DirEntry))),
+               mapped_.nentries, static_cast<int>(room)};
+    if (dir.dirp == nullptr) {
+        subs::AssertFail("wdir", kAssertLineTakeDir, "dir.dirp!=NULL");
+    }
+    // A block at a time, each block's mapped pages given back once copied: the directory is
+    // held once, not once mapped and once on the heap.
+    constexpr std::size_t kBlock = std::size_t{1} << 20;
+    const std::size_t bytes = static_cast<std::size_t>(mapped_.nentries) * sizeof(DirEntry);
+    for (std::size_t done = 0; done < bytes; done += kBlock) {
+        const std::size_t n = std::min(kBlock, bytes - done);
+        std::memcpy(reinterpret_cast<std::uint8_t *>(dir.dirp) + done,
+                    reinterpret_cast<const std::uint8_t *>(mapped_.dirp) + done, n);
+        subs::DropMappedFront(mapping_, done + n);
+    }
+    subs::UnmapFile(&mapping_);
+    subs::EndExitOnBusError();
+    mapped_ = WadDir{};
     return dir;
 }
 
@@ -361,10 +358,9 @@ void WadFile::Close() {
     if (mapping_.base != nullptr) {
         subs::UnmapFile(&mapping_);
         subs::EndExitOnBusError();
-    } else {
-        std::free(dir_.dirp);
     }
-    InitDir(&dir_);
+    mapped_ = WadDir{};
+    dir_ = OwnedDir();
     header_ = {};
     size_ = 0;
     failure_ = OpenFailure::kNone;

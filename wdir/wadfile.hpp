@@ -8,6 +8,7 @@
 
 #include "subs/options.hpp"
 #include "subs/platform.hpp"
+#include "wdir/owned_dir.hpp"
 #include "wdir/records.hpp"
 
 namespace wdir {
@@ -62,21 +63,23 @@ public:
     // The system's error number of a failed open, lock or read; 0 otherwise.
     int Error() const { return error_; }
 
+    // The file's name as the last open was given it, and as its problems show it.
+    const std::string &Path() const { return shown_; }
     // Null until an open got as far as the stream.
     std::FILE *Stream() const { return st_; }
     const WadHeader &Header() const { return header_; }
     // The directory, valid while this WadFile is open. A large directory of a regular file is
-    // read in place from a private mapping of the file, so this one may be looked at but must
-    // not be grown or freed; TakeDir gives one that may.
-    const WadDir &Dir() const { return dir_; }
+    // read in place from a private mapping of the file: hence a view, which TakeDir turns into
+    // a directory of the caller's own.
+    DirView Dir() const { return DirView(mapping_.base != nullptr ? mapped_ : *dir_.Record()); }
     // The file's size in bytes when it was opened.
     std::int64_t Size() const { return size_; }
 
     // Hands the stream, and with it the lock, to the caller, who closes it; Stream() is null
     // after.
     std::FILE *TakeStream();
-    // Hands the directory to the caller as an ordinary one (on the heap, growable, freed with
-    // std::free(dirp)); Dir() is empty after.
+    // Hands the directory to the caller as an ordinary record (on the heap, growable), for one
+    // that lives for the run or for an OwnedDir; Dir() is empty after.
     WadDir TakeDir();
     // Closes the stream (releasing the lock) and frees the directory; harmless when closed.
     void Close();
@@ -91,8 +94,9 @@ private:
     bool owned_ = false; // the stream is Open's, closed with the file
     std::string shown_;
     WadHeader header_{};
-    WadDir dir_{};
-    subs::FileMapping mapping_; // holds dir_'s entries when the directory was mapped
+    OwnedDir dir_;              // the directory read, or decoded from the mapping
+    WadDir mapped_{};           // the directory in place in mapping_, when it was kept there
+    subs::FileMapping mapping_; // the mapping that holds mapped_'s entries
     std::int64_t size_ = 0;
     OpenFailure failure_ = OpenFailure::kNone;
     std::string why_;

@@ -6,6 +6,7 @@
 #include "wdir/directory.hpp"
 #include "wdir/lookup.hpp"
 #include "wdir/magic.hpp"
+#include "wdir/owned_dir.hpp"
 #include "wdir/records.hpp"
 #include "wdir/wadfile.hpp"
 #include "wdir/writer.hpp"

@@ -2,7 +2,6 @@
 // fields the way a client reads any WAD bytes.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
 #include "subs/bytes.hpp"
 #include "wdir/wdir.hpp"
@@ -12,19 +11,16 @@ int main(int argc, char **argv) {
     wdir::WadHeader hdr;
     if (st == nullptr || wdir::ReadHeader(st, &hdr) != 0)
         return 2;
-    wdir::WadDir dir;
-    wdir::InitDir(&dir);
-    wdir::ReadDir(&hdr, &dir, st);
-    wdir::PrintDir(&dir);
+    // The directory owns its entry block, and hands it back when it goes.
+    wdir::OwnedDir dir;
+    wdir::ReadDir(&hdr, dir.Record(), st);
+    wdir::PrintDir(dir.Record());
     std::uint8_t head[12];
     std::rewind(st);
     if (std::fread(head, 1, sizeof head, st) != sizeof head) {
-        std::free(dir.dirp);
         return 2;
     }
     std::printf("%u lumps, directory at %d\n", subs::LoadU32(head, 4), subs::Load32(head, 8));
-    std::printf("THINGS at %d\n", wdir::IsIn("THINGS", &dir));
-    // The directory owns its entry block; the client hands it back when done.
-    std::free(dir.dirp);
+    std::printf("THINGS at %d\n", wdir::IsIn("THINGS", dir.Record()));
     std::fclose(st);
 }

@@ -69,7 +69,8 @@ TEST(CountPanel, TheSignatureLumpRecordsItOnALineOfItsOwnForItsMap) {
         WriteFile(tmp.file("S.WAD"), MakeWad(lumps));
         wdir::WadFile file;
         ASSERT_EQ(file.Open(tmp.file("S.WAD"), wdir::OpenMode::kRead).status, 0);
-        EXPECT_EQ(randomizer::RecordedCountPanel(file.Stream(), file.Dir(), "MAP01"), c.panel);
+        EXPECT_EQ(randomizer::RecordedCountPanel(file.Stream(), *file.Dir().Record(), "MAP01"),
+                  c.panel);
     }
 }
 

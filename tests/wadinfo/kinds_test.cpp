@@ -100,7 +100,7 @@ TEST(Kinds, TableOfEntriesOfKnownKinds) {
     ASSERT_EQ(file.Open(path, wdir::OpenMode::kRead).status, 0);
     wadinfo::WadBytes bytes;
     ASSERT_TRUE(bytes.Open(file.Stream(), file.Size()));
-    const std::vector<Kind> kinds = wadinfo::EntryKinds(file.Dir(), bytes);
+    const std::vector<Kind> kinds = wadinfo::EntryKinds(*file.Dir().Record(), bytes);
     ASSERT_EQ(kinds.size(), entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         EXPECT_EQ(wadinfo::KindWord(kinds[i]), std::string(wadinfo::KindWord(entries[i].kind)))
@@ -147,7 +147,7 @@ TEST(WadBytesDeathTest, FileCutShortWhileMapped) {
             if (!bytes.Open(file.Stream(), file.Size(), path)) {
                 std::exit(9);
             }
-            const auto lump = bytes.Lump(file.Dir().dirp[0]);
+            const auto lump = bytes.Lump(file.Dir()[0]);
             if (truncate(path.c_str(), 0) != 0) {
                 std::exit(8);
             }

@@ -1,4 +1,5 @@
-// Tests of adding, inserting and growing directory entries, and the assertion when it cannot grow.
+// Tests of adding, inserting and growing directory entries, the assertion when it cannot grow,
+// and the owner and the view of a directory.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -6,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "global/global.hpp"
@@ -13,6 +15,7 @@
 #include "subs/names.hpp"
 #include "support/support.hpp"
 #include "wdir/directory.hpp"
+#include "wdir/owned_dir.hpp"
 #include "wdir/records.hpp"
 
 using namespace testsupport;
@@ -198,6 +201,40 @@ TEST_F(ReadDirTest, ShortHeaderIsReported) {
     wdir::WadHeader hdr;
     EXPECT_EQ(wdir::ReadHeader(f, &hdr), -1);
     std::fclose(f);
+}
+
+// An owned directory goes with a move and is freed once, by its last owner (the sanitizer
+// build finds a leak or a second free); a view sees its entries as they are, and an empty
+// view none.
+TEST(OwnedDir, GoesWithAMoveAndAViewSeesItsEntries) {
+    wdir::OwnedDir first;
+    for (int i = 0; i < 300; ++i) {
+        wdir::AddDirEntry(first.Record(), i, 1, "LUMP");
+    }
+    const wdir::DirEntry *entries = first.Record()->dirp;
+    wdir::OwnedDir second(std::move(first));
+    EXPECT_EQ(first.Record()->dirp, nullptr);
+    EXPECT_EQ(first.Record()->nentries, 0);
+    EXPECT_EQ(second.Record()->dirp, entries);
+    wdir::OwnedDir third;
+    wdir::AddDirEntry(third.Record(), 0, 0, "OTHER");
+    third = std::move(second);
+    const wdir::DirView view(third);
+    ASSERT_EQ(view.Size(), 300);
+    EXPECT_EQ(view[299].offset, 299);
+    int lengths = 0;
+    for (const wdir::DirEntry &e : view) {
+        lengths += e.length;
+    }
+    EXPECT_EQ(lengths, 300);
+    EXPECT_EQ(view.Entries().size(), 300u);
+    const wdir::DirView none;
+    EXPECT_EQ(none.Size(), 0);
+    EXPECT_EQ(none.begin(), none.end());
+    const wdir::WadDir released = third.Release();
+    EXPECT_EQ(third.Record()->dirp, nullptr);
+    EXPECT_EQ(released.dirp, entries);
+    std::free(released.dirp);
 }
 
 } // namespace

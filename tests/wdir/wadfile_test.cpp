@@ -55,13 +55,11 @@ std::vector<wdir::DirEntry> ReadThroughStream(const std::string &path) {
     EXPECT_NE(st, nullptr);
     wdir::WadHeader hdr{};
     EXPECT_EQ(wdir::ReadHeader(st, &hdr), 0);
-    wdir::WadDir dir;
-    wdir::InitDir(&dir);
-    wdir::ReadDir(&hdr, &dir, st);
+    wdir::OwnedDir dir;
+    wdir::ReadDir(&hdr, dir.Record(), st);
     std::fclose(st);
-    std::vector<wdir::DirEntry> out(dir.dirp, dir.dirp + dir.nentries);
-    std::free(dir.dirp);
-    return out;
+    const wdir::DirView entries(dir);
+    return {entries.begin(), entries.end()};
 }
 
 void ExpectSameEntries(const wdir::WadDir &got, const std::vector<wdir::DirEntry> &want) {
@@ -95,16 +93,16 @@ TEST(WadFile, ReadsLargeAndSmallDirectoriesAsReadDirDoes) {
             const subs::Problem p = file.Open(path, wdir::OpenMode::kRead);
             ASSERT_EQ(p.status, 0) << p.text;
             EXPECT_EQ(file.Header().numentries, count);
-            ExpectSameEntries(file.Dir(), want);
+            ExpectSameEntries(*file.Dir().Record(), want);
             // What is taken is an ordinary directory: it grows and is freed as any other.
-            wdir::WadDir taken = file.TakeDir();
-            EXPECT_EQ(file.Dir().nentries, 0);
-            ExpectSameEntries(taken, want);
-            EXPECT_EQ(taken.maxentries % 256, 0);
-            wdir::AddDirEntry(&taken, 1, 2, "extra");
-            EXPECT_STREQ(subs::Str8(taken.dirp[count].name), "EXTRA");
-            EXPECT_EQ(std::memcmp(&taken.dirp[0], &want[0], sizeof want[0]), 0);
-            std::free(taken.dirp);
+            wdir::OwnedDir taken(file.TakeDir());
+            EXPECT_EQ(file.Dir().Size(), 0);
+            ExpectSameEntries(*taken.Record(), want);
+            EXPECT_EQ(taken.Record()->maxentries % 256, 0);
+            wdir::AddDirEntry(taken.Record(), 1, 2, "extra");
+            const wdir::DirView grown(taken);
+            EXPECT_STREQ(subs::Str8(grown[static_cast<int>(count)].name), "EXTRA");
+            EXPECT_EQ(std::memcmp(&grown[0], &want[0], sizeof want[0]), 0);
         }
         // Normalising the names in place never reaches the file.
         EXPECT_EQ(ReadFile(path), bytes);
@@ -127,8 +125,8 @@ TEST(WadFile, AFileCutShortUnderAMappedDirectoryEndsTheRunWithALine) {
                 return 100;
             }
             long long sum = 0;
-            for (int i = 0; i < file.Dir().nentries; ++i) {
-                sum += file.Dir().dirp[i].offset;
+            for (const wdir::DirEntry &e : file.Dir()) {
+                sum += e.offset;
             }
             std::printf("%lld", sum);
             return 0;

@@ -90,7 +90,8 @@ void BM_DealCheck(benchmark::State &state) {
     randomizer::RandomizeGrimloft();
     std::size_t faults = 0;
     for (auto _ : state) {
-        const randomizer::DealCheck check = randomizer::CheckDeal();
+        const randomizer::DealCheck check =
+            randomizer::CheckDeal(randomizer::CurrentMap, randomizer::CurrentBoard);
         faults = check.faults.size();
         benchmark::DoNotOptimize(faults);
     }

@@ -86,7 +86,8 @@ int BoardFaults(std::string *first) {
     int faults = -1;
     if (randomizer::AnalyseBoard() == randomizer::kOk) {
         faults = 0;
-        for (const randomizer::DealFault &f : randomizer::CheckDeal().faults) {
+        for (const randomizer::DealFault &f :
+             randomizer::CheckDeal(randomizer::CurrentMap, randomizer::CurrentBoard).faults) {
             if (!f.layout && faults++ == 0) {
                 *first = f.text;
             }

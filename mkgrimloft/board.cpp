@@ -427,6 +427,7 @@ void BuildVault(Builder &b, int street, int c, int r) {
 // whose lane walls are broken by each vault's lintel.
 void StreetHoles(Builder &b, int street) {
     // Bands of rooms between the lanes: rows (1), (2, 3), (4, 5), (6).
+    static_assert(kLanes == 3, "four bands between and beside three lanes: kFieldSize");
     struct Band {
         int south, north;
         int southRow, northRow; // rows whose doors open on the band's south and north sides
@@ -677,15 +678,17 @@ void AddCrossingLines(Builder &b) {
     int n = 0;
     for (int c = 0; c + 1 < kBoardSize; ++c) {
         StreetLine(b, kSquareSpacing * c + 40, -60, kSquareSpacing * c + 120, -60, n++);
-        StreetLine(b, kSquareSpacing * c + 40, 1180, kSquareSpacing * c + 120, 1180, n++);
+        StreetLine(b, kSquareSpacing * c + 40, kSquareSpacing * (kBoardSize - 1) + 60,
+                   kSquareSpacing * c + 120, kSquareSpacing * (kBoardSize - 1) + 60, n++);
     }
     for (int r = 0; r + 1 < kBoardSize; ++r) {
         StreetLine(b, -60, kSquareSpacing * r + 40, -60, kSquareSpacing * r + 120, n++);
-        StreetLine(b, 1180, kSquareSpacing * r + 40, 1180, kSquareSpacing * r + 120, n++);
+        StreetLine(b, kSquareSpacing * (kBoardSize - 1) + 60, kSquareSpacing * r + 40,
+                   kSquareSpacing * (kBoardSize - 1) + 60, kSquareSpacing * r + 120, n++);
     }
     // Along the lanes between the rows of vaults, in the north half between two lintels: over
     // a square's edge and short of the next vault's lintel.
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < kLanes; ++k) {
         const int y = kFirstLaneY + kLanePitch * k + 10;
         for (int c = kFieldFirst; c < kFieldLast; ++c) {
             const int end = kSquareSpacing * (c + 1) - kVaultShift + kDoorX0 - 2;

@@ -24,6 +24,9 @@ using randomizer::kSquareSpacing;
 // lintel.
 inline constexpr int kFirstLaneY = kSquareSpacing * kFieldFirst + kSquareHalf;
 inline constexpr int kLanePitch = 2 * kSquareSpacing, kLaneHalf = 32;
+// Two rows of vaults open onto each lane.
+inline constexpr int kLanes = kFieldSize / 2;
+static_assert(2 * kLanes == kFieldSize, "each lane serves two rows of the field: kFieldSize");
 inline constexpr int kStreetCeiling = 176;
 
 // ---- One vault, in its own frame ------------------------------------------------------------
@@ -152,6 +155,12 @@ inline constexpr int kCountPanelNorth = kCountPanelSouth + kCountPanelWidth;
 inline constexpr int kCountPanelDepth = 8, kCountPanelSill = 32;
 // The room tagged 200, north of the board, reached only by teleport.
 inline constexpr int kEndSouth = 1328, kEndNorth = 1488, kEndLandingY = 1408;
+static_assert(kEndSouth > kStreetHigh, "the end room lies north of the street: kBoardSize");
+// The street's bands between the lanes (StreetHoles) and the places above are measured for this
+// board; another size needs them laid out anew.
+static_assert(kBoardSize == 8 && kSquareSpacing == 160 && kFieldFirst == 1 && kLanes == 3,
+              "the board's layout is measured for 8 by 8 squares 160 units apart, with three "
+              "lanes: kBoardSize, kSquareSpacing, kFieldFirst");
 
 // One vault's frame: map coordinates of frame points, and map angles of frame angles.
 struct VaultFrame {

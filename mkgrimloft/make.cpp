@@ -327,7 +327,7 @@ subs::Problem ChooseIwad(const MakeOptions &options, Made &made) {
         made.iwad = FindIwad(options.iwadFolders, subs::kDoom1Iwad);
         if (!made.iwad.empty()) {
             made.notes.push_back("no Doom II IWAD found: building the board for the Doom IWAD " +
-                                 made.iwad + ", as E1M1");
+                                 made.iwad + ", as " + subs::FirstMapOf(subs::kDoom1Iwad));
         }
     }
     if (made.iwad.empty()) {
@@ -389,9 +389,9 @@ subs::Problem BoardLumps(const MakeOptions &options, Made &made, std::vector<Lum
         return p;
     }
     // A Doom 1 IWAD has no MAP01: the board is then its first map.
-    const std::string marker = IsDoom1Iwad(iwad) ? "E1M1" : "MAP01";
-    lumps = MapLumps(level, marker);
-    const std::vector<Lump> levelNames = LevelNameLumps(marker);
+    const subs::IwadGame game = IsDoom1Iwad(iwad) != 0 ? subs::kDoom1Iwad : subs::kDoom2Iwad;
+    lumps = MapLumps(level, subs::FirstMapOf(game));
+    const std::vector<Lump> levelNames = LevelNameLumps(game);
     lumps.insert(lumps.end(), levelNames.begin(), levelNames.end());
     const std::vector<Lump> patches = BoardPatches();
     // What the IWAD lacks is known from its names and the board's own textures alone: refused

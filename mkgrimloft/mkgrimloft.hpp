@@ -193,13 +193,13 @@ std::vector<Lump> TextureSection(const TextureLumps &merged, const std::vector<L
 // 1 when the open WAD has an E1M1 and no MAP01 (a Doom 1 IWAD), else 0, also when it is not
 // open.
 int IsDoom1Iwad(const wdir::WadFile &file);
-// The name of the intermission's level-name graphic for the map marker: "WILV00" for "E1M1",
-// else "CWILV00".
-std::string LevelNamePicture(const std::string &marker);
-// The lumps that name the map "GRIMLOFT" in engines, for the map marker "MAP01" or "E1M1":
+// The name of the intermission's level-name graphic for the game: "WILV00" for Doom, else
+// "CWILV00".
+std::string LevelNamePicture(subs::IwadGame game);
+// The lumps that name the board's map "GRIMLOFT" in engines, for the game's first map:
 // DEHACKED (the vanilla-compatible ports), UMAPINFO (the ports that read it; with the graphic
 // and a par time) and the level-name graphic, "GRIMLOFT" in the big font.
-std::vector<Lump> LevelNameLumps(const std::string &marker);
+std::vector<Lump> LevelNameLumps(subs::IwadGame game);
 
 // ---- The mkgrimloft run ---------------------------------------------------------------------
 

@@ -35,12 +35,13 @@ int IsDoom1Iwad(const wdir::WadFile &file) {
     return wdir::IsIn("E1M1", dir) >= 0 && wdir::IsIn("MAP01", dir) < 0 ? 1 : 0;
 }
 
-std::string LevelNamePicture(const std::string &marker) {
-    return marker == "E1M1" ? "WILV00" : "CWILV00";
+std::string LevelNamePicture(subs::IwadGame game) {
+    return game == subs::kDoom1Iwad ? "WILV00" : "CWILV00";
 }
 
-std::vector<Lump> LevelNameLumps(const std::string &marker) {
-    const bool doom1 = marker == "E1M1";
+std::vector<Lump> LevelNameLumps(subs::IwadGame game) {
+    const bool doom1 = game == subs::kDoom1Iwad;
+    const std::string marker = subs::FirstMapOf(game);
     // Text replacements match the game's own string, which a port looks up by its original text
     // (so this also overrides an IWAD's own renaming); the new text fits in the old one's room.
     const std::string original = doom1 ? "E1M1: Hangar" : "level 1: entryway";
@@ -60,7 +61,7 @@ std::vector<Lump> LevelNameLumps(const std::string &marker) {
                                      .append("\n{\n    levelname = \"")
                                      .append(name)
                                      .append("\"\n    label = clear\n    levelpic = \"")
-                                     .append(LevelNamePicture(marker))
+                                     .append(LevelNamePicture(game))
                                      .append("\"\n    partime = ")
                                      .append(std::to_string(kParSeconds))
                                      .append("\n    music = \"")
@@ -75,7 +76,7 @@ std::vector<Lump> LevelNameLumps(const std::string &marker) {
     }
     return {{"DEHACKED", Text(dehacked)},
             {"UMAPINFO", Text(umapinfo)},
-            {LevelNamePicture(marker), std::move(picture)}};
+            {LevelNamePicture(game), std::move(picture)}};
 }
 
 } // namespace mkgrimloft

@@ -156,6 +156,102 @@ std::string ImplausibleNodes(const Bytes (&now)[kMapLumpCount]) {
     return "";
 }
 
+// Two linedefs of the map read back that meet anywhere but at an end both have there (a
+// crossing, an end on the other's run, or a stretch along it), as "linedefs A and B cross"; ""
+// when none do. Ends are compared by position, as the node builder may renumber vertices. A line
+// whose vertices the lump lacks, or of no length, is left to grimloft's checks. The lines are
+// sorted into a grid of cells, and only lines that share a cell are compared.
+std::string CrossingLines(const Bytes &lines, const Bytes &vertices) {
+    struct Segment {
+        std::int64_t x1, y1, x2, y2;
+        std::size_t line;
+    };
+    std::vector<Segment> segments;
+    const std::size_t nvertices = vertices.size() / subs::kVertexSize;
+    for (std::size_t i = 0; i < lines.size() / subs::kLinedefSize; ++i) {
+        const subs::MapLinedef l = subs::LoadLinedef(lines, i);
+        const auto start = static_cast<std::uint16_t>(l.startvertex);
+        const auto end = static_cast<std::uint16_t>(l.endvertex);
+        if (start >= nvertices || end >= nvertices) {
+            continue;
+        }
+        const subs::MapVertex u = subs::LoadVertex(vertices, start);
+        const subs::MapVertex v = subs::LoadVertex(vertices, end);
+        if (u.x != v.x || u.y != v.y) {
+            segments.push_back({u.x, u.y, v.x, v.y, i});
+        }
+    }
+    if (segments.size() < 2) {
+        return "";
+    }
+    std::int64_t left = INT64_MAX, bottom = INT64_MAX, right = INT64_MIN, top = INT64_MIN;
+    for (const Segment &s : segments) {
+        left = std::min({left, s.x1, s.x2});
+        right = std::max({right, s.x1, s.x2});
+        bottom = std::min({bottom, s.y1, s.y2});
+        top = std::max({top, s.y1, s.y2});
+    }
+    // Cells of at least 64 units, and no more than 256 a side whatever the map's extent.
+    constexpr std::int64_t kMaxCells = 256;
+    const std::int64_t cell =
+        std::max<std::int64_t>(64, (std::max(right - left, top - bottom) + kMaxCells) / kMaxCells);
+    const std::int64_t columns = (right - left) / cell + 1, rows = (top - bottom) / cell + 1;
+    std::vector<std::vector<std::size_t>> grid(static_cast<std::size_t>(columns * rows));
+    for (std::size_t k = 0; k < segments.size(); ++k) {
+        const Segment &s = segments[k];
+        for (std::int64_t cy = (std::min(s.y1, s.y2) - bottom) / cell;
+             cy <= (std::max(s.y1, s.y2) - bottom) / cell; ++cy) {
+            for (std::int64_t cx = (std::min(s.x1, s.x2) - left) / cell;
+                 cx <= (std::max(s.x1, s.x2) - left) / cell; ++cx) {
+                grid[static_cast<std::size_t>(cy * columns + cx)].push_back(k);
+            }
+        }
+    }
+    // The sign of the turn from a to b to c: 1 left, -1 right, 0 on one line.
+    const auto turn = [](std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by,
+                         std::int64_t cx, std::int64_t cy) {
+        const std::int64_t cross = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+        return cross > 0 ? 1 : cross < 0 ? -1 : 0;
+    };
+    const auto meet = [&turn](const Segment &a, const Segment &b) {
+        const int d1 = turn(b.x1, b.y1, b.x2, b.y2, a.x1, a.y1);
+        const int d2 = turn(b.x1, b.y1, b.x2, b.y2, a.x2, a.y2);
+        const int d3 = turn(a.x1, a.y1, a.x2, a.y2, b.x1, b.y1);
+        const int d4 = turn(a.x1, a.y1, a.x2, a.y2, b.x2, b.y2);
+        if (d1 * d2 > 0 || d3 * d4 > 0) {
+            return false; // one lies wholly on one side of the other
+        }
+        if (d1 == 0 && d2 == 0) {
+            // Along one line: they meet where their spans overlap by more than a point.
+            const bool alongX = a.x1 != a.x2;
+            const auto lo = [alongX](const Segment &s) {
+                return alongX ? std::min(s.x1, s.x2) : std::min(s.y1, s.y2);
+            };
+            const auto hi = [alongX](const Segment &s) {
+                return alongX ? std::max(s.x1, s.x2) : std::max(s.y1, s.y2);
+            };
+            return std::min(hi(a), hi(b)) > std::max(lo(a), lo(b));
+        }
+        // At one point: allowed only when it is an end of both.
+        const auto at = [](std::int64_t x, std::int64_t y, const Segment &s) {
+            return (x == s.x1 && y == s.y1) || (x == s.x2 && y == s.y2);
+        };
+        return !at(a.x1, a.y1, b) && !at(a.x2, a.y2, b);
+    };
+    for (const std::vector<std::size_t> &inCell : grid) {
+        for (std::size_t i = 0; i < inCell.size(); ++i) {
+            for (std::size_t j = i + 1; j < inCell.size(); ++j) {
+                const Segment &a = segments[inCell[i]], &b = segments[inCell[j]];
+                if (meet(a, b)) {
+                    return "linedefs " + Num(std::min(a.line, b.line)) + " and " +
+                           Num(std::max(a.line, b.line)) + " cross";
+                }
+            }
+        }
+    }
+    return "";
+}
+
 // The problem the load and the analysis record is the randomizer's module state:
 // forgotten before and after, so that nothing of this check leaks into a later one.
 struct ForgetMapAfter {
@@ -227,6 +323,10 @@ std::string DamageInBoard(const std::string &path, const std::vector<Lump> &writ
         if (const std::string changed = ChangedRecords(mapData, written, nodes); !changed.empty()) {
             return changed;
         }
+    }
+    // A builder's slip that no later check sees: grimloft deals on it, and engines draw it wrong.
+    if (const std::string crossing = CrossingLines(mapData[1], mapData[3]); !crossing.empty()) {
+        return crossing;
     }
     if (nodes) {
         for (const int k : {4, 5, 6, 9}) {

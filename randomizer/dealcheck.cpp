@@ -1,8 +1,10 @@
 // Whether a dealt board is whole: every field a deal writes agrees with the hazards on the
 // board, and the teleport chain runs from the first hazard to the end room.
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,17 +38,6 @@ struct Checker {
 
     const MapLumps &map;
     const BoardTables &board;
-    // The map's records and tables under the names the rest of the randomizer uses for them.
-    const std::vector<std::uint8_t> &Vertices = map.Vertices, &Linedefs = map.Linedefs,
-                                    &Sidedefs = map.Sidedefs, &Sectors = map.Sectors,
-                                    &Things = map.Things;
-    const unsigned &NumLinedefs = map.NumLinedefs, &NumSidedefs = map.NumSidedefs,
-                   &NumSectors = map.NumSectors, &NumThings = map.NumThings;
-    const BoardTables::Lines &InnerLines = board.InnerLines;
-    const BoardTables::Squares &NInnerLines = board.NInnerLines, &TeleportLine = board.TeleportLine,
-                               &InnerSector = board.InnerSector, &DoorSector = board.DoorSector,
-                               &TheThing = board.TheThing;
-
     DealCheck result;
     bool hazard[kBoardSize][kBoardSize] = {};
     // The hazard's number as its inner sector's tag gives it (1 to hazards), 0 when that tag is
@@ -66,15 +57,23 @@ struct Checker {
         result.faults.push_back({-1, -1, text, layout});
     }
 
-    MapSector Sector(int s) const { return LoadSector(Sectors, static_cast<std::size_t>(s)); }
-    MapLinedef Line(int l) const { return LoadLinedef(Linedefs, static_cast<std::size_t>(l)); }
+    MapSector Sector(int s) const { return LoadSector(map.Sectors, static_cast<std::size_t>(s)); }
+    MapLinedef Line(int l) const { return LoadLinedef(map.Linedefs, static_cast<std::size_t>(l)); }
+    // The sector on a side of a line, or -1 for no side or one that names no sector.
+    int SectorOfSide(int side) const {
+        if (side < 0 || static_cast<unsigned>(side) >= map.NumSidedefs) {
+            return -1;
+        }
+        const int s = LoadSidedef(map.Sidedefs, static_cast<std::size_t>(side)).sector;
+        return s >= 0 && static_cast<unsigned>(s) < map.NumSectors ? s : -1;
+    }
 
     void Index() {
-        vaultOf.assign(NumSectors, -1);
+        vaultOf.assign(map.NumSectors, -1);
         tagCount.assign(kMaxTag + 1, 0);
         firstWithTag.assign(kMaxTag + 1, -1);
-        for (unsigned s = 0; s < NumSectors; ++s) {
-            const int tag = LoadSector(Sectors, s).tag;
+        for (unsigned s = 0; s < map.NumSectors; ++s) {
+            const int tag = LoadSector(map.Sectors, s).tag;
             if (tag >= 0) {
                 if (tagCount[static_cast<std::size_t>(tag)]++ == 0) {
                     firstWithTag[static_cast<std::size_t>(tag)] = static_cast<int>(s);
@@ -83,7 +82,7 @@ struct Checker {
         }
         for (int r = kFieldFirst; r <= kFieldLast; ++r) {
             for (int c = kFieldFirst; c <= kFieldLast; ++c) {
-                vaultOf[static_cast<std::size_t>(InnerSector[r][c])] = kBoardSize * r + c;
+                vaultOf[static_cast<std::size_t>(board.InnerSector[r][c])] = kBoardSize * r + c;
             }
         }
     }
@@ -91,14 +90,15 @@ struct Checker {
     void CheckThings() {
         for (int r = kFieldFirst; r <= kFieldLast; ++r) {
             for (int c = kFieldFirst; c <= kFieldLast; ++c) {
-                const int type = LoadThing(Things, static_cast<std::size_t>(TheThing[r][c])).type;
+                const int type =
+                    LoadThing(map.Things, static_cast<std::size_t>(board.TheThing[r][c])).type;
                 hazard[r][c] = type == kCyberdemon;
                 result.hazards += hazard[r][c] ? 1 : 0;
                 if (type != kCyberdemon && type != kHealthBonus) {
                     Fault(c, r,
                           Format("has thing %d of type %d; a deal leaves a Cyberdemon (%d) or a "
                                  "health bonus (%d) there",
-                                 TheThing[r][c], type, kCyberdemon, kHealthBonus));
+                                 board.TheThing[r][c], type, kCyberdemon, kHealthBonus));
                 }
             }
         }
@@ -125,11 +125,12 @@ struct Checker {
                 const char *want = hazard[r][c] ? kHazardText : CountTextName[around];
                 char padded[subs::kNameSize] = {};
                 std::strncpy(padded, want, sizeof padded);
-                for (int k = 0; k < NInnerLines[r][c] && !result.wrongNumber[r][c]; ++k) {
-                    const int line = InnerLines[r][c][k];
+                for (int k = 0; k < board.NInnerLines[r][c] && !result.wrongNumber[r][c]; ++k) {
+                    const int line = board.InnerLines[r][c][k];
                     const MapLinedef l = Line(line);
                     for (int side : {l.rightside, l.leftside}) {
-                        const MapSidedef s = LoadSidedef(Sidedefs, static_cast<std::size_t>(side));
+                        const MapSidedef s =
+                            LoadSidedef(map.Sidedefs, static_cast<std::size_t>(side));
                         if (std::memcmp(s.middletex, padded, sizeof padded) == 0) {
                             continue;
                         }
@@ -155,8 +156,8 @@ struct Checker {
         std::fill(std::begin(squareWithTag), std::end(squareWithTag), -1);
         for (int r = kFieldFirst; r <= kFieldLast; ++r) {
             for (int c = kFieldFirst; c <= kFieldLast; ++c) {
-                const MapSector inner = Sector(InnerSector[r][c]);
-                const MapSector door = Sector(DoorSector[r][c]);
+                const MapSector inner = Sector(board.InnerSector[r][c]);
+                const MapSector door = Sector(board.DoorSector[r][c]);
                 number[r][c] = -1;
                 if (hazard[r][c]) {
                     number[r][c] = 0;
@@ -164,7 +165,8 @@ struct Checker {
                         Fault(c, r,
                               Format("holds a Cyberdemon, but its inner sector %d has tag %d; "
                                      "the inner sectors of %d hazards have tags %d to %d",
-                                     InnerSector[r][c], inner.tag, n, kFirstHazardTag, lastTag));
+                                     board.InnerSector[r][c], inner.tag, n, kFirstHazardTag,
+                                     lastTag));
                     } else if (int &other = squareWithTag[inner.tag - kFirstHazardTag];
                                other >= 0) {
                         Fault(c, r,
@@ -179,27 +181,28 @@ struct Checker {
                     Fault(c, r,
                           Format("holds no Cyberdemon, but its inner sector %d has tag %d; a "
                                  "safe square's has tag 0",
-                                 InnerSector[r][c], inner.tag));
+                                 board.InnerSector[r][c], inner.tag));
                 }
                 const int floor = hazard[r][c] ? kOpenDoorFloor : kClosedDoorFloor;
                 if (door.floorheight != floor) {
                     Fault(c, r,
                           Format("%s, but its door sector %d has floor %d; a deal sets it to %d",
                                  hazard[r][c] ? "holds a Cyberdemon" : "holds no Cyberdemon",
-                                 DoorSector[r][c], door.floorheight, floor));
+                                 board.DoorSector[r][c], door.floorheight, floor));
                 }
                 // The door sector is found as the first with the middle line's tag; another
                 // sector with that tag moves with it whenever a line of that tag acts.
                 if (door.tag >= 0 && tagCount[static_cast<std::size_t>(door.tag)] > 1) {
                     int second = -1;
-                    for (unsigned s = static_cast<unsigned>(DoorSector[r][c]) + 1;
-                         s < NumSectors && second < 0; ++s) {
-                        second = LoadSector(Sectors, s).tag == door.tag ? static_cast<int>(s) : -1;
+                    for (unsigned s = static_cast<unsigned>(board.DoorSector[r][c]) + 1;
+                         s < map.NumSectors && second < 0; ++s) {
+                        second =
+                            LoadSector(map.Sectors, s).tag == door.tag ? static_cast<int>(s) : -1;
                     }
                     Fault(c, r,
                           Format("has door sector %d with tag %d, which sector %d has too; "
                                  "whatever moves the one moves the other",
-                                 DoorSector[r][c], door.tag, second),
+                                 board.DoorSector[r][c], door.tag, second),
                           // An inner sector's tag is the deal's to write; any other is not.
                           second < 0 || vaultOf[static_cast<std::size_t>(second)] < 0);
                 }
@@ -218,11 +221,11 @@ struct Checker {
     void CheckTeleports() {
         for (int r = kFieldFirst; r <= kFieldLast; ++r) {
             for (int c = kFieldFirst; c <= kFieldLast; ++c) {
-                const MapLinedef l = Line(TeleportLine[r][c]);
+                const MapLinedef l = Line(board.TeleportLine[r][c]);
                 if (l.special != kTeleportSpecial) {
                     Fault(c, r,
                           Format("has teleport line %d with special %d; a deal sets %d (teleport)",
-                                 TeleportLine[r][c], l.special, kTeleportSpecial));
+                                 board.TeleportLine[r][c], l.special, kTeleportSpecial));
                 }
                 // A hazard whose own number is unknown has its fault reported already.
                 if (number[r][c] == 0) {
@@ -236,17 +239,17 @@ struct Checker {
                     Fault(c, r,
                           Format("holds no Cyberdemon, but its teleport line %d has tag %d; a "
                                  "safe square's leads back to the sector tagged %d",
-                                 TeleportLine[r][c], l.tag, kSafeTag));
+                                 board.TeleportLine[r][c], l.tag, kSafeTag));
                 } else if (want == kEndTag) {
                     Fault(c, r,
                           Format("holds the last hazard, %d, but its teleport line %d has tag "
                                  "%d; the last leads to the end room, tagged %d",
-                                 number[r][c], TeleportLine[r][c], l.tag, kEndTag));
+                                 number[r][c], board.TeleportLine[r][c], l.tag, kEndTag));
                 } else {
                     Fault(c, r,
                           Format("holds hazard %d, but its teleport line %d has tag %d; it leads "
                                  "to the next hazard's inner sector, tagged %d",
-                                 number[r][c], TeleportLine[r][c], l.tag, want));
+                                 number[r][c], board.TeleportLine[r][c], l.tag, want));
                 }
             }
         }
@@ -287,7 +290,7 @@ struct Checker {
         for (int step = 1;; ++step) {
             visited[static_cast<std::size_t>(square)] = true;
             const int c = square % kBoardSize, r = square / kBoardSize;
-            const int line = TeleportLine[r][c];
+            const int line = board.TeleportLine[r][c];
             const int tag = Line(line).tag;
             const int target = tag >= 0 ? firstWithTag[static_cast<std::size_t>(tag)] : -1;
             // Where the line has the tag the deal gives it, a broken chain is the layout's.
@@ -345,49 +348,43 @@ struct Checker {
     // A point is in a sector when a ray from it crosses the sector's boundary an odd number of
     // times; only the boundaries of the sectors asked about are walked, once per destination.
     void CheckDestinations() {
-        std::vector<bool> asked(NumSectors, false);
-        for (unsigned s = 0; s < NumSectors; ++s) {
-            const int tag = LoadSector(Sectors, s).tag;
+        std::vector<bool> asked(map.NumSectors, false);
+        for (unsigned s = 0; s < map.NumSectors; ++s) {
+            const int tag = LoadSector(map.Sectors, s).tag;
             asked[s] = tag == kSafeTag || (tag == kEndTag && result.hazards > 0);
         }
         for (int r = kFieldFirst; r <= kFieldLast; ++r) {
             for (int c = kFieldFirst; c <= kFieldLast; ++c) {
                 if (number[r][c] >= 2) {
-                    asked[static_cast<std::size_t>(InnerSector[r][c])] = true;
+                    asked[static_cast<std::size_t>(board.InnerSector[r][c])] = true;
                 }
             }
         }
-        const auto sectorOf = [this](int side) {
-            if (side < 0 || static_cast<unsigned>(side) >= NumSidedefs) {
-                return -1;
-            }
-            const int s = LoadSidedef(Sidedefs, static_cast<std::size_t>(side)).sector;
-            return s >= 0 && static_cast<unsigned>(s) < NumSectors ? s : -1;
-        };
         // A boundary line of an asked sector: its ends and the asked sectors on its sides.
         struct Edge {
             int x1, y1, x2, y2, a, b;
         };
         std::vector<Edge> edges;
-        for (unsigned i = 0; i < NumLinedefs; ++i) {
-            const MapLinedef l = LoadLinedef(Linedefs, i);
-            int a = sectorOf(l.rightside), b = sectorOf(l.leftside);
+        for (unsigned i = 0; i < map.NumLinedefs; ++i) {
+            const MapLinedef l = LoadLinedef(map.Linedefs, i);
+            int a = SectorOfSide(l.rightside), b = SectorOfSide(l.leftside);
             if (a == b) {
                 continue;
             }
             a = a >= 0 && asked[static_cast<std::size_t>(a)] ? a : -1;
             b = b >= 0 && asked[static_cast<std::size_t>(b)] ? b : -1;
             if (a >= 0 || b >= 0) {
-                const MapVertex u = LoadVertex(Vertices, static_cast<std::size_t>(l.startvertex));
-                const MapVertex v = LoadVertex(Vertices, static_cast<std::size_t>(l.endvertex));
+                const MapVertex u =
+                    LoadVertex(map.Vertices, static_cast<std::size_t>(l.startvertex));
+                const MapVertex v = LoadVertex(map.Vertices, static_cast<std::size_t>(l.endvertex));
                 edges.push_back({u.x, u.y, v.x, v.y, a, b});
             }
         }
-        std::vector<bool> inside(NumSectors, false);
-        holdsDestination.assign(NumSectors, false);
+        std::vector<bool> inside(map.NumSectors, false);
+        holdsDestination.assign(map.NumSectors, false);
         std::vector<int> toggled;
-        for (unsigned i = 0; i < NumThings; ++i) {
-            const MapThing t = LoadThing(Things, i);
+        for (unsigned i = 0; i < map.NumThings; ++i) {
+            const MapThing t = LoadThing(map.Things, i);
             if (t.type != kTeleportDestination) {
                 continue;
             }
@@ -420,11 +417,11 @@ struct Checker {
         };
         for (int r = kFieldFirst; r <= kFieldLast; ++r) {
             for (int c = kFieldFirst; c <= kFieldLast; ++c) {
-                if (number[r][c] >= 2 && !holds(InnerSector[r][c])) {
+                if (number[r][c] >= 2 && !holds(board.InnerSector[r][c])) {
                     Fault(c, r,
                           Format("holds hazard %d, but no teleport destination stands in its "
                                  "inner sector %d: the teleport of hazard %d leads nowhere",
-                                 number[r][c], InnerSector[r][c], number[r][c] - 1),
+                                 number[r][c], board.InnerSector[r][c], number[r][c] - 1),
                           true);
                 }
             }
@@ -434,8 +431,8 @@ struct Checker {
                 continue;
             }
             bool any = false, found = false;
-            for (unsigned s = 0; s < NumSectors && !found; ++s) {
-                if (LoadSector(Sectors, s).tag == tag) {
+            for (unsigned s = 0; s < map.NumSectors && !found; ++s) {
+                if (LoadSector(map.Sectors, s).tag == tag) {
                     any = true;
                     found = holds(static_cast<int>(s));
                 }
@@ -453,50 +450,44 @@ struct Checker {
     // its highest neighbour's floor. Up at the closed door floor while one of them is, it opens
     // once the player has lowered every safe square's door sector.
     void CheckGate() {
-        constexpr std::uint64_t kAll = (std::uint64_t{1} << kFieldSquares) - 1;
         // By sector: the field squares (bit kFieldSize * (row - 1) + column - 1) whose door
         // sector it borders.
-        std::vector<std::uint64_t> borders(NumSectors, 0);
-        std::vector<int> doorOf(NumSectors, -1);
+        std::vector<std::bitset<kFieldSquares>> borders(map.NumSectors);
+        std::vector<int> doorOf(map.NumSectors, -1);
         for (int r = kFieldFirst; r <= kFieldLast; ++r) {
             for (int c = kFieldFirst; c <= kFieldLast; ++c) {
-                doorOf[static_cast<std::size_t>(DoorSector[r][c])] =
+                doorOf[static_cast<std::size_t>(board.DoorSector[r][c])] =
                     kFieldSize * (r - kFieldFirst) + c - kFieldFirst;
             }
         }
-        const auto sectorOf = [this](int side) {
-            if (side < 0 || static_cast<unsigned>(side) >= NumSidedefs) {
-                return -1;
-            }
-            const int s = LoadSidedef(Sidedefs, static_cast<std::size_t>(side)).sector;
-            return s >= 0 && static_cast<unsigned>(s) < NumSectors ? s : -1;
-        };
-        // The gate's lowest neighbour other than a door sector: the floor it opens onto.
-        std::vector<int> lowestOther(NumSectors, kMaxTag);
-        for (unsigned i = 0; i < NumLinedefs; ++i) {
-            const MapLinedef l = LoadLinedef(Linedefs, i);
-            const int a = sectorOf(l.rightside), b = sectorOf(l.leftside);
+        // By sector: its lowest neighbour other than a door sector, the floor a gate opens onto;
+        // none where only door sectors border it.
+        std::vector<std::optional<int>> lowestOther(map.NumSectors);
+        for (unsigned i = 0; i < map.NumLinedefs; ++i) {
+            const MapLinedef l = LoadLinedef(map.Linedefs, i);
+            const int a = SectorOfSide(l.rightside), b = SectorOfSide(l.leftside);
             if (a < 0 || b < 0 || a == b) {
                 continue;
             }
             for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
                 const int door = doorOf[static_cast<std::size_t>(from)];
                 if (door >= 0) {
-                    borders[static_cast<std::size_t>(to)] |= std::uint64_t{1} << door;
+                    borders[static_cast<std::size_t>(to)].set(static_cast<std::size_t>(door));
                 } else {
-                    int &lowest = lowestOther[static_cast<std::size_t>(to)];
-                    lowest = std::min<int>(lowest, Sector(from).floorheight);
+                    std::optional<int> &lowest = lowestOther[static_cast<std::size_t>(to)];
+                    const int floor = Sector(from).floorheight;
+                    lowest = lowest ? std::min(*lowest, floor) : floor;
                 }
             }
         }
         int gate = -1;
-        for (unsigned i = 0; i < NumLinedefs && gate < 0; ++i) {
-            const MapLinedef l = LoadLinedef(Linedefs, i);
+        for (unsigned i = 0; i < map.NumLinedefs && gate < 0; ++i) {
+            const MapLinedef l = LoadLinedef(map.Linedefs, i);
             if (!LowersToHighestNeighbour(l.special) || l.tag == 0) {
                 continue;
             }
-            for (unsigned s = 0; s < NumSectors && gate < 0; ++s) {
-                if (borders[s] == kAll && doorOf[s] < 0 && LoadSector(Sectors, s).tag == l.tag) {
+            for (unsigned s = 0; s < map.NumSectors && gate < 0; ++s) {
+                if (borders[s].all() && doorOf[s] < 0 && LoadSector(map.Sectors, s).tag == l.tag) {
                     gate = static_cast<int>(s);
                 }
             }
@@ -508,22 +499,27 @@ struct Checker {
             return;
         }
         const int floor = Sector(gate).floorheight;
-        const int ground = lowestOther[static_cast<std::size_t>(gate)];
-        if (floor < kClosedDoorFloor && (ground == kMaxTag || floor - ground <= kPlayerStep)) {
+        const std::optional<int> ground = lowestOther[static_cast<std::size_t>(gate)];
+        if (floor < kClosedDoorFloor && !ground) {
+            MapFault(Format("the exit gate, sector %d, stands open: its floor %d is below the "
+                            "closed door floor %d, and only door sectors border it",
+                            gate, floor, kClosedDoorFloor),
+                     true);
+        } else if (floor < kClosedDoorFloor && floor - *ground <= kPlayerStep) {
             MapFault(Format("the exit gate, sector %d, stands open: its floor %d is within the %d "
                             "units a player climbs of the floor %d beside it",
-                            gate, floor, kPlayerStep, ground),
+                            gate, floor, kPlayerStep, *ground),
                      true);
         }
     }
 
     // The count panel, where the board has one, shows the count of the Cyberdemons dealt.
     void CheckCountPanel() {
-        if (map.countPanel < 0 || static_cast<unsigned>(map.countPanel) >= NumSidedefs ||
+        if (map.countPanel < 0 || static_cast<unsigned>(map.countPanel) >= map.NumSidedefs ||
             result.hazards < 1 || result.hazards > kMaxCybers) {
             return;
         }
-        const MapSidedef side = LoadSidedef(Sidedefs, static_cast<std::size_t>(map.countPanel));
+        const MapSidedef side = LoadSidedef(map.Sidedefs, static_cast<std::size_t>(map.countPanel));
         const std::string shown(side.middletex, strnlen(side.middletex, sizeof side.middletex));
         const std::string want = CountPanelTexture(result.hazards);
         if (shown != want) {
@@ -549,7 +545,5 @@ DealCheck CheckDeal(const MapLumps &map, const BoardTables &board) {
     check.CheckCountPanel();
     return std::move(check.result);
 }
-
-DealCheck CheckDeal() { return CheckDeal(CurrentMap, CurrentBoard); }
 
 } // namespace randomizer

@@ -253,9 +253,10 @@ subs::Problem PlayIwad(const subs::IwadIdentity &recorded, const std::string &ty
             return {};
         }
     }
-    const bool doom1 = subs::IsD1Map(map.c_str()) != 0;
-    iwad = subs::FindIwad(folders, doom1 ? subs::kDoom1Iwad : subs::kDoom2Iwad);
-    const std::string names = doom1 ? "doom.wad or freedoom1.wad" : "doom2.wad or freedoom2.wad";
+    const subs::IwadGame game = subs::GameOfMap(map);
+    iwad = subs::FindIwad(folders, game);
+    const std::string names =
+        game == subs::kDoom1Iwad ? "doom.wad or freedoom1.wad" : "doom2.wad or freedoom2.wad";
     // Another version of the IWAD (an upgraded package) may lack what the board's textures use.
     const std::string missing =
         "the board was built with " + recorded.name +

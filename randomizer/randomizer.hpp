@@ -382,8 +382,6 @@ struct DealCheck {
 // a line lowers to its highest neighbour, so that it opens once every safe square's door sector is
 // down. Linear in the map's records; changes nothing.
 DealCheck CheckDeal(const MapLumps &map, const BoardTables &board);
-// CheckDeal of the loaded map, CurrentMap and CurrentBoard.
-DealCheck CheckDeal();
 
 // ---- Dealing --------------------------------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "subs/iwads.hpp"
+#include "subs/levels.hpp"
 #include "subs/platform.hpp"
 
 namespace subs {
@@ -179,6 +180,10 @@ int IsIwadAt(const char *path) {
     const bool iwad = read(fd, magic, 4) == 4 && std::memcmp(magic, "IWAD", 4) == 0;
     CloseFile(fd);
     return iwad ? 1 : 0;
+}
+
+IwadGame GameOfMap(const std::string &map) {
+    return IsD1Map(map.c_str()) != 0 ? kDoom1Iwad : kDoom2Iwad;
 }
 
 std::string FindIwad(const std::vector<std::string> &folders, IwadGame game) {

@@ -25,6 +25,10 @@ inline constexpr const char *kIwadFoldersText = "DOOMWADDIR, DOOMWADPATH or the 
 int IsIwadAt(const char *path);
 // The game an IWAD is for: Doom II (MAP01 onwards) or Doom (E1M1 onwards).
 enum IwadGame : int { kDoom2Iwad, kDoom1Iwad };
+// The game's first map, where a board for it stands: "MAP01" for Doom II, "E1M1" for Doom.
+constexpr const char *FirstMapOf(IwadGame game) { return game == kDoom1Iwad ? "E1M1" : "MAP01"; }
+// The game a map of that name is for: Doom for ExMy (subs::IsD1Map), else Doom II.
+IwadGame GameOfMap(const std::string &map);
 // The first IWAD (IsIwadAt) of the game's names (doom2.wad, then freedoom2.wad; for Doom,
 // doom.wad, then freedoom1.wad; each in lower or upper case) in the folders, in order; "" if none.
 std::string FindIwad(const std::vector<std::string> &folders, IwadGame game = kDoom2Iwad);

@@ -41,8 +41,11 @@ bool PrintBoard(const char *map, const randomizer::MapLumps &lumps,
     using randomizer::kBoardSize;
     std::string disagree;
     int ndisagree = 0;
+    // One character and a space per square, and rows and columns labelled by one digit.
+    static_assert(kBoardSize <= 10, "the drawing labels rows and columns by one digit: kBoardSize");
+    const std::string frame = "    +" + std::string(2 * kBoardSize + 1, '-') + "+\n";
     std::printf("%s board, north at the top ('*' a Cyberdemon):\n", map);
-    std::printf("    +-----------------+\n");
+    std::printf("%s", frame.c_str());
     for (int r = kBoardSize - 1; r >= 0; --r) {
         std::printf("  %d |", r);
         for (int c = 0; c < kBoardSize; ++c) {
@@ -58,8 +61,12 @@ bool PrintBoard(const char *map, const randomizer::MapLumps &lumps,
         }
         std::printf(" |\n");
     }
-    std::printf("    +-----------------+\n");
-    std::printf("      0 1 2 3 4 5 6 7\n");
+    std::printf("%s", frame.c_str());
+    std::printf("     ");
+    for (int c = 0; c < kBoardSize; ++c) {
+        std::printf(" %d", c);
+    }
+    std::printf("\n");
     const int hazards = check.hazards;
     const char *hazardWord = hazards == 1 ? "hazard" : "hazards";
     if (ndisagree == 0) {

@@ -125,12 +125,13 @@ std::string LumpText(const std::vector<mkgrimloft::Lump> &lumps, const std::stri
 
 TEST(LevelName, IsAGraphicInTheBigFontAndAParTimeForEitherGame) {
     struct Case {
+        subs::IwadGame game;
         const char *marker, *picture, *original;
     };
-    for (const Case c :
-         {Case{"MAP01", "CWILV00", "level 1: entryway"}, Case{"E1M1", "WILV00", "E1M1: Hangar"}}) {
+    for (const Case c : {Case{subs::kDoom2Iwad, "MAP01", "CWILV00", "level 1: entryway"},
+                         Case{subs::kDoom1Iwad, "E1M1", "WILV00", "E1M1: Hangar"}}) {
         SCOPED_TRACE(c.marker);
-        const std::vector<mkgrimloft::Lump> lumps = mkgrimloft::LevelNameLumps(c.marker);
+        const std::vector<mkgrimloft::Lump> lumps = mkgrimloft::LevelNameLumps(c.game);
         // The intermission's graphic: "GRIMLOFT" in the big font, at no offset, since the
         // intermission centres it by its width; narrower than the screen.
         const mkgrimloft::Lump *picture = nullptr;

@@ -190,4 +190,64 @@ TEST(DamageInBoard, WantsACountOnTheCountPanelTheBoardRecords) {
     }
 }
 
+// Lines that meet anywhere but at an end both have there are refused, wherever they lie: two
+// lines added to the board far south-west of it, clear of its own.
+TEST(DamageInBoard, RefusesLinesThatMeetOtherThanAtTheirEnds) {
+    struct Line {
+        int x1, y1, x2, y2;
+    };
+    const struct Case {
+        const char *what;
+        Line a, b;
+        bool shared; // ends at one position are one vertex; else each end has its own
+        bool meet;
+    } cases[] = {
+        {"crossing", {0, 0, 16, 16}, {0, 16, 16, 0}, true, true},
+        {"an end on the other's run", {0, 0, 16, 0}, {8, 0, 8, 8}, true, true},
+        {"along the other", {0, 0, 16, 0}, {8, 0, 24, 0}, true, true},
+        {"the same line the other way", {0, 0, 16, 0}, {16, 0, 0, 0}, false, true},
+        {"one inside the other", {0, 0, 0, 32}, {0, 8, 0, 16}, true, true},
+        {"a shared vertex", {0, 0, 16, 0}, {16, 0, 16, 16}, true, false},
+        {"ends at one position, two vertices", {0, 0, 16, 0}, {16, 0, 16, 16}, false, false},
+        {"end to end along one line", {0, 0, 16, 0}, {16, 0, 32, 0}, true, false},
+        {"a unit apart", {0, 0, 16, 0}, {8, 1, 8, 8}, true, false},
+    };
+    const mkgrimloft::Level board = mkgrimloft::BuildBoard();
+    const std::size_t first = board.linedefs.size();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        mkgrimloft::Level level = board;
+        const auto vertex = [&](int x, int y) {
+            const subs::MapVertex v{static_cast<std::int16_t>(x - 10000),
+                                    static_cast<std::int16_t>(y - 10000)};
+            for (std::size_t i = board.vertices.size(); c.shared && i < level.vertices.size();
+                 ++i) {
+                if (level.vertices[i].x == v.x && level.vertices[i].y == v.y) {
+                    return static_cast<std::int16_t>(i);
+                }
+            }
+            level.vertices.push_back(v);
+            return static_cast<std::int16_t>(level.vertices.size() - 1);
+        };
+        for (const Line &l : {c.a, c.b}) {
+            subs::MapLinedef line = board.linedefs.front();
+            line.startvertex = vertex(l.x1, l.y1);
+            line.endvertex = vertex(l.x2, l.y2);
+            line.flags = 1; // impassable, one-sided
+            line.special = 0;
+            line.tag = 0;
+            line.leftside = -1;
+            level.linedefs.push_back(line);
+        }
+        std::vector<mkgrimloft::Lump> written = mkgrimloft::MapLumps(level);
+        written.push_back({"GRIMLOFT", Bytes{'b', 'o', 'a', 'r', 'd', '\n'}});
+        TempDir dir;
+        WriteFile(dir.file("B.WAD"), wdir::BuildWad(written));
+        EXPECT_EQ(mkgrimloft::DamageInBoard(dir.file("B.WAD"), written, false),
+                  c.meet ? "linedefs " + std::to_string(first) + " and " +
+                               std::to_string(first + 1) + " cross"
+                         : "");
+    }
+}
+
 } // namespace

@@ -532,7 +532,7 @@ TEST(MkgrimloftTool, NamesTheLevelAndFollowsADoomOneIwad) {
     EXPECT_EQ(names.count("WILV00"), 1u);
     EXPECT_EQ(names.count("CWILV00"), 0u);
     // A Doom II IWAD keeps MAP01, renamed from the game's own name for it.
-    const std::vector<mkgrimloft::Lump> doom2 = mkgrimloft::LevelNameLumps("MAP01");
+    const std::vector<mkgrimloft::Lump> doom2 = mkgrimloft::LevelNameLumps(subs::kDoom2Iwad);
     ASSERT_EQ(doom2.size(), 3u);
     EXPECT_NE(std::string(doom2[0].data.begin(), doom2[0].data.end())
                   .find("Text 17 8\nlevel 1: entrywayGRIMLOFT\n"),

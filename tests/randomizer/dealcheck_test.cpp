@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/randomizer.hpp"
@@ -87,7 +88,7 @@ void RemoveDestinationAt(int x, int y) {
 
 TEST(DealCheck, AWholeDealHasNoFault) {
     LoadDealtBoard();
-    const DealCheck check = CheckDeal();
+    const DealCheck check = CheckDeal(CurrentMap, CurrentBoard);
     EXPECT_EQ(check.hazards, 3);
     EXPECT_TRUE(check.faults.empty()) << check.faults.front().text;
 }
@@ -100,7 +101,7 @@ TEST(DealCheck, ChecksTheMapItIsGivenNotTheLoadedOne) {
     const DealCheck given = CheckDeal(dealt, SortBoard(dealt));
     EXPECT_EQ(given.hazards, 3);
     EXPECT_TRUE(given.faults.empty());
-    EXPECT_EQ(CheckDeal().hazards, 0);
+    EXPECT_EQ(CheckDeal(CurrentMap, CurrentBoard).hazards, 0);
 }
 
 TEST(DealCheck, NamesEachWayADealIsBroken) {
@@ -224,13 +225,45 @@ TEST(DealCheck, NamesEachWayADealIsBroken) {
          "has no exit gate"},
         {"a gate that stands open",
          [] { SetSector(GateSector(), [](MapSector &s) { s.floorheight = 16; }); },
-         "the exit gate, sector " + std::to_string(GateSector()) + ", stands open"},
+         "the exit gate, sector " + std::to_string(GateSector()) +
+             ", stands open: its floor 16 is within the 24 units"},
+        {"a low gate that only door sectors border",
+         [] {
+             const int gate = GateSector();
+             std::vector<bool> door(NumSectors, false);
+             for (int r = kFieldFirst; r <= kFieldLast; ++r) {
+                 for (int c = kFieldFirst; c <= kFieldLast; ++c) {
+                     door[static_cast<std::size_t>(DoorSector[r][c])] = true;
+                 }
+             }
+             // Every other neighbour's side of its lines becomes the gate's own.
+             for (unsigned i = 0; i < NumLinedefs; ++i) {
+                 const MapLinedef l = LoadLinedef(Linedefs, i);
+                 if (l.rightside < 0 || l.leftside < 0) {
+                     continue;
+                 }
+                 const int sides[2] = {l.rightside, l.leftside};
+                 for (int k = 0; k < 2; ++k) {
+                     const auto at = static_cast<std::size_t>(sides[k]);
+                     const auto other = static_cast<std::size_t>(sides[1 - k]);
+                     MapSidedef s = LoadSidedef(Sidedefs, at);
+                     if (LoadSidedef(Sidedefs, other).sector == gate && s.sector != gate &&
+                         !door[static_cast<std::size_t>(s.sector)]) {
+                         s.sector = static_cast<std::int16_t>(gate);
+                         StoreSidedef(Sidedefs, at, s);
+                     }
+                 }
+             }
+             SetSector(gate, [](MapSector &s) { s.floorheight = 16; });
+         },
+         "stands open: its floor 16 is below the closed door floor 96, and only door sectors "
+         "border it"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         LoadDealtBoard();
         c.change();
-        const DealCheck check = CheckDeal();
+        const DealCheck check = CheckDeal(CurrentMap, CurrentBoard);
         std::string all;
         for (const DealFault &f : check.faults) {
             all += f.text + "\n";

@@ -98,7 +98,9 @@ protected:
         std::snprintf(randomizer::maptarg, sizeof randomizer::maptarg, "MAP01");
         randomizer::ReadGrimloft();
         const int faults = randomizer::AnalyseBoard() == randomizer::kOk
-                               ? static_cast<int>(randomizer::CheckDeal().faults.size())
+                               ? static_cast<int>(randomizer::CheckDeal(randomizer::CurrentMap,
+                                                                        randomizer::CurrentBoard)
+                                                      .faults.size())
                                : -1;
         randomizer::CloseUnwritten();
         return faults;

@@ -57,6 +57,24 @@ TEST(FindIwad, SearchesTheFoldersInOrderForTheGamesOwnIwadThenFreedoomsOne) {
     EXPECT_EQ(subs::FindIwad(all), dir.file("b/doom2.wad")); // Doom II unless asked
 }
 
+TEST(IwadGame, OfAMapNameAndTheGamesFirstMap) {
+    const struct {
+        const char *map;
+        subs::IwadGame game;
+    } cases[] = {{"E1M1", subs::kDoom1Iwad},     {"e4m9", subs::kDoom1Iwad},
+                 {"MAP01", subs::kDoom2Iwad},    {"MAP32", subs::kDoom2Iwad},
+                 {"GRIMLOFT", subs::kDoom2Iwad}, {"", subs::kDoom2Iwad}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.map);
+        EXPECT_EQ(subs::GameOfMap(c.map), c.game);
+    }
+    for (const subs::IwadGame game : {subs::kDoom1Iwad, subs::kDoom2Iwad}) {
+        EXPECT_EQ(subs::GameOfMap(subs::FirstMapOf(game)), game);
+    }
+    EXPECT_STREQ(subs::FirstMapOf(subs::kDoom1Iwad), "E1M1");
+    EXPECT_STREQ(subs::FirstMapOf(subs::kDoom2Iwad), "MAP01");
+}
+
 TEST(IwadFolders, DoomwaddirThenDoomwadpathThenTheStandardOnesOrTheirReplacement) {
     const std::vector<std::string> standard(std::begin(subs::kStandardIwadFolders),
                                             std::end(subs::kStandardIwadFolders));

@@ -310,7 +310,8 @@ void GrimloftLine(const Words &words) {
     argv.push_back(nullptr);
     randomizer::FirstProblem = {};
     unsetenv("GRIMLOFT");
-    const int status = randomizer::ParseArguments(static_cast<int>(args.size()), argv.data());
+    randomizer::RunOptions got;
+    const int status = randomizer::ParseArguments(static_cast<int>(args.size()), argv.data(), got);
 
     randomizer::RunOptions want;
     int wantStatus = 0;
@@ -411,7 +412,6 @@ void GrimloftLine(const Words &words) {
     FUZZ_CHECK((status != 0) == !randomizer::FirstProblem.text.empty(),
                "grimloft's status %d with the problem \"%s\"", status,
                randomizer::FirstProblem.text.c_str());
-    const randomizer::RunOptions &got = randomizer::Options;
     FUZZ_CHECK(got.help == want.help && got.version == want.version, "grimloft -h or -version");
     if (status != 0 || want.help || want.version) {
         return;

@@ -118,26 +118,28 @@ void ReportNotWhole(const std::string &path, const std::string &map,
 
 std::vector<std::string> BoardMarks(const std::string &path, int marker) {
     const std::string map = subs::Str8(global::pdir.dirp[marker].name);
-    randomizer::ForgetMap();
-    const randomizer::LoadedMap loaded = randomizer::LoadMapLumps(
-        global::pst, global::phdr, global::pdir, marker, path.c_str(), map.c_str());
-    const randomizer::BoardTables board = randomizer::AnalyseBoard(loaded.lumps);
+    const auto loaded = randomizer::LoadMapLumps(global::pst, global::phdr, global::pdir, marker,
+                                                 path.c_str(), map.c_str());
+    const randomizer::MapLumps &lumps = loaded.value.lumps;
+    // A map whose lumps could not be loaded is not analysed.
+    const auto analysed = loaded.ok() ? randomizer::AnalyseBoard(lumps)
+                                      : randomizer::Found<randomizer::BoardTables>{};
+    const randomizer::BoardTables &board = analysed.value;
     std::vector<std::string> marks;
-    if (!randomizer::Failed()) {
+    if (loaded.ok() && analysed.ok()) {
         for (int r = 0; r < randomizer::kBoardSize; ++r) {
             std::string row;
             for (int c = 0; c < randomizer::kBoardSize; ++c) {
                 const bool hazard =
                     randomizer::IsInnerPos(c, r) != 0 &&
-                    randomizer::LoadThing(loaded.lumps.Things,
+                    randomizer::LoadThing(lumps.Things,
                                           static_cast<std::size_t>(board.TheThing[r][c]))
                             .type == randomizer::kCyberdemon;
-                row += hazard ? '*' : TextureMark(loaded.lumps, board, c, r);
+                row += hazard ? '*' : TextureMark(lumps, board, c, r);
             }
             marks.push_back(row);
         }
     }
-    randomizer::ForgetMap();
     return marks;
 }
 
@@ -150,22 +152,23 @@ int PrintBoards(const std::string &path) {
             continue;
         }
         const std::string map = subs::Str8(global::pdir.dirp[i].name);
-        randomizer::ForgetMap();
-        const randomizer::LoadedMap loaded = randomizer::LoadMapLumps(
-            global::pst, global::phdr, global::pdir, i, path.c_str(), map.c_str(), &extents);
-        const randomizer::BoardTables board = randomizer::AnalyseBoard(loaded.lumps);
-        if (randomizer::Failed()) {
+        const auto loaded = randomizer::LoadMapLumps(global::pst, global::phdr, global::pdir, i,
+                                                     path.c_str(), map.c_str(), &extents);
+        const randomizer::MapLumps &lumps = loaded.value.lumps;
+        // A map whose lumps could not be loaded is not analysed.
+        const auto analysed = loaded.ok() ? randomizer::AnalyseBoard(lumps)
+                                          : randomizer::Found<randomizer::BoardTables>{};
+        if (!loaded.ok() || !analysed.ok()) {
             std::printf("%s: not a board level: %s\n", map.c_str(),
-                        randomizer::FirstProblem.detail.c_str());
+                        (loaded.ok() ? analysed.problem : loaded.problem).detail.c_str());
         } else {
-            const randomizer::DealCheck check = randomizer::CheckDeal(loaded.lumps, board);
-            if (!PrintBoard(map.c_str(), loaded.lumps, board, check)) {
+            const randomizer::DealCheck check = randomizer::CheckDeal(lumps, analysed.value);
+            if (!PrintBoard(map.c_str(), lumps, analysed.value, check)) {
                 ReportNotWhole(path, map, check);
                 status = kExitNotWhole;
             }
         }
     }
-    randomizer::ForgetMap();
     return status;
 }
 

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The options of the last Parse.
+randomizer::RunOptions parsed;
+
 int Parse(std::vector<std::string> args) {
     args.insert(args.begin(), "grimloft");
     std::vector<char *> argv;
@@ -16,7 +19,7 @@ int Parse(std::vector<std::string> args) {
         argv.push_back(a.data());
     }
     randomizer::FirstProblem = {};
-    return randomizer::ParseArguments(static_cast<int>(argv.size()), argv.data());
+    return randomizer::ParseArguments(static_cast<int>(argv.size()), argv.data(), parsed);
 }
 
 TEST(Arguments, CountLevelFileAndMap) {
@@ -98,10 +101,11 @@ TEST(Arguments, TheVariablesDefaultsWithAnEmptyArgumentVector) {
     setenv("GRIMLOFT", "-v -seed 12", 1);
     char *argv[] = {nullptr};
     randomizer::FirstProblem = {};
-    EXPECT_EQ(randomizer::ParseArguments(0, argv), randomizer::kOk);
-    EXPECT_TRUE(randomizer::Options.verbose);
-    EXPECT_EQ(randomizer::Options.seed, 12);
+    randomizer::RunOptions options;
+    EXPECT_EQ(randomizer::ParseArguments(0, argv, options), randomizer::kOk);
+    EXPECT_TRUE(options.verbose);
+    EXPECT_EQ(options.seed, 12);
     EXPECT_EQ(Parse({"-seed", "3"}), randomizer::kOk);
-    EXPECT_EQ(randomizer::Options.seed, 3);
+    EXPECT_EQ(parsed.seed, 3);
     unsetenv("GRIMLOFT");
 }

@@ -10,7 +10,6 @@ BoardTables::Squares &NInnerLines = CurrentBoard.NInnerLines;
 BoardTables::Lines &MiddleLines = CurrentBoard.MiddleLines;
 BoardTables::Squares &NMiddleLines = CurrentBoard.NMiddleLines;
 BoardTables::Squares &TeleportLine = CurrentBoard.TeleportLine;
-BoardTables::Squares &NTeleportLines = CurrentBoard.NTeleportLines;
 BoardTables::Squares &InnerSector = CurrentBoard.InnerSector;
 BoardTables::Squares &DoorSector = CurrentBoard.DoorSector;
 BoardTables::Squares &TheThing = CurrentBoard.TheThing;

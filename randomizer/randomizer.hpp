@@ -306,9 +306,6 @@ Found<LoadedMap> LoadMapLumps(std::FILE *st, const wdir::WadHeader &hdr, const w
 // no index from 0 to 32767. Moves st's position.
 inline constexpr int kDamagedCountPanel = -2;
 int RecordedCountPanel(std::FILE *st, const wdir::WadDir &dir, const std::string &map);
-// Makes loaded the run's current map: CurrentMap, what WriteGrimloft compares against and writes
-// back to, and what LoadedMapName names. ReadGrimloft calls it with what it loaded.
-void UseMap(LoadedMap loaded);
 struct BoardTables; // the analysis's tables, below
 
 // Checks a map's records and its board tables before anything is written: no problem, or the
@@ -349,14 +346,14 @@ struct BoardTables {
     Squares TheThing;
     Squares NThings; // how many things stand in the square (teleport destinations not counted)
 };
-// The tables of CurrentMap; the names below are views of its members.
+// The tables of CurrentMap; the names below, the tables' names that the analysis and the deal
+// have always used, are views of its members.
 extern BoardTables CurrentBoard;
 extern BoardTables::Lines &InnerLines;
 extern BoardTables::Squares &NInnerLines;
 extern BoardTables::Lines &MiddleLines;
 extern BoardTables::Squares &NMiddleLines;
 extern BoardTables::Squares &TeleportLine;
-extern BoardTables::Squares &NTeleportLines;
 extern BoardTables::Squares &InnerSector;
 extern BoardTables::Squares &DoorSector;
 extern BoardTables::Squares &TheThing;

@@ -123,6 +123,16 @@ bool SizeUnchanged(std::int64_t known, const char *when) {
     return false;
 }
 
+// Makes loaded the run's current map: CurrentMap, what WriteGrimloft compares against and writes
+// back to, and what LoadedMapName names.
+void UseMap(LoadedMap loaded) {
+    CurrentMap = std::move(loaded.lumps);
+    for (int k = 0; k < kDealtLumpCount; ++k) {
+        current.original[k] = CurrentMap.*kDealtLumps[k].buffer;
+    }
+    current.place = std::move(loaded.place);
+}
+
 } // namespace
 
 bool IsMapLump(const char *name) {
@@ -337,14 +347,6 @@ Found<LoadedMap> LoadMapLumps(std::FILE *st, const wdir::WadHeader &hdr, const w
     loaded.place.marker = subs::Str8(dir.dirp[marker].name);
     loaded.lumps.countPanel = RecordedCountPanel(st, dir, loaded.place.marker);
     return found;
-}
-
-void UseMap(LoadedMap loaded) {
-    CurrentMap = std::move(loaded.lumps);
-    for (int k = 0; k < kDealtLumpCount; ++k) {
-        current.original[k] = CurrentMap.*kDealtLumps[k].buffer;
-    }
-    current.place = std::move(loaded.place);
 }
 
 std::string LoadedMapName() { return current.place.marker; }

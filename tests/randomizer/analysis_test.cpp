@@ -80,13 +80,14 @@ TEST(SortLinedefs, ClassesByPlaceFlagsAndSpecial) {
     EXPECT_EQ(MiddleLines[2][2][1], 9);
     EXPECT_EQ(InnerSector[2][2], 1); // the middle line's left side faces sector 1
     EXPECT_EQ(TeleportLine[2][2], 6);
-    EXPECT_EQ(NTeleportLines[2][2], 2);
+    EXPECT_EQ(CurrentBoard.NTeleportLines[2][2], 2);
     EXPECT_EQ(NInnerLines[2][2], 1);
     EXPECT_EQ(InnerLines[2][2][0], 8);
     int classified = 0;
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) {
-            classified += NInnerLines[r][c] + NMiddleLines[r][c] + NTeleportLines[r][c];
+            classified +=
+                NInnerLines[r][c] + NMiddleLines[r][c] + CurrentBoard.NTeleportLines[r][c];
         }
     }
     EXPECT_EQ(classified, 6); // lines 0, 4, 5, 6, 8, 9

@@ -80,10 +80,10 @@ extern const std::span<const subs::OptionRow> OptionRows;
 std::string Usage();
 
 // Settles options, NCybers, wadname and maptarg from the arguments (argv[0] is the program):
-// option words anywhere, the positional arguments in their order. 0, or kBadArguments with a
-// problem recorded for an unknown option, a bad -seed, a file name where the count belongs or
+// option words anywhere, the positional arguments in their order. No problem, or kBadArguments
+// and what is wrong for an unknown option, a bad -seed, a file name where the count belongs or
 // an argument that does not fit its buffer. Opens no file.
-int ParseArguments(int argc, char **argv, RunOptions &options);
+Problem ParseArguments(int argc, char **argv, RunOptions &options);
 // Whether a first argument reads as a file name rather than a count: it names an existing file,
 // holds a '/', or ends in '.' and letters ("mine.wad"; "12.5" stays a count).
 bool LooksLikeFileName(const char *arg);

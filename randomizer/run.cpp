@@ -167,13 +167,13 @@ int SeedFromWord(const char *word) {
     return v <= kMaxSeed ? v : -1;
 }
 
-// Takes one option into options; kOk, or kBadArguments with the problem recorded, its text
-// after where, which says where the word came from.
-int TakeOption(const subs::GivenOption &o, const std::string &where, RunOptions &options) {
-    const auto bad = [&where](const std::string &text) {
-        Fail(kBadArguments, where + text);
-        return kBadArguments;
-    };
+// A problem with the arguments, with what is wrong.
+Problem BadArguments(std::string text) { return {{kBadArguments, std::move(text)}, {}}; }
+
+// Takes one option into options; no problem, or kBadArguments with its text after where, which
+// says where the word came from.
+Problem TakeOption(const subs::GivenOption &o, const std::string &where, RunOptions &options) {
+    const auto bad = [&where](const std::string &text) { return BadArguments(where + text); };
     switch (o.row->id) {
     case kHelpRow:
         options.help = true;
@@ -218,25 +218,23 @@ int TakeOption(const subs::GivenOption &o, const std::string &where, RunOptions 
     default:
         break;
     }
-    return kOk;
+    return {};
 }
 
 // Options that only mean something together, refused rather than silently ignored.
-int CheckTogether(const RunOptions &options, const std::string &where) {
+Problem CheckTogether(const RunOptions &options, const std::string &where) {
     if (options.play && options.check) {
-        Fail(kBadArguments,
-             where + "-check deals nothing, so -play has nothing to play: give one of the two");
-        return kBadArguments;
+        return BadArguments(
+            where + "-check deals nothing, so -play has nothing to play: give one of the two");
     }
     if (!options.play && (!options.engine.empty() || options.skill > 0 || !options.iwad.empty())) {
-        Fail(kBadArguments, where +
-                                (!options.engine.empty() ? "-engine"
-                                 : !options.iwad.empty() ? "-iwad"
-                                                         : "-skill") +
-                                " goes with -play");
-        return kBadArguments;
+        return BadArguments(where +
+                            (!options.engine.empty() ? "-engine"
+                             : !options.iwad.empty() ? "-iwad"
+                                                     : "-skill") +
+                            " goes with -play");
     }
-    return kOk;
+    return {};
 }
 
 // The variable whose options are the defaults of every run, as WADINFO is wadinfo's.
@@ -244,35 +242,33 @@ constexpr const char *kEnvironment = "GRIMLOFT";
 
 // The defaults from the variable: options only, checked as the command line's are; kOk or
 // kBadArguments with the problem recorded.
-int TakeDefaults(const std::vector<std::string> &words, RunOptions &defaults) {
+Problem TakeDefaults(const std::vector<std::string> &words, RunOptions &defaults) {
     const std::string where = std::string("in ") + kEnvironment + ": ";
     subs::OptionLine line;
     if (const subs::Problem p = subs::ParseOptionLine(OptionRows, words, line);
         p.status != subs::kExitOk) {
-        Fail(kBadArguments, where + p.text);
-        return kBadArguments;
+        return BadArguments(where + p.text);
     }
     // A count or a file there would shift the command line's own arguments.
     if (line.endedAt >= 0 || !line.arguments.empty()) {
         const std::string word = line.endedAt == 0 || line.arguments.empty()
                                      ? std::string("--")
                                      : line.arguments.front();
-        Fail(kBadArguments, where + "\"" + word + "\" is no option; " + kEnvironment +
-                                " holds options only, such as -engine woof -skill 4");
-        return kBadArguments;
+        return BadArguments(where + "\"" + word + "\" is no option; " + kEnvironment +
+                            " holds options only, such as -engine woof -skill 4");
     }
     for (const subs::GivenOption &o : line.options) {
-        if (TakeOption(o, where, defaults) != kOk) {
-            return kBadArguments;
+        if (Problem p = TakeOption(o, where, defaults); p.status != kOk) {
+            return p;
         }
     }
-    return defaults.play && defaults.check ? CheckTogether(defaults, where) : kOk;
+    return defaults.play && defaults.check ? CheckTogether(defaults, where) : Problem{};
 }
 
 // Sorts the words of argv into options and the positional arguments, in order, by the rows,
 // over the defaults that the variable GRIMLOFT holds: what the command line gives wins.
-int ParseOptionWords(int argc, char **argv, RunOptions &options,
-                     std::vector<std::string> &positional) {
+Problem ParseOptionWords(int argc, char **argv, RunOptions &options,
+                         std::vector<std::string> &positional) {
     // The variable's words come first, as the toolkit's front end gathers them.
     subs::FreeCommandLine();
     subs::CopyEnvironmentCLArgs(kEnvironment, argc, argv);
@@ -282,26 +278,25 @@ int ParseOptionWords(int argc, char **argv, RunOptions &options,
     const std::vector<std::string> words(subs::clstrs + preset, subs::clstrs + subs::nclstrs);
     subs::FreeCommandLine();
     RunOptions defaults;
-    if (TakeDefaults(defaultWords, defaults) != kOk) {
-        return kBadArguments;
+    if (Problem p = TakeDefaults(defaultWords, defaults); p.status != kOk) {
+        return p;
     }
     subs::OptionLine line;
     if (const subs::Problem p = subs::ParseOptionLine(OptionRows, words, line);
         p.status != subs::kExitOk) {
-        Fail(kBadArguments, p.text);
-        return kBadArguments;
+        return BadArguments(p.text);
     }
     for (const subs::GivenOption &o : line.options) {
-        if (TakeOption(o, "", options) != kOk) {
-            return kBadArguments;
+        if (Problem p = TakeOption(o, "", options); p.status != kOk) {
+            return p;
         }
     }
     // The command line's own options must make sense together; a default -play goes with its
     // -engine and -skill, and a -check on the line sets a default -play aside.
     RunOptions given = options;
     given.play = given.play || (defaults.play && !given.check);
-    if (!line.ended && CheckTogether(given, "") != kOk) {
-        return kBadArguments;
+    if (Problem p = line.ended ? Problem{} : CheckTogether(given, ""); p.status != kOk) {
+        return p;
     }
     options.help = options.help || defaults.help;
     options.version = options.version || defaults.version;
@@ -321,19 +316,20 @@ int ParseOptionWords(int argc, char **argv, RunOptions &options,
         options.engineWords.assign(end, positional.end());
         positional.erase(end, positional.end());
     }
-    return kOk;
+    return {};
 }
 
 } // namespace
 
-int ParseArguments(int argc, char **argv, RunOptions &options) {
+Problem ParseArguments(int argc, char **argv, RunOptions &options) {
     std::strcpy(maptarg, "MAP01");
     std::strcpy(wadname, "GRIMLOFT.WAD");
     NCybers = kDefaultCybers;
     options = {};
     std::vector<std::string> args;
-    if (ParseOptionWords(argc, argv, options, args) != kOk || options.help || options.version) {
-        return FirstProblem.status;
+    if (Problem p = ParseOptionWords(argc, argv, options, args);
+        p.status != kOk || options.help || options.version) {
+        return p;
     }
     // A check deals no count, so its one word, when it is no count, is the file: grimloft
     // -check board.wad, or -check board for board.WAD.
@@ -345,39 +341,33 @@ int ParseArguments(int argc, char **argv, RunOptions &options) {
     int count = kDefaultCybers;
     // A file named first would be read as a count, and the default file dealt instead.
     if (!args.empty() && LooksLikeFileName(args[0].c_str())) {
-        Fail(kBadArguments, "\"" + args[0] +
-                                "\" is a file name, but the count comes first: grimloft COUNT "
-                                "WAD [MAP]");
-        return kBadArguments;
+        return BadArguments("\"" + args[0] +
+                            "\" is a file name, but the count comes first: grimloft COUNT "
+                            "WAD [MAP]");
     }
     if (!args.empty() && !CountFromArgument(args[0].c_str(), &count)) {
-        Fail(kBadArguments, "\"" + args[0] + "\" is no count: give a whole number from " +
-                                std::to_string(kMinCybers) + " to " + std::to_string(kMaxCybers) +
-                                ", or a level: easy, medium or hard");
-        return kBadArguments;
+        return BadArguments("\"" + args[0] + "\" is no count: give a whole number from " +
+                            std::to_string(kMinCybers) + " to " + std::to_string(kMaxCybers) +
+                            ", or a level: easy, medium or hard");
     }
     if (args.size() > 2) {
         if (args[2].size() >= sizeof maptarg) {
-            Fail(kBadArguments, "the map name is longer than 15 characters");
-            return kBadArguments;
+            return BadArguments("the map name is longer than 15 characters");
         }
         std::strcpy(maptarg, args[2].c_str());
         options.mapNamed = true;
     }
     if (args.size() > 1) {
         if (args[1].empty()) {
-            Fail(kBadArguments, "the WAD name is empty; give the board WAD file");
-            return kBadArguments;
+            return BadArguments("the WAD name is empty; give the board WAD file");
         }
         if (args[1].back() == '/') {
-            Fail(kBadArguments, "\"" + args[1] + "\" is a folder; give the board WAD file");
-            return kBadArguments;
+            return BadArguments("\"" + args[1] + "\" is a folder; give the board WAD file");
         }
         const std::string name = subs::WadFileName(args[1]);
         if (name.size() >= sizeof wadname) {
-            Fail(kBadArguments,
-                 "the WAD file name is longer than 255 characters with its .WAD extension");
-            return kBadArguments;
+            return BadArguments(
+                "the WAD file name is longer than 255 characters with its .WAD extension");
         }
         std::strcpy(wadname, name.c_str());
     }
@@ -397,7 +387,7 @@ int ParseArguments(int argc, char **argv, RunOptions &options) {
             (count > kMaxCybers ? " is more than the board holds" : " is fewer than one") +
             ": dealing " + std::to_string(NCybers);
     }
-    return kOk;
+    return {};
 }
 
 namespace {
@@ -451,8 +441,9 @@ int RunWithSeed(int argc, char **argv, std::uint32_t seed, const RunSettings &se
     ResetState();
     wdir::InitDir(&global::pdir);
     RunOptions options;
-    if (ParseArguments(argc, argv, options) != kOk) {
-        subs::ArgumentError("grimloft", FirstProblem.text.c_str());
+    if (Problem p = ParseArguments(argc, argv, options); p.status != kOk) {
+        subs::ArgumentError("grimloft", p.text.c_str());
+        Fail(std::move(p)); // the run's problem, as a later step's would be
         return FirstProblem.status;
     }
     if (options.help) {

@@ -311,9 +311,9 @@ struct BoardTables; // the analysis's tables, below
 // Checks a map's records and its board tables before anything is written: no problem, or the
 // first one found (kNotABoard), its text naming the file and map of names.
 Problem CheckBoard(const MapLumps &map, const BoardTables &board, Naming names);
-// The analysis of the loaded map: SortLinedefs, SortSectors, SortThings, then CheckBoard, unless
-// a problem is already recorded, which then records its problem. The recorded problem's status:
-// kOk when the map is a board level.
+// The analysis of the loaded map, unless a problem is already recorded: SortLinedefs,
+// SortSectors, SortThings, then CheckBoard, whose problem it records. The recorded problem's
+// status: kOk when the map is a board level.
 int AnalyseBoard();
 // The analysis of map as a value: its SortBoard tables, and what CheckBoard says of them (the
 // problem's status is kOk when map is a board level). Reads and changes no state of the run.

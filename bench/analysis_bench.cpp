@@ -3,6 +3,7 @@
 
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/randomizer.hpp"
+#include "support/tool_load.hpp"
 
 namespace {
 
@@ -12,10 +13,7 @@ void LoadBoard(benchmark::State &state) {
     options.extraLines = static_cast<int>(state.range(0));
     const mkgrimloft::Level level = mkgrimloft::BuildBoard(options);
     state.counters["linedefs"] = static_cast<double>(level.linedefs.size());
-    randomizer::LoadLumps(
-        mkgrimloft::EncodeVertices(level.vertices), mkgrimloft::EncodeLinedefs(level.linedefs),
-        mkgrimloft::EncodeSidedefs(level.sidedefs), mkgrimloft::EncodeSectors(level.sectors),
-        mkgrimloft::EncodeThings(level.things));
+    testsupport::LoadIntoTool(level);
 }
 
 void BM_Analysis(benchmark::State &state) {

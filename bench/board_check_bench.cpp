@@ -13,6 +13,7 @@
 
 #include "mkgrimloft/mkgrimloft.hpp"
 #include "randomizer/randomizer.hpp"
+#include "support/tool_load.hpp"
 #include "wadinfo/wadinfo.hpp"
 #include "wdir/writer.hpp"
 
@@ -80,10 +81,7 @@ void BM_DealCheck(benchmark::State &state) {
     mkgrimloft::BoardOptions options;
     options.extraLines = static_cast<int>(state.range(0));
     const mkgrimloft::Level level = mkgrimloft::BuildBoard(options);
-    randomizer::LoadLumps(
-        mkgrimloft::EncodeVertices(level.vertices), mkgrimloft::EncodeLinedefs(level.linedefs),
-        mkgrimloft::EncodeSidedefs(level.sidedefs), mkgrimloft::EncodeSectors(level.sectors),
-        mkgrimloft::EncodeThings(level.things));
+    testsupport::LoadIntoTool(level);
     randomizer::SeedRandom(1);
     randomizer::NCybers = 12;
     randomizer::AnalyseBoard();

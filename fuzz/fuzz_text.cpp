@@ -308,9 +308,11 @@ void GrimloftLine(const Words &words) {
         argv.push_back(a.data());
     }
     argv.push_back(nullptr);
-    randomizer::FirstProblem = {};
     unsetenv("GRIMLOFT");
-    const int status = randomizer::ParseArguments(static_cast<int>(args.size()), argv.data());
+    randomizer::RunOptions got;
+    const randomizer::Problem problem =
+        randomizer::ParseArguments(static_cast<int>(args.size()), argv.data(), got);
+    const int status = problem.status;
 
     randomizer::RunOptions want;
     int wantStatus = 0;
@@ -407,11 +409,9 @@ void GrimloftLine(const Words &words) {
         wad = positional.size() > 1 ? WadName(positional[1]) : wad;
     }
     FUZZ_CHECK(status == wantStatus, "grimloft's arguments gave %d, not %d: %s", status, wantStatus,
-               randomizer::FirstProblem.text.c_str());
-    FUZZ_CHECK((status != 0) == !randomizer::FirstProblem.text.empty(),
-               "grimloft's status %d with the problem \"%s\"", status,
-               randomizer::FirstProblem.text.c_str());
-    const randomizer::RunOptions &got = randomizer::Options;
+               problem.text.c_str());
+    FUZZ_CHECK((status != 0) == !problem.text.empty(),
+               "grimloft's status %d with the problem \"%s\"", status, problem.text.c_str());
     FUZZ_CHECK(got.help == want.help && got.version == want.version, "grimloft -h or -version");
     if (status != 0 || want.help || want.version) {
         return;

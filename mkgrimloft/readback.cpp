@@ -252,13 +252,6 @@ std::string CrossingLines(const Bytes &lines, const Bytes &vertices) {
     return "";
 }
 
-// The problem the load and the analysis record is the randomizer's module state:
-// forgotten before and after, so that nothing of this check leaks into a later one.
-struct ForgetMapAfter {
-    ForgetMapAfter() { randomizer::ForgetMap(); }
-    ~ForgetMapAfter() { randomizer::ForgetMap(); }
-};
-
 } // namespace
 
 std::string DamageInBoard(const std::string &path, const std::vector<Lump> &written, bool nodes) {
@@ -365,17 +358,18 @@ std::string DamageInBoard(const std::string &path, const std::vector<Lump> &writ
     }
 
     // Last, the level as grimloft will see it, through grimloft's own loading and analysis.
-    const ForgetMapAfter forget;
-    const randomizer::LoadedMap loaded =
-        randomizer::LoadMapLumps(f, header, dir, 0, path.c_str(), map.c_str());
-    randomizer::AnalyseBoard(loaded.lumps);
-    if (randomizer::Failed()) {
-        return "grimloft would not take it as a board: " + randomizer::FirstProblem.detail;
+    const auto loaded = randomizer::LoadMapLumps(f, header, dir, 0, path.c_str(), map.c_str());
+    if (!loaded.ok()) {
+        return "grimloft would not take it as a board: " + loaded.problem.detail;
+    }
+    const randomizer::MapLumps &lumps = loaded.value.lumps;
+    if (const auto analysed = randomizer::AnalyseBoard(lumps); !analysed.ok()) {
+        return "grimloft would not take it as a board: " + analysed.problem.detail;
     }
     // The count panel shows a count until the first deal writes the one dealt.
-    if (const int panel = loaded.lumps.countPanel; panel >= 0) {
+    if (const int panel = lumps.countPanel; panel >= 0) {
         const subs::MapSidedef side =
-            subs::LoadSidedef(loaded.lumps.Sidedefs, static_cast<std::size_t>(panel));
+            subs::LoadSidedef(lumps.Sidedefs, static_cast<std::size_t>(panel));
         const std::string shown(side.middletex, strnlen(side.middletex, sizeof side.middletex));
         bool count = false;
         for (int n = 1; n <= randomizer::kMaxCybers; ++n) {

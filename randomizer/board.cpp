@@ -1,7 +1,6 @@
 // The board analysis: which lines, sectors and thing of the map belong to each square.
 
 #include "randomizer/randomizer.hpp"
-#include "randomizer/report.hpp"
 
 namespace randomizer {
 
@@ -11,7 +10,6 @@ BoardTables::Squares &NInnerLines = CurrentBoard.NInnerLines;
 BoardTables::Lines &MiddleLines = CurrentBoard.MiddleLines;
 BoardTables::Squares &NMiddleLines = CurrentBoard.NMiddleLines;
 BoardTables::Squares &TeleportLine = CurrentBoard.TeleportLine;
-BoardTables::Squares &NTeleportLines = CurrentBoard.NTeleportLines;
 BoardTables::Squares &InnerSector = CurrentBoard.InnerSector;
 BoardTables::Squares &DoorSector = CurrentBoard.DoorSector;
 BoardTables::Squares &TheThing = CurrentBoard.TheThing;
@@ -191,18 +189,15 @@ int AnalyseBoard() {
         SortLinedefs();
         SortSectors();
         SortThings();
-        CheckBoard();
+        Fail(CheckBoard(CurrentMap, CurrentBoard, {wadname, maptarg}));
     }
     return FirstProblem.status;
 }
 
-BoardTables AnalyseBoard(const MapLumps &map) {
-    if (Failed()) {
-        return BoardTables{};
-    }
-    BoardTables board = SortBoard(map);
-    CheckBoard(map, board);
-    return board;
+Found<BoardTables> AnalyseBoard(const MapLumps &map, Naming names) {
+    Found<BoardTables> found{SortBoard(map), {}};
+    found.problem = CheckBoard(map, found.value, names);
+    return found;
 }
 
 } // namespace randomizer

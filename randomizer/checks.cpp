@@ -9,13 +9,21 @@ namespace randomizer {
 
 namespace {
 
-using detail::FailMap;
 using detail::Format;
 
 // The checks of one map and its tables; each stops at the first problem it records.
 struct Checks {
     const MapLumps &map;
     const BoardTables &board;
+    Naming names;
+    Problem problem; // the first one found
+
+    bool Failed() const { return problem.status != kOk; }
+    void Fail(const std::string &text) {
+        if (!Failed()) {
+            problem = detail::MapProblem(names, kNotABoard, text);
+        }
+    }
 
     bool ValidSide(int side) const {
         return side >= 0 && static_cast<unsigned>(side) < map.NumSidedefs;
@@ -27,24 +35,22 @@ struct Checks {
         return tag == 0 || (tag >= kFirstHazardTag && tag <= kLastHazardTag);
     }
 
-    void CheckRecords() const {
+    void CheckRecords() {
         // The counts in locals: this loop runs for every line of the map.
         const unsigned nvertices = map.NumVertices, nsidedefs = map.NumSidedefs;
         for (unsigned i = 0; i < map.NumLinedefs; ++i) {
             const MapLinedef l = LoadLinedef(map.Linedefs, i);
             for (int v : {l.startvertex, l.endvertex}) {
                 if (v < 0 || static_cast<unsigned>(v) >= nvertices) {
-                    FailMap(kNotABoard,
-                            Format("linedef %u refers to vertex %d, but the map has %u vertices", i,
-                                   v, map.NumVertices));
+                    Fail(Format("linedef %u refers to vertex %d, but the map has %u vertices", i, v,
+                                map.NumVertices));
                     return;
                 }
             }
             for (int s : {l.rightside, l.leftside}) {
                 if (s != -1 && (s < 0 || static_cast<unsigned>(s) >= nsidedefs)) {
-                    FailMap(kNotABoard,
-                            Format("linedef %u refers to sidedef %d, but the map has %u sidedefs",
-                                   i, s, map.NumSidedefs));
+                    Fail(Format("linedef %u refers to sidedef %d, but the map has %u sidedefs", i,
+                                s, map.NumSidedefs));
                     return;
                 }
             }
@@ -53,23 +59,22 @@ struct Checks {
 
     // The deal writes the count into the panel the signature lump names: it must be a sidedef
     // of this map.
-    void CheckCountPanel() const {
+    void CheckCountPanel() {
         if (map.countPanel == kDamagedCountPanel) {
-            FailMap(kNotABoard, Format("the %s lump's count panel line names no sidedef (its "
-                                       "number is not 0 to 32767); make the board again with "
-                                       "mkgrimloft",
-                                       kSignatureLump));
+            Fail(Format("the %s lump's count panel line names no sidedef (its "
+                        "number is not 0 to 32767); make the board again with "
+                        "mkgrimloft",
+                        kSignatureLump));
         } else if (map.countPanel >= 0 && !ValidSide(map.countPanel)) {
-            FailMap(kNotABoard,
-                    Format("the %s lump records sidedef %d as the count panel, but the map has %u "
-                           "sidedefs; make the board again with mkgrimloft",
-                           kSignatureLump, map.countPanel, map.NumSidedefs));
+            Fail(Format("the %s lump records sidedef %d as the count panel, but the map has %u "
+                        "sidedefs; make the board again with mkgrimloft",
+                        kSignatureLump, map.countPanel, map.NumSidedefs));
         }
     }
 
-    void CheckSquare(int c, int r) const {
+    void CheckSquare(int c, int r) {
         const auto square = [&](const std::string &text) {
-            FailMap(kNotABoard, Format("square (%d, %d) ", c, r) + text);
+            Fail(Format("square (%d, %d) ", c, r) + text);
         };
         if (board.NInnerLines[r][c] > kMaxSquareLines) {
             square(Format("has %d inner lines; a square holds at most %d", board.NInnerLines[r][c],
@@ -95,11 +100,12 @@ struct Checks {
             return;
         }
         if (board.NTeleportLines[r][c] == 0) {
-            square("has no teleport line (special 97 or 52)");
+            square(
+                Format("has no teleport line (special %d or %d)", kTeleportSpecial, kExitSpecial));
             return;
         }
         if (board.NMiddleLines[r][c] == 0) {
-            square("has no middle line (special 5)");
+            square(Format("has no middle line (special %d)", kMiddleSpecial));
             return;
         }
         for (int k = 0; k < board.NMiddleLines[r][c]; ++k) {
@@ -148,7 +154,7 @@ struct Checks {
     // The deal writes a tag onto each inner sector and a floor onto each door sector: a sector that
     // two squares use, or one square as its inner and another as its door sector, would keep only
     // the last square's values and break the deal of the other.
-    void CheckDistinctSectors() const {
+    void CheckDistinctSectors() {
         // 2 * (kBoardSize * row + column), + 1 for a door sector
         std::vector<int> user(map.NumSectors, -1);
         for (int r = kFieldFirst; r <= kFieldLast; ++r) {
@@ -161,13 +167,11 @@ struct Checks {
                         continue;
                     }
                     const int other = first / 2;
-                    FailMap(
-                        kNotABoard,
-                        Format(
-                            "square (%d, %d) has sector %d as its %s sector, which square (%d, %d) "
-                            "also has as its %s sector; every square needs sectors of its own",
-                            c, r, sector, door != 0 ? "door" : "inner", other % kBoardSize,
-                            other / kBoardSize, first % 2 != 0 ? "door" : "inner"));
+                    Fail(Format(
+                        "square (%d, %d) has sector %d as its %s sector, which square (%d, %d) "
+                        "also has as its %s sector; every square needs sectors of its own",
+                        c, r, sector, door != 0 ? "door" : "inner", other % kBoardSize,
+                        other / kBoardSize, first % 2 != 0 ? "door" : "inner"));
                     return;
                 }
             }
@@ -176,7 +180,7 @@ struct Checks {
 
     // A sidedef of an inner line that a line other than the same square's inner lines also uses
     // would show the square's number there too.
-    void CheckSharedSides() const {
+    void CheckSharedSides() {
         // The square (kBoardSize * row + column) of inner lines' sides.
         std::vector<int> sideOwner(map.NumSidedefs, -1);
         for (int r = 0; r < kBoardSize; ++r) {
@@ -212,13 +216,11 @@ struct Checks {
                 }
                 const int owner = sideOwner[static_cast<std::size_t>(side)];
                 if (owner >= 0 && !innerLineOf(owner, i)) {
-                    FailMap(
-                        kNotABoard,
-                        Format(
-                            "square (%d, %d) has an inner line whose sidedef %d linedef %u shares; "
-                            "the WAD looks packed by an optimiser, and the square's number would "
-                            "appear there too",
-                            owner % kBoardSize, owner / kBoardSize, side, i));
+                    Fail(Format(
+                        "square (%d, %d) has an inner line whose sidedef %d linedef %u shares; "
+                        "the WAD looks packed by an optimiser, and the square's number would "
+                        "appear there too",
+                        owner % kBoardSize, owner / kBoardSize, side, i));
                     return;
                 }
             }
@@ -228,28 +230,24 @@ struct Checks {
 
 } // namespace
 
-void CheckBoard(const MapLumps &map, const BoardTables &board) {
-    if (Failed()) {
-        return;
-    }
-    const Checks checks{map, board};
+Problem CheckBoard(const MapLumps &map, const BoardTables &board, Naming names) {
+    Checks checks{map, board, names, {}};
     checks.CheckRecords();
-    if (!Failed()) {
+    if (!checks.Failed()) {
         checks.CheckCountPanel();
     }
-    for (int r = 0; r < kBoardSize && !Failed(); ++r) {
-        for (int c = 0; c < kBoardSize && !Failed(); ++c) {
+    for (int r = 0; r < kBoardSize && !checks.Failed(); ++r) {
+        for (int c = 0; c < kBoardSize && !checks.Failed(); ++c) {
             checks.CheckSquare(c, r);
         }
     }
-    if (!Failed()) {
+    if (!checks.Failed()) {
         checks.CheckDistinctSectors();
     }
-    if (!Failed()) {
+    if (!checks.Failed()) {
         checks.CheckSharedSides();
     }
+    return checks.problem;
 }
-
-void CheckBoard() { CheckBoard(CurrentMap, CurrentBoard); }
 
 } // namespace randomizer

@@ -1,7 +1,5 @@
-// The run's first problem: recording it, and the file and map its messages name.
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
+// The run's first problem, and the texts of problems that name their file and map.
+#include <string>
 
 #include "randomizer/randomizer.hpp"
 #include "randomizer/report.hpp"
@@ -10,38 +8,26 @@ namespace randomizer {
 
 Problem FirstProblem;
 
-void Fail(int status, std::string text, std::string detail) {
+void Fail(Problem problem) {
     if (!Failed()) {
-        FirstProblem = {{status, std::move(text)}, std::move(detail)};
+        FirstProblem = std::move(problem);
     }
+}
+
+void Fail(int status, std::string text, std::string detail) {
+    Fail(Problem{{status, std::move(text)}, std::move(detail)});
 }
 
 namespace detail {
 
-namespace {
-// Fixed buffers as long as wadname and maptarg: a longer name is cut, and the names cost a
-// run nothing to set up or tear down.
-char messageFile[256], messageMap[16];
-
-template <std::size_t N> void CopyName(char (&to)[N], std::string_view from) {
-    const std::size_t n = std::min(from.size(), N - 1);
-    std::memcpy(to, from.data(), n);
-    to[n] = '\0';
-}
-} // namespace
-
-void NameInMessages(std::string_view file, std::string_view map) {
-    CopyName(messageFile, file);
-    CopyName(messageMap, map);
+Problem FileProblem(Naming names, int status, const std::string &text) {
+    return {{status, std::string(names.file) + ": " + text}, text};
 }
 
-void FailFile(int status, const std::string &text) {
-    Fail(status, std::string(messageFile) + ": " + text, text);
-}
-
-void FailMap(int status, const std::string &text) {
+Problem MapProblem(Naming names, int status, const std::string &text) {
     const char *kind = status == kNotABoard ? "not a board level: " : "";
-    Fail(status, std::string(messageFile) + ": " + messageMap + ": " + kind + text, text);
+    return {{status, std::string(names.file) + ": " + std::string(names.map) + ": " + kind + text},
+            text};
 }
 
 } // namespace detail

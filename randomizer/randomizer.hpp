@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "randomizer/board_format.hpp"
@@ -21,7 +23,7 @@ namespace randomizer {
 
 // ---- Run settings and the run ---------------------------------------------------------------
 
-extern int NCybers;       // 1 to 35 after the clamp
+extern int NCybers;       // 1 to kMaxCybers after the clamp
 extern char wadname[256]; // the WAD to edit in place
 extern char maptarg[16];  // the map, matched on its first five characters
 
@@ -42,7 +44,18 @@ struct Problem : subs::Problem {
 extern Problem FirstProblem;
 // Records a problem unless one is already recorded (the first one is the one that matters).
 void Fail(int status, std::string text, std::string detail = {});
+void Fail(Problem problem);
 inline bool Failed() { return FirstProblem.status != kOk; }
+// What a step found, or the problem that stopped it; value then holds what it had got to.
+template <class T> struct Found {
+    T value{};
+    Problem problem;
+    bool ok() const { return problem.status == kOk; }
+};
+// The file and the map a problem's text names: "FILE: MAP: what is wrong".
+struct Naming {
+    std::string_view file, map;
+};
 
 // What the option words ask of a run; ParseArguments settles it.
 struct RunOptions {
@@ -51,7 +64,7 @@ struct RunOptions {
     bool verbose = false;  // -v, -verbose: say what was dealt
     bool check = false;    // -check: everything up to the write, then say the map is ready
     int seed = -1;         // -seed N: 0 to 32767; -1 for the clock's seed
-    std::string countNote; // the note on a count clamped into 1 to 35, or empty
+    std::string countNote; // the note on a count clamped into 1 to kMaxCybers, or empty
     bool play = false;     // -play: start a Doom engine on the dealt board
     std::string engine;    // -engine NAME: the engine -play starts; empty for the first found
     int skill = 0;         // -skill N: 1 to 5, for -play; 0 for the engine's own default
@@ -61,24 +74,23 @@ struct RunOptions {
     std::vector<std::string> engineWords; // with -play, the words after "--", for the engine
     std::string ignoredNote;              // the note on words after MAP, which are not read
 };
-extern RunOptions Options;
 // The tool's option table, for its parser, its usage and the manual page's test.
 extern const std::span<const subs::OptionRow> OptionRows;
 // The usage text of -h, made from the rows.
 std::string Usage();
 
-// Settles Options, NCybers, wadname and maptarg from the arguments (argv[0] is the program):
-// option words anywhere, the positional arguments in their order. 0, or kBadArguments with a
-// problem recorded for an unknown option, a bad -seed, a file name where the count belongs or
+// Settles options, NCybers, wadname and maptarg from the arguments (argv[0] is the program):
+// option words anywhere, the positional arguments in their order. No problem, or kBadArguments
+// and what is wrong for an unknown option, a bad -seed, a file name where the count belongs or
 // an argument that does not fit its buffer. Opens no file.
-int ParseArguments(int argc, char **argv);
-// 1 when a first argument reads as a file name rather than a count: it names an existing file,
+Problem ParseArguments(int argc, char **argv, RunOptions &options);
+// Whether a first argument reads as a file name rather than a count: it names an existing file,
 // holds a '/', or ends in '.' and letters ("mine.wad"; "12.5" stays a count).
-int LooksLikeFileName(const char *arg);
-// 1 and the hazard count before the clamp in *count when arg is a count word: a whole decimal
+bool LooksLikeFileName(const char *arg);
+// true and the hazard count before the clamp in *count when arg is a count word: a whole decimal
 // number, optionally signed, with nothing after it (saturated to int), or a non-empty start of
-// easy, medium or hard in any case; else 0, *count unchanged.
-int CountFromArgument(const char *arg, int *count);
+// easy, medium or hard in any case; else false, *count unchanged.
+bool CountFromArgument(const char *arg, int *count);
 // The write-back's one path to the file: writes n bytes of data to st, as fwrite does.
 using WriteFn = std::size_t (*)(const void *data, std::size_t n, std::FILE *st);
 // Puts the flushed file on the disk; 0 on success.
@@ -101,9 +113,6 @@ struct RunSettings {
     std::vector<std::string> gamesFolders = kGamesFolders; // where -play looks after the PATH
     ReadHookFn afterDirectory = nullptr;
 };
-// The settings of the run in progress, which ReadGrimloft and WriteGrimloft use; RunWithSeed
-// sets them from its argument.
-extern RunSettings Settings;
 // The whole run with the clock's seed (or the one -seed gives); prints the problem, if any,
 // and returns the exit status.
 int Run(int argc, char **argv);
@@ -112,8 +121,6 @@ int Run(int argc, char **argv);
 int RunWithSeed(int argc, char **argv, std::uint32_t seed, const RunSettings &settings = {});
 // Forgets everything a previous run in this process opened, loaded or dealt.
 void ResetState();
-// Forgets the loaded map, its board tables and the problem, keeping the open file.
-void ForgetMap();
 
 // ---- Playing the dealt board (-play) ----------------------------------------------------------
 
@@ -209,6 +216,8 @@ using subs::StoreThing;
 
 // ---- Loading and write-back -----------------------------------------------------------------
 
+// The entries after a map's marker that may hold its lumps: the ten of the Doom map format.
+inline constexpr int kMapWindow = 10;
 // The five lumps of a map, each exactly as read, and their whole-record counts.
 struct MapLumps {
     std::vector<std::uint8_t> Vertices, Linedefs, Sidedefs, Sectors, Things;
@@ -217,19 +226,36 @@ struct MapLumps {
     // deal shows the count there.
     int countPanel = -1;
 };
+// The lumps a deal changes, in the order an entry's name is tested against them: the one table
+// behind the load, the write-back and what they remember of each lump.
+struct DealtLump {
+    const char *name;
+    std::size_t recordSize;
+    std::vector<std::uint8_t> MapLumps::*buffer;
+    unsigned MapLumps::*count;
+};
+inline constexpr DealtLump kDealtLumps[] = {
+    {"VERTEXES", kVertexSize, &MapLumps::Vertices, &MapLumps::NumVertices},
+    {"LINEDEFS", kLinedefSize, &MapLumps::Linedefs, &MapLumps::NumLinedefs},
+    {"SIDEDEFS", kSidedefSize, &MapLumps::Sidedefs, &MapLumps::NumSidedefs},
+    {"SECTORS", kSectorSize, &MapLumps::Sectors, &MapLumps::NumSectors},
+    {"THINGS", kThingSize, &MapLumps::Things, &MapLumps::NumThings},
+};
+inline constexpr int kDealtLumpCount = static_cast<int>(std::size(kDealtLumps));
 // The map the run loaded, analyses, deals and writes back; the names below are views of its
 // members, so every step and client that uses them works on this one value.
 extern MapLumps CurrentMap;
 extern std::vector<std::uint8_t> &Vertices, &Linedefs, &Sidedefs, &Sectors, &Things;
 extern unsigned &NumVertices, &NumLinedefs, &NumSidedefs, &NumSectors, &NumThings;
 
-// Opens wadname for update, locks it against other runs (waiting up to the settings' wait),
-// reads header and directory into the patch-WAD set and loads the five lumps of the map
-// maptarg names; a problem is recorded when any of that fails. The lock lasts until the close.
-void ReadGrimloft();
-// 1 when name is one of the lumps that follow a map's marker (THINGS, LINEDEFS ... BEHAVIOR),
-// without regard to case; else 0.
-int IsMapLump(const char *name);
+// Opens wadname for update (for reading alone with options.check), locks it against other runs
+// (waiting up to the settings' wait), reads header and directory into the patch-WAD set and
+// loads the five lumps of the map maptarg names (or the file's one map, when options names
+// none); a problem is recorded when any of that fails. The lock lasts until the close.
+void ReadGrimloft(const RunOptions &options = {}, const RunSettings &settings = {});
+// Whether name is one of the lumps that follow a map's marker (THINGS, LINEDEFS ... BEHAVIOR),
+// without regard to case.
+bool IsMapLump(const char *name);
 // The names of dir's maps, in order: each entry named as a map (ExMy, MAPxy) and followed by a
 // map lump.
 std::vector<std::string> MapsIn(const wdir::WadDir &dir);
@@ -254,10 +280,10 @@ ByteExtents IndexExtents(const wdir::WadDir &dir);
 int SharedWith(const ByteExtents &extents, int entry);
 // Where a loaded map's lumps lie in their file: what the write-back needs to put them back.
 struct MapPlace {
-    std::int64_t offsets[5] = {}; // of Vertices, Linedefs, Sidedefs, Sectors and Things
-    std::int64_t fileSize = 0;    // the file's size when the lumps were read
-    std::string marker;           // the marker's name as the directory spells it; empty unless
-                                  // all five lumps were read
+    std::int64_t offsets[kDealtLumpCount] = {}; // by kDealtLumps
+    std::int64_t fileSize = 0;                  // the file's size when the lumps were read
+    std::string marker; // the marker's name as the directory spells it; empty unless
+                        // all five lumps were read
 };
 // A map as loaded from its file: the five lumps and where they lie.
 struct LoadedMap {
@@ -265,55 +291,42 @@ struct LoadedMap {
     MapPlace place;
 };
 // Loads the five lumps of the map whose marker is entry marker of dir, read from st with its
-// header hdr, with ReadGrimloft's checks, and returns them as a value; its second half, for tools
-// that look at every map of a file. file and map name the two in messages; the problem, if any,
-// is recorded (the lumps read before it are in the value); the map's countPanel is what the
-// board's signature lump records for it. The current map is left as it is.
+// header hdr, with ReadGrimloft's checks, and returns them as a value with the problem that
+// stopped the load, if any (the lumps read before it are in the value); its second half, for
+// tools that look at every map of a file. file and map name the two in the problem's text; the
+// map's countPanel is what the board's signature lump records for it. Changes no state of the run.
 // extents, when given, is IndexExtents(dir), so that a tool loading every map indexes the
 // directory once.
-LoadedMap LoadMapLumps(std::FILE *st, const wdir::WadHeader &hdr, const wdir::WadDir &dir,
-                       int marker, const char *file, const char *map,
-                       const ByteExtents *extents = nullptr);
+Found<LoadedMap> LoadMapLumps(std::FILE *st, const wdir::WadHeader &hdr, const wdir::WadDir &dir,
+                              int marker, const char *file, const char *map,
+                              const ByteExtents *extents = nullptr);
 // The count panel the signature lump of the board open as st, with directory dir, records for
 // the map whose marker is map (its kCountPanelKey line): a sidedef index, -1 when the lump
 // records none for the map or is not mkgrimloft's, kDamagedCountPanel when the line's number is
 // no index from 0 to 32767. Moves st's position.
 inline constexpr int kDamagedCountPanel = -2;
 int RecordedCountPanel(std::FILE *st, const wdir::WadDir &dir, const std::string &map);
-// Makes loaded the run's current map: CurrentMap, what WriteGrimloft compares against and writes
-// back to, and what LoadedMapName names. ReadGrimloft calls it with what it loaded.
-void UseMap(LoadedMap loaded);
-// The map of the five lumps as given, each with its whole-record count.
-MapLumps LumpsOf(std::vector<std::uint8_t> vertices, std::vector<std::uint8_t> linedefs,
-                 std::vector<std::uint8_t> sidedefs, std::vector<std::uint8_t> sectors,
-                 std::vector<std::uint8_t> things);
-// Forgets everything, then takes the five lumps as the loaded map, as a load from a file would
-// leave them (no file is open): for tests and benchmarks of the analysis and the deal.
-void LoadLumps(std::vector<std::uint8_t> vertices, std::vector<std::uint8_t> linedefs,
-               std::vector<std::uint8_t> sidedefs, std::vector<std::uint8_t> sectors,
-               std::vector<std::uint8_t> things);
 struct BoardTables; // the analysis's tables, below
 
-// Checks a map's records and its board tables before anything is written; records a problem.
-void CheckBoard(const MapLumps &map, const BoardTables &board);
-// CheckBoard of the loaded map, CurrentMap and CurrentBoard.
-void CheckBoard();
-// The analysis of the loaded map: SortLinedefs, SortSectors, SortThings, then CheckBoard, unless
-// a problem is already recorded. The problem's status: kOk when the map is a board level.
+// Checks a map's records and its board tables before anything is written: no problem, or the
+// first one found (kNotABoard), its text naming the file and map of names.
+Problem CheckBoard(const MapLumps &map, const BoardTables &board, Naming names);
+// The analysis of the loaded map, unless a problem is already recorded: SortLinedefs,
+// SortSectors, SortThings, then CheckBoard, whose problem it records. The recorded problem's
+// status: kOk when the map is a board level.
 int AnalyseBoard();
-// The analysis of map as a value: its SortBoard tables, checked by CheckBoard; all zero, with
-// nothing checked, when a problem is already recorded. Reads and changes no state of the run but
-// the problem, whose status says whether map is a board level.
-BoardTables AnalyseBoard(const MapLumps &map);
+// The analysis of map as a value: its SortBoard tables, and what CheckBoard says of them (the
+// problem's status is kOk when map is a board level). Reads and changes no state of the run.
+Found<BoardTables> AnalyseBoard(const MapLumps &map, Naming names = {});
 // Writes the five lumps back at their offsets with their lengths (only when no problem is
 // recorded), flushes to disk and closes; returns 0, or a non-zero status on any failure, a
 // file that wadname no longer names (another program replaced it meanwhile) among them.
-int WriteGrimloft();
+int WriteGrimloft(const RunSettings &settings = {});
 // Before the dealt board is played: opens wadname again under a shared lock, so that no deal or
 // rebuild changes it while the engine starts, and checks that it is still the file just dealt.
 // The descriptor stays open for the engine to inherit, and with it the lock; a problem
 // (kFileError) when the file was replaced or is held by another run.
-subs::Problem HoldDealtBoard();
+subs::Problem HoldDealtBoard(const RunSettings &settings);
 
 // ---- Board analysis -------------------------------------------------------------------------
 
@@ -333,14 +346,14 @@ struct BoardTables {
     Squares TheThing;
     Squares NThings; // how many things stand in the square (teleport destinations not counted)
 };
-// The tables of CurrentMap; the names below are views of its members.
+// The tables of CurrentMap; the names below, the tables' names that the analysis and the deal
+// have always used, are views of its members.
 extern BoardTables CurrentBoard;
 extern BoardTables::Lines &InnerLines;
 extern BoardTables::Squares &NInnerLines;
 extern BoardTables::Lines &MiddleLines;
 extern BoardTables::Squares &NMiddleLines;
 extern BoardTables::Squares &TeleportLine;
-extern BoardTables::Squares &NTeleportLines;
 extern BoardTables::Squares &InnerSector;
 extern BoardTables::Squares &DoorSector;
 extern BoardTables::Squares &TheThing;

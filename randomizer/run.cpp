@@ -22,7 +22,6 @@
 
 namespace randomizer {
 
-RunOptions Options;
 int NCybers = kDefaultCybers;
 char wadname[256] = "GRIMLOFT.WAD";
 char maptarg[16] = "MAP01";
@@ -46,6 +45,13 @@ enum RowId : int {
     kVersionRow
 };
 
+// The count's help gives the limits, the levels' counts and the default from the constants.
+const std::string kCountHelp =
+    "how many Cyberdemons: a whole number from " + std::to_string(kMinCybers) + " to " +
+    std::to_string(kMaxCybers) + ", or a level: easy (" + std::to_string(kEasyCybers) +
+    "),\nmedium (" + std::to_string(kMediumCybers) + ") or hard (" + std::to_string(kHardCybers) +
+    "), or the start of one (e, Med); " + std::to_string(kDefaultCybers) + " when not given";
+
 // The -play help names the engines of the one table, in the order they are looked for.
 const std::string kPlayHelp =
     "after the deal, start a Doom engine on the board: the first of\n" + EngineList() +
@@ -56,10 +62,7 @@ const std::string kPlayHelp =
 } // namespace
 
 const subs::OptionRow kOptionRows[] = {
-    {kCountRow, "COUNT|LEVEL", nullptr, nullptr,
-     "how many Cyberdemons: a whole number from 1 to 35, or a level: easy (8),\n"
-     "medium (14) or hard (18), or the start of one (e, Med); 12 when not given",
-     subs::kArgumentRow},
+    {kCountRow, "COUNT|LEVEL", nullptr, nullptr, kCountHelp.c_str(), subs::kArgumentRow},
     {kWadRow, "WAD", nullptr, nullptr,
      "the board WAD, GRIMLOFT.WAD when not given (mkgrimloft makes one); a name\n"
      "with an extension (.wad, .v2) is used as typed, one without gets .WAD",
@@ -95,7 +98,10 @@ std::string Usage() {
            "Deals a new game of hidden Cyberdemons onto a board map, in place.\n" +
            subs::OptionUsage(OptionRows) +
            "Options take one dash or two and may stand anywhere (--seed=5 is --seed 5); -5 is a\n"
-           "count, and -- ends the options. A count outside 1 to 35 is dealt as 1 or 35, with a\n"
+           "count, and -- ends the options. A count outside " +
+           std::to_string(kMinCybers) + " to " + std::to_string(kMaxCybers) + " is dealt as " +
+           std::to_string(kMinCybers) + " or " + std::to_string(kMaxCybers) +
+           ", with a\n"
            "note. The variable GRIMLOFT holds default options (GRIMLOFT=\"-engine woof -skill "
            "4\"),\n"
            "which the command line overrides.\n"
@@ -104,7 +110,7 @@ std::string Usage() {
            "is found or no engine can play the board.\n";
 }
 
-int CountFromArgument(const char *arg, int *count) {
+bool CountFromArgument(const char *arg, int *count) {
     const std::size_t n = std::strlen(arg);
     // A level: a start of its word, in any case ("e", "Med", "HARD").
     struct Level {
@@ -115,35 +121,35 @@ int CountFromArgument(const char *arg, int *count) {
          {Level{"easy", kEasyCybers}, Level{"medium", kMediumCybers}, Level{"hard", kHardCybers}}) {
         if (n > 0 && n <= std::strlen(l.word) && strncasecmp(arg, l.word, n) == 0) {
             *count = l.count;
-            return 1;
+            return true;
         }
     }
     // A whole decimal number, optionally signed, with nothing after it.
     const std::size_t digits = n > 0 && (arg[0] == '-' || arg[0] == '+') ? 1 : 0;
     if (n == digits || subs::NumsOnly(arg + digits) == 0) {
-        return 0;
+        return false;
     }
     // Any number of digits: out-of-range values saturate, the clamp then settles them.
     const long long v = std::strtoll(arg, nullptr, 10);
     *count = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
-    return 1;
+    return true;
 }
 
-int LooksLikeFileName(const char *arg) {
+bool LooksLikeFileName(const char *arg) {
     if (std::strchr(arg, '/') != nullptr || subs::KindAt(arg) != subs::kNothingAt) {
-        return 1;
+        return true;
     }
     // An extension of letters: "mine.wad" is a file, "12.5" no count and no file either.
     const char *dot = std::strrchr(arg, '.');
     if (dot == nullptr || dot[1] == '\0') {
-        return 0;
+        return false;
     }
     for (const char *c = dot + 1; *c != '\0'; ++c) {
         if (std::isalpha(static_cast<unsigned char>(*c)) == 0) {
-            return 0;
+            return false;
         }
     }
-    return 1;
+    return true;
 }
 
 namespace {
@@ -161,15 +167,15 @@ int SeedFromWord(const char *word) {
     return v <= kMaxSeed ? v : -1;
 }
 
-// Takes one option into options; kOk, or kBadArguments with the problem recorded, its text
-// after where, which says where the word came from.
-int TakeOption(const subs::GivenOption &o, const std::string &where, RunOptions &options) {
-    const auto bad = [&where](const std::string &text) {
-        Fail(kBadArguments, where + text);
-        return kBadArguments;
-    };
+// A problem with the arguments, with what is wrong.
+Problem BadArguments(std::string text) { return {{kBadArguments, std::move(text)}, {}}; }
+
+// Takes one option into options; no problem, or kBadArguments with its text after where, which
+// says where the word came from.
+Problem TakeOption(const subs::GivenOption &o, const std::string &where, RunOptions &options) {
+    const auto bad = [&where](const std::string &text) { return BadArguments(where + text); };
     if (subs::TakeHelpOrVersion(o, options.help, options.version)) {
-        return kOk;
+        return {};
     }
     switch (o.row->id) {
     case kVerboseRow:
@@ -209,25 +215,23 @@ int TakeOption(const subs::GivenOption &o, const std::string &where, RunOptions 
     default:
         break;
     }
-    return kOk;
+    return {};
 }
 
 // Options that only mean something together, refused rather than silently ignored.
-int CheckTogether(const RunOptions &options, const std::string &where) {
+Problem CheckTogether(const RunOptions &options, const std::string &where) {
     if (options.play && options.check) {
-        Fail(kBadArguments,
-             where + "-check deals nothing, so -play has nothing to play: give one of the two");
-        return kBadArguments;
+        return BadArguments(
+            where + "-check deals nothing, so -play has nothing to play: give one of the two");
     }
     if (!options.play && (!options.engine.empty() || options.skill > 0 || !options.iwad.empty())) {
-        Fail(kBadArguments, where +
-                                (!options.engine.empty() ? "-engine"
-                                 : !options.iwad.empty() ? "-iwad"
-                                                         : "-skill") +
-                                " goes with -play");
-        return kBadArguments;
+        return BadArguments(where +
+                            (!options.engine.empty() ? "-engine"
+                             : !options.iwad.empty() ? "-iwad"
+                                                     : "-skill") +
+                            " goes with -play");
     }
-    return kOk;
+    return {};
 }
 
 // The variable whose options are the defaults of every run, as WADINFO is wadinfo's.
@@ -235,34 +239,33 @@ constexpr const char *kEnvironment = "GRIMLOFT";
 
 // The defaults from the variable: options only, checked as the command line's are; kOk or
 // kBadArguments with the problem recorded.
-int TakeDefaults(const std::vector<std::string> &words, RunOptions &defaults) {
+Problem TakeDefaults(const std::vector<std::string> &words, RunOptions &defaults) {
     const std::string where = std::string("in ") + kEnvironment + ": ";
     subs::OptionLine line;
     if (const subs::Problem p = subs::ParseOptionLine(OptionRows, words, line);
         p.status != subs::kExitOk) {
-        Fail(kBadArguments, where + p.text);
-        return kBadArguments;
+        return BadArguments(where + p.text);
     }
     // A count or a file there would shift the command line's own arguments.
     if (line.endedAt >= 0 || !line.arguments.empty()) {
         const std::string word = line.endedAt == 0 || line.arguments.empty()
                                      ? std::string("--")
                                      : line.arguments.front();
-        Fail(kBadArguments, where + "\"" + word + "\" is no option; " + kEnvironment +
-                                " holds options only, such as -engine woof -skill 4");
-        return kBadArguments;
+        return BadArguments(where + "\"" + word + "\" is no option; " + kEnvironment +
+                            " holds options only, such as -engine woof -skill 4");
     }
     for (const subs::GivenOption &o : line.options) {
-        if (TakeOption(o, where, defaults) != kOk) {
-            return kBadArguments;
+        if (Problem p = TakeOption(o, where, defaults); p.status != kOk) {
+            return p;
         }
     }
-    return defaults.play && defaults.check ? CheckTogether(defaults, where) : kOk;
+    return defaults.play && defaults.check ? CheckTogether(defaults, where) : Problem{};
 }
 
-// Sorts the words of argv into Options and the positional arguments, in order, by the rows,
+// Sorts the words of argv into options and the positional arguments, in order, by the rows,
 // over the defaults that the variable GRIMLOFT holds: what the command line gives wins.
-int ParseOptionWords(int argc, char **argv, std::vector<std::string> &positional) {
+Problem ParseOptionWords(int argc, char **argv, RunOptions &options,
+                         std::vector<std::string> &positional) {
     // The variable's words come first, as the toolkit's front end gathers them.
     subs::FreeCommandLine();
     subs::CopyEnvironmentCLArgs(kEnvironment, argc, argv);
@@ -272,102 +275,96 @@ int ParseOptionWords(int argc, char **argv, std::vector<std::string> &positional
     const std::vector<std::string> words(subs::clstrs + preset, subs::clstrs + subs::nclstrs);
     subs::FreeCommandLine();
     RunOptions defaults;
-    if (TakeDefaults(defaultWords, defaults) != kOk) {
-        return kBadArguments;
+    if (Problem p = TakeDefaults(defaultWords, defaults); p.status != kOk) {
+        return p;
     }
     subs::OptionLine line;
     if (const subs::Problem p = subs::ParseOptionLine(OptionRows, words, line);
         p.status != subs::kExitOk) {
-        Fail(kBadArguments, p.text);
-        return kBadArguments;
+        return BadArguments(p.text);
     }
     for (const subs::GivenOption &o : line.options) {
-        if (TakeOption(o, "", Options) != kOk) {
-            return kBadArguments;
+        if (Problem p = TakeOption(o, "", options); p.status != kOk) {
+            return p;
         }
     }
     // The command line's own options must make sense together; a default -play goes with its
     // -engine and -skill, and a -check on the line sets a default -play aside.
-    RunOptions given = Options;
+    RunOptions given = options;
     given.play = given.play || (defaults.play && !given.check);
-    if (!line.ended && CheckTogether(given, "") != kOk) {
-        return kBadArguments;
+    if (Problem p = line.ended ? Problem{} : CheckTogether(given, ""); p.status != kOk) {
+        return p;
     }
-    Options.help = Options.help || defaults.help;
-    Options.version = Options.version || defaults.version;
-    Options.verbose = Options.verbose || defaults.verbose;
-    Options.check = Options.check || (defaults.check && !Options.play);
-    Options.play = given.play && !Options.check;
-    Options.seed = Options.seed >= 0 ? Options.seed : defaults.seed;
-    if (Options.play) {
-        Options.engine = !Options.engine.empty() ? Options.engine : defaults.engine;
-        Options.skill = Options.skill > 0 ? Options.skill : defaults.skill;
-        Options.iwad = !Options.iwad.empty() ? Options.iwad : defaults.iwad;
+    options.help = options.help || defaults.help;
+    options.version = options.version || defaults.version;
+    options.verbose = options.verbose || defaults.verbose;
+    options.check = options.check || (defaults.check && !options.play);
+    options.play = given.play && !options.check;
+    options.seed = options.seed >= 0 ? options.seed : defaults.seed;
+    if (options.play) {
+        options.engine = !options.engine.empty() ? options.engine : defaults.engine;
+        options.skill = options.skill > 0 ? options.skill : defaults.skill;
+        options.iwad = !options.iwad.empty() ? options.iwad : defaults.iwad;
     }
     positional = line.arguments;
     // With -play, "--" hands every word after it to the engine.
-    if (Options.play && line.endedAt >= 0) {
+    if (options.play && line.endedAt >= 0) {
         const auto end = positional.begin() + line.endedAt;
-        Options.engineWords.assign(end, positional.end());
+        options.engineWords.assign(end, positional.end());
         positional.erase(end, positional.end());
     }
-    return kOk;
+    return {};
 }
 
 } // namespace
 
-int ParseArguments(int argc, char **argv) {
+Problem ParseArguments(int argc, char **argv, RunOptions &options) {
     std::strcpy(maptarg, "MAP01");
     std::strcpy(wadname, "GRIMLOFT.WAD");
     NCybers = kDefaultCybers;
-    Options = {};
+    options = {};
     std::vector<std::string> args;
-    if (ParseOptionWords(argc, argv, args) != kOk || Options.help || Options.version) {
-        return FirstProblem.status;
+    if (Problem p = ParseOptionWords(argc, argv, options, args);
+        p.status != kOk || options.help || options.version) {
+        return p;
     }
     // A check deals no count, so its one word, when it is no count, is the file: grimloft
     // -check board.wad, or -check board for board.WAD.
-    if (int ignored = 0; Options.check && args.size() == 1 &&
-                         (LooksLikeFileName(args[0].c_str()) != 0 ||
-                          CountFromArgument(args[0].c_str(), &ignored) == 0)) {
-        args.insert(args.begin(), "12");
+    if (int ignored = 0;
+        options.check && args.size() == 1 &&
+        (LooksLikeFileName(args[0].c_str()) || !CountFromArgument(args[0].c_str(), &ignored))) {
+        args.insert(args.begin(), std::to_string(kDefaultCybers));
     }
-    int count = 12;
+    int count = kDefaultCybers;
     // A file named first would be read as a count, and the default file dealt instead.
-    if (!args.empty() && LooksLikeFileName(args[0].c_str()) != 0) {
-        Fail(kBadArguments, "\"" + args[0] +
-                                "\" is a file name, but the count comes first: grimloft COUNT "
-                                "WAD [MAP]");
-        return kBadArguments;
+    if (!args.empty() && LooksLikeFileName(args[0].c_str())) {
+        return BadArguments("\"" + args[0] +
+                            "\" is a file name, but the count comes first: grimloft COUNT "
+                            "WAD [MAP]");
     }
-    if (!args.empty() && CountFromArgument(args[0].c_str(), &count) == 0) {
-        Fail(kBadArguments, "\"" + args[0] +
-                                "\" is no count: give a whole number from 1 to 35, or a level: "
-                                "easy, medium or hard");
-        return kBadArguments;
+    if (!args.empty() && !CountFromArgument(args[0].c_str(), &count)) {
+        return BadArguments("\"" + args[0] + "\" is no count: give a whole number from " +
+                            std::to_string(kMinCybers) + " to " + std::to_string(kMaxCybers) +
+                            ", or a level: easy, medium or hard");
     }
     if (args.size() > 2) {
         if (args[2].size() >= sizeof maptarg) {
-            Fail(kBadArguments, "the map name is longer than 15 characters");
-            return kBadArguments;
+            return BadArguments("the map name is longer than 15 characters");
         }
         std::strcpy(maptarg, args[2].c_str());
-        Options.mapNamed = true;
+        options.mapNamed = true;
     }
     if (args.size() > 1) {
         if (args[1].empty()) {
-            Fail(kBadArguments, "the WAD name is empty; give the board WAD file");
-            return kBadArguments;
+            return BadArguments("the WAD name is empty; give the board WAD file");
         }
         if (args[1].back() == '/') {
-            Fail(kBadArguments, "\"" + args[1] + "\" is a folder; give the board WAD file");
-            return kBadArguments;
+            return BadArguments("\"" + args[1] + "\" is a folder; give the board WAD file");
         }
         const std::string name = subs::WadFileName(args[1]);
         if (name.size() >= sizeof wadname) {
-            Fail(kBadArguments,
-                 "the WAD file name is longer than 255 characters with its .WAD extension");
-            return kBadArguments;
+            return BadArguments(
+                "the WAD file name is longer than 255 characters with its .WAD extension");
         }
         std::strcpy(wadname, name.c_str());
     }
@@ -376,18 +373,18 @@ int ParseArguments(int argc, char **argv) {
         for (std::size_t k = 3; k < args.size(); ++k) {
             words.append(k == 3 ? "" : " ").append("\"" + args[k] + "\"");
         }
-        Options.ignoredNote = "ignoring " + words +
+        options.ignoredNote = "ignoring " + words +
                               ": only COUNT, WAD and MAP are read (with -play, words after -- go "
                               "to the engine)";
     }
     NCybers = count < kMinCybers ? kMinCybers : count > kMaxCybers ? kMaxCybers : count;
     if (NCybers != count) {
-        Options.countNote =
+        options.countNote =
             args[0] +
             (count > kMaxCybers ? " is more than the board holds" : " is fewer than one") +
             ": dealing " + std::to_string(NCybers);
     }
-    return kOk;
+    return {};
 }
 
 namespace {
@@ -398,19 +395,20 @@ constexpr const char *kRebuildBoard =
 
 // The IWAD to play the loaded board with, from its own record, read before the write closes the
 // file; "" and a problem recorded when there is none to play with.
-std::string IwadToPlay() {
+std::string IwadToPlay(const RunOptions &options) {
     if (const std::string why = WhyUnplayable(global::pst, global::pdir, LoadedMapName());
         !why.empty()) {
-        detail::FailMap(kFileError, "no engine can play it: " + why + "; " + kRebuildBoard +
-                                        " (nothing was dealt)");
+        Fail(detail::MapProblem({wadname, maptarg}, kFileError,
+                                "no engine can play it: " + why + "; " + kRebuildBoard +
+                                    " (nothing was dealt)"));
         return "";
     }
     std::string iwad, notice;
     const subs::Problem p =
-        PlayIwad(RecordedIwad(global::pst, global::pdir), Options.iwad, LoadedMapName(),
+        PlayIwad(RecordedIwad(global::pst, global::pdir), options.iwad, LoadedMapName(),
                  subs::IwadFoldersFromEnvironment(), iwad, notice);
     if (p.status != kOk) {
-        detail::FailFile(p.status, p.text);
+        Fail(detail::FileProblem({wadname, maptarg}, p.status, p.text));
     } else if (!notice.empty()) {
         std::fprintf(stderr, "grimloft: %s: %s\n", wadname, notice.c_str());
     }
@@ -418,10 +416,10 @@ std::string IwadToPlay() {
 }
 
 // The run's steps from the open file to the dealt records; a problem stops them.
-void LoadCheckAndDeal() {
-    ReadGrimloft();
+void LoadCheckAndDeal(const RunOptions &options, const RunSettings &settings) {
+    ReadGrimloft(options, settings);
     AnalyseBoard();
-    if (!Failed() && !Options.check) {
+    if (!Failed() && !options.check) {
         RandomizeGrimloft();
     }
 }
@@ -438,75 +436,76 @@ void PrintEngineNotes(const FoundEngine &engine) {
 int RunWithSeed(int argc, char **argv, std::uint32_t seed, const RunSettings &settings) {
     subs::IgnoreFileSizeSignal();
     ResetState();
-    Settings = settings;
     wdir::InitDir(&global::pdir);
-    if (ParseArguments(argc, argv) != kOk) {
-        subs::ArgumentError("grimloft", FirstProblem.text.c_str());
+    RunOptions options;
+    if (Problem p = ParseArguments(argc, argv, options); p.status != kOk) {
+        subs::ArgumentError("grimloft", p.text.c_str());
+        Fail(std::move(p)); // the run's problem, as a later step's would be
         return FirstProblem.status;
     }
-    if (Options.help) {
+    if (options.help) {
         std::fputs(Usage().c_str(), stdout);
         return subs::FinishOutput("grimloft", kOk);
     }
-    if (Options.version) {
+    if (options.version) {
         return subs::FinishOutput("grimloft", subs::PrintVersion("grimloft"));
     }
-    for (const std::string &note : {Options.countNote, Options.ignoredNote}) {
+    for (const std::string &note : {options.countNote, options.ignoredNote}) {
         if (!note.empty()) {
             std::fprintf(stderr, "grimloft: %s\n", note.c_str());
         }
     }
-    if (Options.seed >= 0) {
-        seed = static_cast<std::uint32_t>(Options.seed);
+    if (options.seed >= 0) {
+        seed = static_cast<std::uint32_t>(options.seed);
     }
     // The engine is found before the file is opened: a run that cannot play deals nothing.
     FoundEngine engine;
-    if (Options.play) {
+    if (options.play) {
         const subs::Problem p =
-            FindEngine(std::getenv("PATH"), Options.engine, Settings.gamesFolders, engine);
+            FindEngine(std::getenv("PATH"), options.engine, settings.gamesFolders, engine);
         if (p.status != kOk) {
             PrintEngineNotes(engine);
             return subs::ReportProblem("grimloft", p);
         }
     }
     SeedRandom(seed);
-    LoadCheckAndDeal();
-    const std::string iwad = Options.play && !Failed() ? IwadToPlay() : "";
+    LoadCheckAndDeal(options, settings);
+    const std::string iwad = options.play && !Failed() ? IwadToPlay(options) : "";
     // A board that deals but that no engine can play is a board level all the same: said, not
     // refused.
     const std::string unplayable =
-        Options.check && !Failed() ? WhyUnplayable(global::pst, global::pdir, LoadedMapName()) : "";
-    if (Options.check) {
+        options.check && !Failed() ? WhyUnplayable(global::pst, global::pdir, LoadedMapName()) : "";
+    if (options.check) {
         // Closed unwritten: the check leaves the file as it found it.
         CloseUnwritten();
     } else {
-        WriteGrimloft();
+        WriteGrimloft(settings);
     }
     if (Failed()) {
         return subs::ReportProblem("grimloft", FirstProblem);
     }
-    if (Options.check) {
+    if (options.check) {
         std::printf("%s: %s: a board level, ready to deal\n", wadname, LoadedMapName().c_str());
         if (!unplayable.empty()) {
             std::fprintf(stderr, "grimloft: %s: %s: no engine can play it yet: %s; %s\n", wadname,
                          LoadedMapName().c_str(), unplayable.c_str(), kRebuildBoard);
         }
-    } else if (Options.verbose) {
+    } else if (options.verbose) {
         std::printf("%s: %s: dealt %d Cyberdemon%s (seed %u)\n", wadname, LoadedMapName().c_str(),
                     NCybers, NCybers == 1 ? "" : "s", seed);
     }
     const int status = subs::FinishOutput("grimloft", FirstProblem.status);
-    if (Options.play && status == kOk) {
+    if (options.play && status == kOk) {
         // Only the board this run just dealt is played.
-        if (const subs::Problem held = HoldDealtBoard(); held.status != kOk) {
+        if (const subs::Problem held = HoldDealtBoard(settings); held.status != kOk) {
             return subs::ReportProblem("grimloft", held);
         }
         // Said only now, so that a run refused after the search never says it is starting one.
         PrintEngineNotes(engine);
         // Gives back only when the engine could not be started.
         std::vector<std::string> argv =
-            EngineArguments(engine.path, iwad, wadname, LoadedMapName(), Options.skill);
-        argv.insert(argv.end(), Options.engineWords.begin(), Options.engineWords.end());
+            EngineArguments(engine.path, iwad, wadname, LoadedMapName(), options.skill);
+        argv.insert(argv.end(), options.engineWords.begin(), options.engineWords.end());
         return subs::ReportProblem("grimloft", StartEngine(argv));
     }
     return status;

@@ -32,44 +32,31 @@ unsigned &NumSidedefs = CurrentMap.NumSidedefs;
 unsigned &NumSectors = CurrentMap.NumSectors;
 unsigned &NumThings = CurrentMap.NumThings;
 
-RunSettings Settings;
-
 namespace {
 
-using detail::FailFile;
-using detail::FailMap;
 using detail::Format;
 using global::pdir;
 using global::phdr;
 using global::pst;
 
-struct LumpSlot {
-    const char *name;
-    std::size_t recordSize;
-    std::vector<std::uint8_t> MapLumps::*buffer;
-    unsigned MapLumps::*count;
-};
-
-// In the order an entry's name is tested against them.
-const LumpSlot kLumps[5] = {
-    {"VERTEXES", kVertexSize, &MapLumps::Vertices, &MapLumps::NumVertices},
-    {"LINEDEFS", kLinedefSize, &MapLumps::Linedefs, &MapLumps::NumLinedefs},
-    {"SIDEDEFS", kSidedefSize, &MapLumps::Sidedefs, &MapLumps::NumSidedefs},
-    {"SECTORS", kSectorSize, &MapLumps::Sectors, &MapLumps::NumSectors},
-    {"THINGS", kThingSize, &MapLumps::Things, &MapLumps::NumThings},
-};
-
-// What the write-back needs of the current map: where its lumps lie, so that they go back to the
-// same bytes, and the lumps as read, to write back only what the deal changed.
+// What the write-back needs of the open file and its map, which ReadGrimloft fills: which file
+// was opened, to tell it from one renamed over it later; where the map's lumps lie and the file's
+// size as last seen by the open or the load, so that they go back to the same bytes of the same
+// file; and the lumps as read, to write back only what the deal changed.
 struct WriteBackState {
+    subs::FileIdentity file;
     MapPlace place;
-    std::vector<std::uint8_t> original[5];
+    std::vector<std::uint8_t> original[kDealtLumpCount];
 };
 WriteBackState current;
-// The size of the open file, as last seen by the open or the load.
-std::int64_t fileSize = 0;
-// Which file the run opened, to tell it from one renamed over it later.
-subs::FileIdentity openedFile;
+
+// Problems of the run's own file and map, recorded as the run's problem.
+void FailFile(int status, const std::string &text) {
+    Fail(detail::FileProblem({wadname, maptarg}, status, text));
+}
+void FailMap(int status, const std::string &text) {
+    Fail(detail::MapProblem({wadname, maptarg}, status, text));
+}
 
 // The map's marker: the first entry whose name agrees with map on five characters.
 int FindMarker(const wdir::WadDir &dir, const char *map) {
@@ -82,8 +69,8 @@ int FindMarker(const wdir::WadDir &dir, const char *map) {
 }
 
 int LumpIndex(const wdir::DirEntry &e) {
-    for (int k = 0; k < 5; ++k) {
-        if (strncasecmp(e.name, kLumps[k].name, 8) == 0) {
+    for (int k = 0; k < kDealtLumpCount; ++k) {
+        if (strncasecmp(e.name, kDealtLumps[k].name, 8) == 0) {
             return k;
         }
     }
@@ -136,38 +123,47 @@ bool SizeUnchanged(std::int64_t known, const char *when) {
     return false;
 }
 
+// Makes loaded the run's current map: CurrentMap, what WriteGrimloft compares against and writes
+// back to, and what LoadedMapName names.
+void UseMap(LoadedMap loaded) {
+    CurrentMap = std::move(loaded.lumps);
+    for (int k = 0; k < kDealtLumpCount; ++k) {
+        current.original[k] = CurrentMap.*kDealtLumps[k].buffer;
+    }
+    current.place = std::move(loaded.place);
+}
+
 } // namespace
 
-int IsMapLump(const char *name) {
+bool IsMapLump(const char *name) {
     for (const char *lump : {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS",
                              "NODES", "SECTORS", "REJECT", "BLOCKMAP", "BEHAVIOR"}) {
         if (strncasecmp(name, lump, 8) == 0) {
-            return 1;
+            return true;
         }
     }
-    return 0;
+    return false;
 }
 
 std::vector<std::string> MapsIn(const wdir::WadDir &dir) {
     std::vector<std::string> maps;
     for (int i = 0; i + 1 < dir.nentries; ++i) {
-        if (subs::IsDMap(dir.dirp[i].name) != 0 && IsMapLump(dir.dirp[i + 1].name) != 0) {
+        if (subs::IsDMap(dir.dirp[i].name) != 0 && IsMapLump(dir.dirp[i + 1].name)) {
             maps.emplace_back(subs::Str8(dir.dirp[i].name));
         }
     }
     return maps;
 }
 
-void ReadGrimloft() {
-    detail::NameInMessages(wadname, maptarg);
+void ReadGrimloft(const RunOptions &options, const RunSettings &settings) {
     // A check writes nothing: it needs no write access and lets other readers read along.
     wdir::WadFile file;
     const subs::Problem opened =
-        file.Open(wadname, Options.check ? wdir::OpenMode::kRead : wdir::OpenMode::kUpdate,
-                  Settings.lockWaitSeconds);
+        file.Open(wadname, options.check ? wdir::OpenMode::kRead : wdir::OpenMode::kUpdate,
+                  settings.lockWaitSeconds);
     pst = file.TakeStream();
-    openedFile = subs::IdentityOf(pst);
-    fileSize = file.Size();
+    current.file = subs::IdentityOf(pst);
+    current.place.fileSize = file.Size();
     phdr = file.Header();
     std::free(pdir.dirp);
     pdir = file.TakeDir();
@@ -183,8 +179,8 @@ void ReadGrimloft() {
         FailFile(opened.status, why);
         return;
     }
-    if (Settings.afterDirectory != nullptr) {
-        Settings.afterDirectory(pst);
+    if (settings.afterDirectory != nullptr) {
+        settings.afterDirectory(pst);
     }
     // The size the directory was read against, taken right after the lock: a file another
     // program changes from then on is refused before the lumps are read and again before the
@@ -195,148 +191,162 @@ void ReadGrimloft() {
     }
     int marker = FindMarker(pdir, maptarg);
     const std::vector<std::string> maps = marker < 0 ? MapsIn(pdir) : std::vector<std::string>{};
-    if (marker < 0 && !Options.mapNamed && maps.size() == 1) {
+    if (marker < 0 && !options.mapNamed && maps.size() == 1) {
         // No map asked for and the file holds one: the board's own, E1M1 on a Doom 1 board.
         std::strcpy(maptarg, maps[0].c_str());
-        detail::NameInMessages(wadname, maptarg);
         marker = FindMarker(pdir, maptarg);
     }
     if (marker < 0) {
         FailFile(kNotAWad, Format("has no map %s", maptarg) + HeldMaps(maps));
         return;
     }
-    UseMap(LoadMapLumps(pst, phdr, pdir, marker, wadname, maptarg));
+    Found<LoadedMap> loaded = LoadMapLumps(pst, phdr, pdir, marker, wadname, maptarg);
+    Fail(std::move(loaded.problem));
+    UseMap(std::move(loaded.value));
     if (!Failed()) {
         SizeUnchanged(lockedSize, "while it was read");
     }
-    fileSize = lockedSize;
+    current.place.fileSize = lockedSize;
 }
 
-LoadedMap LoadMapLumps(std::FILE *st, const wdir::WadHeader &hdr, const wdir::WadDir &dir,
-                       int marker, const char *file, const char *map, const ByteExtents *extents) {
-    detail::NameInMessages(file, map);
-    LoadedMap loaded;
+namespace {
+
+// What the checks of a map's lumps look at: the directory, the file's size, and the entry each
+// lump was found in (-1 until found).
+struct LumpLoad {
+    LumpLoad(const wdir::WadHeader &h, const wdir::WadDir &d) : hdr(h), dir(d) {}
+    const wdir::WadHeader &hdr;
+    const wdir::WadDir &dir;
+    std::int64_t fileSize = 0;
+    const ByteExtents *extents = nullptr; // indexed on first use, unless given
+    ByteExtents own;
+    int entryOf[kDealtLumpCount] = {-1, -1, -1, -1, -1};
+};
+static_assert(kDealtLumpCount == 5, "entryOf's start values cover every dealt lump");
+
+// A check of lump k, found in entry; what is wrong, or "" when nothing is.
+using LumpCheck = std::string (*)(LumpLoad &load, int k, int entry);
+
+std::string Duplicate(LumpLoad &load, int k, int entry) {
+    return load.entryOf[k] < 0 ? ""
+                               : Format("has two %s lumps (entries %d and %d)", kDealtLumps[k].name,
+                                        load.entryOf[k], entry);
+}
+
+std::string OutsideTheFile(LumpLoad &load, int k, int entry) {
+    const wdir::DirEntry &e = load.dir.dirp[entry];
+    if (e.offset >= 0 && e.length >= 0 &&
+        static_cast<std::int64_t>(e.offset) + e.length <= load.fileSize) {
+        return "";
+    }
+    return Format("%s lies outside the file (offset %d, length %d, file size %lld)",
+                  kDealtLumps[k].name, e.offset, e.length, static_cast<long long>(load.fileSize));
+}
+
+std::string Missing(LumpLoad &, int k, int entry) {
+    return entry >= 0 ? ""
+                      : Format("has no %s lump among the %d entries after its marker",
+                               kDealtLumps[k].name, kMapWindow);
+}
+
+// The deal must never land on the header or the directory: only a damaged file puts a lump
+// there, and writing it would wreck the whole file.
+std::string OverHeaderOrDirectory(LumpLoad &load, int k, int entry) {
+    const std::int64_t dirStart = static_cast<std::uint32_t>(load.hdr.diroffset);
+    const std::int64_t dirEnd = dirStart + static_cast<std::int64_t>(wdir::kDirEntrySize) *
+                                               static_cast<std::int64_t>(load.dir.nentries);
+    const wdir::DirEntry &e = load.dir.dirp[entry];
+    const std::int64_t start = e.offset, end = start + e.length;
+    const char *over = nullptr;
+    if (e.length > 0 && start < static_cast<std::int64_t>(wdir::kHeaderSize)) {
+        over = "the WAD header";
+    } else if (e.length > 0 && start < dirEnd && dirStart < end) {
+        over = "the directory";
+    }
+    return over == nullptr ? ""
+                           : Format("%s (offset %d, length %d) overlaps %s; the file looks "
+                                    "damaged, and writing the deal would damage it further",
+                                    kDealtLumps[k].name, e.offset, e.length, over);
+}
+
+// Writing a lump whose bytes another entry also uses would change that lump too. The entries'
+// extents are indexed, so that a tool loading every map of a large file does not compare each
+// map's lumps with every entry.
+std::string SharesBytes(LumpLoad &load, int k, int entry) {
+    if (load.extents == nullptr) {
+        load.own = IndexExtents(load.dir);
+        load.extents = &load.own;
+    }
+    const int other = SharedWith(*load.extents, entry);
+    return other < 0 ? ""
+                     : Format("%s shares bytes with entry %d (%s); the WAD looks packed by an "
+                              "optimiser, and writing the deal would change both",
+                              kDealtLumps[k].name, other, subs::Str8(load.dir.dirp[other].name));
+}
+
+// Run on each of the five lumps' entries as the window's entries are found, in directory order.
+constexpr LumpCheck kEntryChecks[] = {Duplicate, OutsideTheFile};
+// Run once the window is read, each on all five lumps in turn before the next check runs.
+constexpr LumpCheck kLumpChecks[] = {Missing, OverHeaderOrDirectory, SharesBytes};
+
+} // namespace
+
+Found<LoadedMap> LoadMapLumps(std::FILE *st, const wdir::WadHeader &hdr, const wdir::WadDir &dir,
+                              int marker, const char *file, const char *map,
+                              const ByteExtents *extents) {
+    const Naming names{file, map};
+    Found<LoadedMap> found;
+    LoadedMap &loaded = found.value;
+    const auto refuse = [&](int status, const std::string &text) {
+        found.problem = detail::MapProblem(names, status, text);
+        return found;
+    };
+    LumpLoad load(hdr, dir);
+    load.extents = extents;
     // The size of the file open now: a tool that loads maps of several files in turn must not
     // check one file's lumps against another's size.
-    std::int64_t &size = loaded.place.fileSize;
     if (fseeko(st, 0, SEEK_END) == 0) {
-        size = ftello(st);
+        load.fileSize = ftello(st);
     }
-    // The directory entry each lump is loaded from, -1 until found.
-    int loadedFrom[5] = {-1, -1, -1, -1, -1};
+    loaded.place.fileSize = load.fileSize;
     // Find each lump once in the window; check its bytes lie in the file before reading any.
-    const int last = std::min(marker + 10, dir.nentries - 1);
+    const int last = std::min(marker + kMapWindow, dir.nentries - 1);
     for (int i = marker + 1; i <= last; ++i) {
         const int k = LumpIndex(dir.dirp[i]);
         if (k < 0) {
             continue;
         }
-        if (loadedFrom[k] >= 0) {
-            FailMap(kNotAWad, Format("has two %s lumps (entries %d and %d)", kLumps[k].name,
-                                     loadedFrom[k], i));
-            return loaded;
+        for (const LumpCheck check : kEntryChecks) {
+            if (const std::string wrong = check(load, k, i); !wrong.empty()) {
+                return refuse(kNotAWad, wrong);
+            }
         }
-        loadedFrom[k] = i;
-        const wdir::DirEntry &e = dir.dirp[i];
-        if (e.offset < 0 || e.length < 0 || static_cast<std::int64_t>(e.offset) + e.length > size) {
-            FailMap(kNotAWad,
-                    Format("%s lies outside the file (offset %d, length %d, file size %lld)",
-                           kLumps[k].name, e.offset, e.length, static_cast<long long>(size)));
-            return loaded;
+        load.entryOf[k] = i;
+    }
+    for (const LumpCheck check : kLumpChecks) {
+        for (int k = 0; k < kDealtLumpCount; ++k) {
+            if (const std::string wrong = check(load, k, load.entryOf[k]); !wrong.empty()) {
+                return refuse(kNotAWad, wrong);
+            }
         }
     }
-    for (int k = 0; k < 5; ++k) {
-        if (loadedFrom[k] < 0) {
-            FailMap(kNotAWad,
-                    Format("has no %s lump among the 10 entries after its marker", kLumps[k].name));
-            return loaded;
-        }
-    }
-    // The deal must never land on the header or the directory: only a damaged file puts a
-    // lump there, and writing it would wreck the whole file.
-    const std::int64_t dirStart = static_cast<std::uint32_t>(hdr.diroffset);
-    const std::int64_t dirEnd = dirStart + static_cast<std::int64_t>(wdir::kDirEntrySize) *
-                                               static_cast<std::int64_t>(dir.nentries);
-    for (int k = 0; k < 5; ++k) {
-        const wdir::DirEntry &e = dir.dirp[loadedFrom[k]];
-        const std::int64_t start = e.offset, end = start + e.length;
-        const char *over = nullptr;
-        if (e.length > 0 && start < static_cast<std::int64_t>(wdir::kHeaderSize)) {
-            over = "the WAD header";
-        } else if (e.length > 0 && start < dirEnd && dirStart < end) {
-            over = "the directory";
-        }
-        if (over != nullptr) {
-            FailMap(kNotAWad, Format("%s (offset %d, length %d) overlaps %s; the file looks "
-                                     "damaged, and writing the deal would damage it further",
-                                     kLumps[k].name, e.offset, e.length, over));
-            return loaded;
-        }
-    }
-    // Writing a lump whose bytes another entry also uses would change that lump too. The
-    // entries' extents are indexed, so that a tool loading every map of a large file does not
-    // compare each map's lumps with every entry.
-    ByteExtents own;
-    if (extents == nullptr) {
-        own = IndexExtents(dir);
-        extents = &own;
-    }
-    for (int k = 0; k < 5; ++k) {
-        const int other = SharedWith(*extents, loadedFrom[k]);
-        if (other >= 0) {
-            FailMap(kNotAWad,
-                    Format("%s shares bytes with entry %d (%s); the WAD looks packed by an "
-                           "optimiser, and writing the deal would change both",
-                           kLumps[k].name, other, subs::Str8(dir.dirp[other].name)));
-            return loaded;
-        }
-    }
-    for (int k = 0; k < 5; ++k) {
-        const wdir::DirEntry &e = dir.dirp[loadedFrom[k]];
-        std::vector<std::uint8_t> &buf = loaded.lumps.*kLumps[k].buffer;
+    for (int k = 0; k < kDealtLumpCount; ++k) {
+        const wdir::DirEntry &e = dir.dirp[load.entryOf[k]];
+        std::vector<std::uint8_t> &buf = loaded.lumps.*kDealtLumps[k].buffer;
         buf.resize(static_cast<std::size_t>(e.length));
         if (fseeko(st, e.offset, SEEK_SET) != 0 ||
             std::fread(buf.data(), 1, buf.size(), st) != buf.size()) {
-            FailMap(kFileError, Format("cannot read %s: %s", kLumps[k].name,
-                                       errno != 0 ? std::strerror(errno) : "the file ended early"));
-            return loaded;
+            return refuse(kFileError,
+                          Format("cannot read %s: %s", kDealtLumps[k].name,
+                                 errno != 0 ? std::strerror(errno) : "the file ended early"));
         }
-        loaded.lumps.*kLumps[k].count = static_cast<unsigned>(buf.size() / kLumps[k].recordSize);
+        loaded.lumps.*kDealtLumps[k].count =
+            static_cast<unsigned>(buf.size() / kDealtLumps[k].recordSize);
         loaded.place.offsets[k] = e.offset;
     }
     loaded.place.marker = subs::Str8(dir.dirp[marker].name);
     loaded.lumps.countPanel = RecordedCountPanel(st, dir, loaded.place.marker);
-    return loaded;
-}
-
-void UseMap(LoadedMap loaded) {
-    CurrentMap = std::move(loaded.lumps);
-    for (int k = 0; k < 5; ++k) {
-        current.original[k] = CurrentMap.*kLumps[k].buffer;
-    }
-    fileSize = loaded.place.fileSize;
-    current.place = std::move(loaded.place);
-}
-
-MapLumps LumpsOf(std::vector<std::uint8_t> vertices, std::vector<std::uint8_t> linedefs,
-                 std::vector<std::uint8_t> sidedefs, std::vector<std::uint8_t> sectors,
-                 std::vector<std::uint8_t> things) {
-    MapLumps map;
-    std::vector<std::uint8_t> *given[5] = {&vertices, &linedefs, &sidedefs, &sectors, &things};
-    for (int k = 0; k < 5; ++k) {
-        map.*kLumps[k].buffer = std::move(*given[k]);
-        map.*kLumps[k].count =
-            static_cast<unsigned>((map.*kLumps[k].buffer).size() / kLumps[k].recordSize);
-    }
-    return map;
-}
-
-void LoadLumps(std::vector<std::uint8_t> vertices, std::vector<std::uint8_t> linedefs,
-               std::vector<std::uint8_t> sidedefs, std::vector<std::uint8_t> sectors,
-               std::vector<std::uint8_t> things) {
-    ResetState();
-    CurrentMap = LumpsOf(std::move(vertices), std::move(linedefs), std::move(sidedefs),
-                         std::move(sectors), std::move(things));
+    return found;
 }
 
 std::string LoadedMapName() { return current.place.marker; }
@@ -357,11 +367,11 @@ int SyncToDisk(std::FILE *st) { return subs::SyncToStorage(st); }
 namespace {
 
 // Writes every run of bytes the deal changed at its own offset, then puts them on the disk.
-void WriteChangedBytes() {
+void WriteChangedBytes(const RunSettings &settings) {
     // Only the bytes the deal changed go to the disk, each run of them at its own offset: an
     // interrupted write leaves every other byte, structure included, as it was.
-    for (int k = 0; k < 5 && !Failed(); ++k) {
-        const std::vector<std::uint8_t> &now = CurrentMap.*kLumps[k].buffer;
+    for (int k = 0; k < kDealtLumpCount && !Failed(); ++k) {
+        const std::vector<std::uint8_t> &now = CurrentMap.*kDealtLumps[k].buffer;
         const std::vector<std::uint8_t> &was = current.original[k];
         for (std::size_t i = NextChange(now, was, 0); i < now.size() && !Failed();
              i = NextChange(now, was, i)) {
@@ -372,8 +382,8 @@ void WriteChangedBytes() {
             errno = 0;
             if (fseeko(pst, static_cast<off_t>(current.place.offsets[k]) + static_cast<off_t>(i),
                        SEEK_SET) != 0 ||
-                Settings.writeBytes(now.data() + i, end - i, pst) != end - i) {
-                FailMap(kFileError, Format("cannot write %s: %s", kLumps[k].name,
+                settings.writeBytes(now.data() + i, end - i, pst) != end - i) {
+                FailMap(kFileError, Format("cannot write %s: %s", kDealtLumps[k].name,
                                            errno != 0 ? std::strerror(errno) : "short write"));
             }
             i = end;
@@ -381,25 +391,25 @@ void WriteChangedBytes() {
     }
     // The deal only counts once it is on the disk.
     errno = 0;
-    if (!Failed() && (std::fflush(pst) != 0 || Settings.syncFile(pst) != 0)) {
+    if (!Failed() && (std::fflush(pst) != 0 || settings.syncFile(pst) != 0)) {
         FailFile(kFileError, Format("cannot flush the deal to disk: %s", std::strerror(errno)));
     }
 }
 
 } // namespace
 
-int WriteGrimloft() {
+int WriteGrimloft(const RunSettings &settings) {
     if (pst == nullptr) {
         return FirstProblem.status;
     }
-    if (!Failed() && SizeUnchanged(fileSize, "since it was read")) {
+    if (!Failed() && SizeUnchanged(current.place.fileSize, "since it was read")) {
         // An interrupt from the terminal or a service manager waits until the deal is whole on
         // the disk, so it leaves the old deal or the new one, never a mix. A kill that cannot be
         // held back still leaves runs of the new deal, which the next deal writes over.
         const subs::HeldSignals held = subs::HoldStopSignals();
-        WriteChangedBytes();
+        WriteChangedBytes(settings);
         if (!Failed()) {
-            SizeUnchanged(fileSize, "while the deal was written");
+            SizeUnchanged(current.place.fileSize, "while the deal was written");
         }
         subs::ReleaseStopSignals(held);
     }
@@ -417,7 +427,7 @@ int WriteGrimloft() {
     return FirstProblem.status;
 }
 
-subs::Problem HoldDealtBoard() {
+subs::Problem HoldDealtBoard(const RunSettings &settings) {
     const std::string shown = wadname;
     // The shared lock lets readers read along while the game runs, and makes a deal or a
     // rebuild wait for the engine; the stream is never closed, so the engine inherits it.
@@ -428,13 +438,13 @@ subs::Problem HoldDealtBoard() {
         return {kFileError, shown + ": cannot open it again to play: " + std::strerror(errno) +
                                 "; nothing is played"};
     }
-    if (subs::LockShared(st, Settings.lockWaitSeconds) == subs::kBusy) {
+    if (subs::LockShared(st, settings.lockWaitSeconds) == subs::kBusy) {
         std::fclose(st);
         return {kFileError, shown + ": another run took the file after the deal; gave up after " +
-                                Format("%g", Settings.lockWaitSeconds) +
+                                Format("%g", settings.lockWaitSeconds) +
                                 " seconds, nothing is played"};
     }
-    if (!(subs::IdentityOf(st) == openedFile) || subs::NameLeadsTo(wadname, st) == 0) {
+    if (!(subs::IdentityOf(st) == current.file) || subs::NameLeadsTo(wadname, st) == 0) {
         std::fclose(st);
         return {kFileError, shown + ": was replaced by another program after the deal (a "
                                     "rebuild?), so it holds no deal of this run; nothing is "
@@ -444,24 +454,17 @@ subs::Problem HoldDealtBoard() {
     return {};
 }
 
-void ForgetMap() {
+void ResetState() {
+    CloseUnwritten();
+    std::free(pdir.dirp);
+    wdir::InitDir(&pdir);
+    phdr = {};
     FirstProblem = {};
     // New values, so the buffers are released, not only emptied, and the tables hold their
     // program-start zeros (the slots the sorts never reset then hold linedef 0).
     CurrentMap = {};
     current = {};
     CurrentBoard = {};
-}
-
-void ResetState() {
-    CloseUnwritten();
-    std::free(pdir.dirp);
-    wdir::InitDir(&pdir);
-    phdr = {};
-    fileSize = 0;
-    openedFile = {};
-    Settings = {};
-    ForgetMap();
 }
 
 } // namespace randomizer

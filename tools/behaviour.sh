@@ -84,6 +84,35 @@ run not-a-wad grimloft 12 junk.wad
 run not-a-board grimloft -seed 3 12 freedoom2.wad MAP01
 run missing-map grimloft -seed 3 12 GRIMLOFT.WAD MAP09
 run folder grimloft 12 folder.wad
+# The load's refusals of a damaged map, each on a copy of the plain board with one directory entry
+# changed: its name (renamed), or its offset (moved; "thing" puts it on the THINGS lump's bytes).
+damage() {
+    python3 - "$@" <<'PY'
+import struct, sys
+src, dst, lump, what, value = sys.argv[1:6]
+data = bytearray(open(src, "rb").read())
+count, diroffset = struct.unpack_from("<ii", data, 4)
+entries = [diroffset + 16 * i for i in range(count)]
+def named(name):
+    return next(e for e in entries if data[e + 8:e + 16].rstrip(b"\0") == name.encode())
+at = named(lump)
+if what == "rename":
+    data[at + 8:at + 16] = value.encode().ljust(8, b"\0")
+else:
+    offset = struct.unpack_from("<i", data, named("THINGS"))[0] if value == "thing" else int(value)
+    struct.pack_into("<i", data, at, offset)
+open(dst, "wb").write(data)
+PY
+}
+damage PLAIN.WAD TWO.WAD SEGS rename THINGS
+damage PLAIN.WAD GONE.WAD VERTEXES rename VERTEXEZ
+damage PLAIN.WAD FAR.WAD LINEDEFS move 99999999
+damage PLAIN.WAD HEAD.WAD LINEDEFS move 4
+damage PLAIN.WAD SHARE.WAD SECTORS move thing
+for bad in TWO GONE FAR HEAD SHARE; do
+    run "damaged-$bad" grimloft -seed 3 12 $bad.WAD
+    run "damaged-$bad-board" wadinfo -board $bad.WAD
+done
 with=GRIMLOFT=--seed=44 run env-options grimloft -v h
 with=GRIMLOFT=-bogus run env-bad grimloft h
 head -c 5000 PLAIN.WAD >cut.wad

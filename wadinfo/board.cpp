@@ -127,26 +127,28 @@ std::vector<std::string> BoardMarks(const wdir::WadFile &file, int marker) {
     const std::string &path = file.Path();
     const wdir::WadDir &dir = *file.Dir().Record();
     const std::string map = subs::Str8(dir.dirp[marker].name);
-    randomizer::ForgetMap();
-    const randomizer::LoadedMap loaded = randomizer::LoadMapLumps(
-        file.Stream(), file.Header(), dir, marker, path.c_str(), map.c_str());
-    const randomizer::BoardTables board = randomizer::AnalyseBoard(loaded.lumps);
+    const auto loaded = randomizer::LoadMapLumps(file.Stream(), file.Header(), dir, marker,
+                                                 path.c_str(), map.c_str());
+    const randomizer::MapLumps &lumps = loaded.value.lumps;
+    // A map whose lumps could not be loaded is not analysed.
+    const auto analysed = loaded.ok() ? randomizer::AnalyseBoard(lumps)
+                                      : randomizer::Found<randomizer::BoardTables>{};
+    const randomizer::BoardTables &board = analysed.value;
     std::vector<std::string> marks;
-    if (!randomizer::Failed()) {
+    if (loaded.ok() && analysed.ok()) {
         for (int r = 0; r < randomizer::kBoardSize; ++r) {
             std::string row;
             for (int c = 0; c < randomizer::kBoardSize; ++c) {
                 const bool hazard =
                     randomizer::IsInnerPos(c, r) != 0 &&
-                    randomizer::LoadThing(loaded.lumps.Things,
+                    randomizer::LoadThing(lumps.Things,
                                           static_cast<std::size_t>(board.TheThing[r][c]))
                             .type == randomizer::kCyberdemon;
-                row += hazard ? '*' : TextureMark(loaded.lumps, board, c, r);
+                row += hazard ? '*' : TextureMark(lumps, board, c, r);
             }
             marks.push_back(row);
         }
     }
-    randomizer::ForgetMap();
     return marks;
 }
 
@@ -161,22 +163,23 @@ int PrintBoards(const wdir::WadFile &file) {
             continue;
         }
         const std::string map = subs::Str8(dir.dirp[i].name);
-        randomizer::ForgetMap();
-        const randomizer::LoadedMap loaded = randomizer::LoadMapLumps(
-            file.Stream(), file.Header(), dir, i, path.c_str(), map.c_str(), &extents);
-        const randomizer::BoardTables board = randomizer::AnalyseBoard(loaded.lumps);
-        if (randomizer::Failed()) {
+        const auto loaded = randomizer::LoadMapLumps(file.Stream(), file.Header(), dir, i,
+                                                     path.c_str(), map.c_str(), &extents);
+        const randomizer::MapLumps &lumps = loaded.value.lumps;
+        // A map whose lumps could not be loaded is not analysed.
+        const auto analysed = loaded.ok() ? randomizer::AnalyseBoard(lumps)
+                                          : randomizer::Found<randomizer::BoardTables>{};
+        if (!loaded.ok() || !analysed.ok()) {
             std::printf("%s: not a board level: %s\n", map.c_str(),
-                        randomizer::FirstProblem.detail.c_str());
+                        (loaded.ok() ? analysed.problem : loaded.problem).detail.c_str());
         } else {
-            const randomizer::DealCheck check = randomizer::CheckDeal(loaded.lumps, board);
-            if (!PrintBoard(map.c_str(), loaded.lumps, board, check)) {
+            const randomizer::DealCheck check = randomizer::CheckDeal(lumps, analysed.value);
+            if (!PrintBoard(map.c_str(), lumps, analysed.value, check)) {
                 ReportNotWhole(path, map, check);
                 status = kExitNotWhole;
             }
         }
     }
-    randomizer::ForgetMap();
     return status;
 }
 

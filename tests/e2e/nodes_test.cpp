@@ -10,6 +10,7 @@
 #include "support/peers.hpp"
 #include "support/support.hpp"
 #include "support/texture_view.hpp"
+#include "support/tool_load.hpp"
 
 using namespace testsupport;
 
@@ -24,12 +25,11 @@ struct Tables {
 };
 Tables Analyse(const Bytes &wad) {
     const auto lumps = textureview::Lumps(wad);
-    const randomizer::MapLumps map = randomizer::LumpsOf(
+    const randomizer::MapLumps map = testsupport::LumpsOf(
         textureview::LumpData(lumps, "VERTEXES"), textureview::LumpData(lumps, "LINEDEFS"),
         textureview::LumpData(lumps, "SIDEDEFS"), textureview::LumpData(lumps, "SECTORS"),
         textureview::LumpData(lumps, "THINGS"));
-    randomizer::ForgetMap(); // an earlier analysis's problem would stop this one
-    const randomizer::BoardTables board = randomizer::AnalyseBoard(map);
+    const randomizer::BoardTables board = randomizer::AnalyseBoard(map).value;
     Tables t;
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) {

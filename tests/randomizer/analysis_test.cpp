@@ -80,13 +80,14 @@ TEST(SortLinedefs, ClassesByPlaceFlagsAndSpecial) {
     EXPECT_EQ(MiddleLines[2][2][1], 9);
     EXPECT_EQ(InnerSector[2][2], 1); // the middle line's left side faces sector 1
     EXPECT_EQ(TeleportLine[2][2], 6);
-    EXPECT_EQ(NTeleportLines[2][2], 2);
+    EXPECT_EQ(CurrentBoard.NTeleportLines[2][2], 2);
     EXPECT_EQ(NInnerLines[2][2], 1);
     EXPECT_EQ(InnerLines[2][2][0], 8);
     int classified = 0;
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) {
-            classified += NInnerLines[r][c] + NMiddleLines[r][c] + NTeleportLines[r][c];
+            classified +=
+                NInnerLines[r][c] + NMiddleLines[r][c] + CurrentBoard.NTeleportLines[r][c];
         }
     }
     EXPECT_EQ(classified, 6); // lines 0, 4, 5, 6, 8, 9
@@ -190,7 +191,8 @@ TEST(SortBoard, GivesTheSortsTablesAndLeavesTheRunsAlone) {
 } // namespace
 
 // The analysis of a map value sorts and checks as the run's own analysis of the loaded map does,
-// with the same problem, and leaves the run's map and tables as they were.
+// and returns the same problem rather than recording it: the run's problem, map and tables stay
+// as they were.
 TEST(AnalyseBoard, AValueIsCheckedAsTheLoadedMapIsAndTheRunsStateStays) {
     Level badVertex = mkgrimloft::BuildBoard();
     badVertex.linedefs[3].startvertex = 30000;
@@ -211,21 +213,25 @@ TEST(AnalyseBoard, AValueIsCheckedAsTheLoadedMapIsAndTheRunsStateStays) {
         const randomizer::Problem loaded = randomizer::FirstProblem;
         const randomizer::BoardTables tables = randomizer::CurrentBoard;
         const std::vector<std::uint8_t> linedefs = randomizer::Linedefs;
-        randomizer::FirstProblem = {};
-        const randomizer::BoardTables value = randomizer::AnalyseBoard(testsupport::MapOf(c.level));
-        EXPECT_EQ(randomizer::FirstProblem.status, loaded.status);
+        const randomizer::Found<randomizer::BoardTables> value = randomizer::AnalyseBoard(
+            testsupport::MapOf(c.level), {randomizer::wadname, randomizer::maptarg});
+        EXPECT_EQ(value.problem.status, loaded.status);
+        EXPECT_EQ(value.problem.text, loaded.text);
+        EXPECT_EQ(value.problem.detail, loaded.detail);
+        EXPECT_EQ(std::memcmp(value.value.TheThing, tables.TheThing, sizeof tables.TheThing), 0);
+        EXPECT_EQ(std::memcmp(value.value.DoorSector, tables.DoorSector, sizeof tables.DoorSector),
+                  0);
         EXPECT_EQ(randomizer::FirstProblem.text, loaded.text);
-        EXPECT_EQ(std::memcmp(value.TheThing, tables.TheThing, sizeof tables.TheThing), 0);
-        EXPECT_EQ(std::memcmp(value.DoorSector, tables.DoorSector, sizeof tables.DoorSector), 0);
         EXPECT_EQ(std::memcmp(&tables, &randomizer::CurrentBoard, sizeof tables), 0);
         EXPECT_EQ(randomizer::Linedefs, linedefs);
     }
-    // A problem already recorded, as a failed load leaves, stops the analysis before it sorts.
+    // A problem the run has already recorded does not stop the analysis of a value, nor is it
+    // touched by it.
     randomizer::FirstProblem = {};
     randomizer::Fail(randomizer::kNotAWad, "x");
-    const randomizer::BoardTables stopped =
-        randomizer::AnalyseBoard(testsupport::MapOf(cases[0].level));
+    const auto analysed = randomizer::AnalyseBoard(testsupport::MapOf(cases[1].level));
+    EXPECT_EQ(analysed.problem.status, randomizer::kNotABoard);
+    EXPECT_NE(analysed.problem.detail.find("refers to vertex 30000"), std::string::npos)
+        << analysed.problem.detail;
     EXPECT_EQ(randomizer::FirstProblem.text, "x");
-    const randomizer::BoardTables zero{};
-    EXPECT_EQ(std::memcmp(&stopped, &zero, sizeof zero), 0);
 }

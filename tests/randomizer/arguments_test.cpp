@@ -9,14 +9,18 @@
 
 namespace {
 
+// The options and the problem of the last Parse.
+randomizer::RunOptions parsed;
+randomizer::Problem problem;
+
 int Parse(std::vector<std::string> args) {
     args.insert(args.begin(), "grimloft");
     std::vector<char *> argv;
     for (std::string &a : args) {
         argv.push_back(a.data());
     }
-    randomizer::FirstProblem = {};
-    return randomizer::ParseArguments(static_cast<int>(argv.size()), argv.data());
+    problem = randomizer::ParseArguments(static_cast<int>(argv.size()), argv.data(), parsed);
+    return problem.status;
 }
 
 TEST(Arguments, CountLevelFileAndMap) {
@@ -65,21 +69,20 @@ TEST(Arguments, CountLevelFileAndMap) {
 // word is dealt as a count it does not say.
 TEST(Arguments, WordsThatAreNoCountAreRefused) {
     EXPECT_EQ(Parse({"5", ""}), randomizer::kBadArguments);
-    EXPECT_NE(randomizer::FirstProblem.text.find("WAD name is empty"), std::string::npos);
+    EXPECT_NE(problem.text.find("WAD name is empty"), std::string::npos);
     for (const char *word : {"MAP01", "help", "abc", "x12", "1e3", "12abc", "", " 7", "12.5",
                              "Expert", "hurry", "easyx", "+", "-", "+-5", "0x10", "5 "}) {
         SCOPED_TRACE(std::string("[") + word + "]");
         EXPECT_EQ(Parse({word, "b"}), randomizer::kBadArguments);
-        EXPECT_NE(randomizer::FirstProblem.text.find(std::string("\"") + word + "\""),
-                  std::string::npos)
-            << randomizer::FirstProblem.text;
+        EXPECT_NE(problem.text.find(std::string("\"") + word + "\""), std::string::npos)
+            << problem.text;
     }
 }
 
 TEST(Arguments, TooLongForTheirBuffersAreRefused) {
     EXPECT_EQ(Parse({"3", "b", std::string(15, 'M')}), randomizer::kOk);
     EXPECT_EQ(Parse({"3", "b", std::string(16, 'M')}), randomizer::kBadArguments);
-    EXPECT_NE(randomizer::FirstProblem.text.find("map name"), std::string::npos);
+    EXPECT_NE(problem.text.find("map name"), std::string::npos);
 
     // 251 characters plus ".WAD" fill the 255 the buffer holds; a name with an extension is
     // kept whole.
@@ -87,7 +90,7 @@ TEST(Arguments, TooLongForTheirBuffersAreRefused) {
     EXPECT_EQ(Parse({"3", std::string(251, 'w') + ".dat"}), randomizer::kOk);
     EXPECT_EQ(Parse({"3", std::string(252, 'w') + ".dat"}), randomizer::kBadArguments);
     EXPECT_EQ(Parse({"3", std::string(252, 'w')}), randomizer::kBadArguments);
-    EXPECT_NE(randomizer::FirstProblem.text.find("file name"), std::string::npos);
+    EXPECT_NE(problem.text.find("file name"), std::string::npos);
 }
 
 } // namespace
@@ -97,11 +100,11 @@ TEST(Arguments, TooLongForTheirBuffersAreRefused) {
 TEST(Arguments, TheVariablesDefaultsWithAnEmptyArgumentVector) {
     setenv("GRIMLOFT", "-v -seed 12", 1);
     char *argv[] = {nullptr};
-    randomizer::FirstProblem = {};
-    EXPECT_EQ(randomizer::ParseArguments(0, argv), randomizer::kOk);
-    EXPECT_TRUE(randomizer::Options.verbose);
-    EXPECT_EQ(randomizer::Options.seed, 12);
+    randomizer::RunOptions options;
+    EXPECT_EQ(randomizer::ParseArguments(0, argv, options).status, randomizer::kOk);
+    EXPECT_TRUE(options.verbose);
+    EXPECT_EQ(options.seed, 12);
     EXPECT_EQ(Parse({"-seed", "3"}), randomizer::kOk);
-    EXPECT_EQ(randomizer::Options.seed, 3);
+    EXPECT_EQ(parsed.seed, 3);
     unsetenv("GRIMLOFT");
 }

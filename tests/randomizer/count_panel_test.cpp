@@ -127,7 +127,7 @@ TEST_F(CountPanelRun, TheDealShowsTheCountDealtOnThePanelAndTheChecksNameAnyOthe
     const Bytes sidedefs(
         wrong.begin() + static_cast<long>(view.sidedefs),
         wrong.begin() + static_cast<long>(view.sidedefs + subs::kSidedefSize * view.nsidedefs));
-    randomizer::MapLumps map = randomizer::LumpsOf(
+    randomizer::MapLumps map = testsupport::LumpsOf(
         Bytes(wrong.begin() + static_cast<long>(view.vertexes),
               wrong.begin() + static_cast<long>(view.vertexes + 4 * view.nvertexes)),
         Bytes(wrong.begin() + static_cast<long>(view.linedefs),
@@ -138,10 +138,9 @@ TEST_F(CountPanelRun, TheDealShowsTheCountDealtOnThePanelAndTheChecksNameAnyOthe
         Bytes(wrong.begin() + static_cast<long>(view.things),
               wrong.begin() + static_cast<long>(view.things + 10 * view.nthings)));
     map.countPanel = panel;
-    randomizer::ForgetMap();
-    const randomizer::BoardTables board = randomizer::AnalyseBoard(map);
-    ASSERT_FALSE(randomizer::Failed()) << randomizer::FirstProblem.text;
-    const randomizer::DealCheck check = randomizer::CheckDeal(map, board);
+    const auto board = randomizer::AnalyseBoard(map);
+    ASSERT_TRUE(board.ok()) << board.problem.text;
+    const randomizer::DealCheck check = randomizer::CheckDeal(map, board.value);
     ASSERT_EQ(check.faults.size(), 1u);
     EXPECT_EQ(check.faults[0].text, "the count panel, sidedef " + std::to_string(panel) +
                                         ", shows GLCNT34 where the 35 Cyberdemons dealt need "

@@ -16,7 +16,7 @@ class OwnedDir {
 public:
     OwnedDir() noexcept = default;
     // Takes over a record filled elsewhere (its dirp from the allocator those operations use).
-    explicit OwnedDir(const WadDir &dir) noexcept : dir_(dir) {}
+    explicit OwnedDir(WadDir dir) noexcept : dir_(dir) {}
     ~OwnedDir() { std::free(dir_.dirp); }
     OwnedDir(OwnedDir &&other) noexcept : dir_(std::exchange(other.dir_, WadDir{})) {}
     OwnedDir &operator=(OwnedDir &&other) noexcept {

@@ -1,6 +1,12 @@
 // The board analysis: which lines, sectors and thing of the map belong to each square.
 
-#include "randomizer/randomizer.hpp"
+#include "randomizer/board.hpp"
+#include "randomizer/board_format.hpp"
+#include "randomizer/checks.hpp"
+#include "randomizer/problem.hpp"
+#include "randomizer/records.hpp"
+#include "randomizer/run.hpp"
+#include "randomizer/wadfile.hpp"
 
 namespace randomizer {
 

@@ -2,8 +2,14 @@
 #include <string>
 #include <vector>
 
-#include "randomizer/randomizer.hpp"
+#include "randomizer/board.hpp"
+#include "randomizer/board_format.hpp"
+#include "randomizer/checks.hpp"
+#include "randomizer/deal.hpp"
+#include "randomizer/problem.hpp"
+#include "randomizer/records.hpp"
 #include "randomizer/report.hpp"
+#include "randomizer/signature.hpp"
 
 namespace randomizer {
 

@@ -2,7 +2,12 @@
 #include <cstring>
 #include <ctime>
 
-#include "randomizer/randomizer.hpp"
+#include "randomizer/board.hpp"
+#include "randomizer/board_format.hpp"
+#include "randomizer/deal.hpp"
+#include "randomizer/records.hpp"
+#include "randomizer/run.hpp"
+#include "randomizer/wadfile.hpp"
 #include "subs/bytes.hpp"
 
 namespace randomizer {

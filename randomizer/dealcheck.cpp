@@ -9,7 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "randomizer/randomizer.hpp"
+#include "randomizer/board.hpp"
+#include "randomizer/board_format.hpp"
+#include "randomizer/dealcheck.hpp"
+#include "randomizer/records.hpp"
 #include "randomizer/report.hpp"
 
 namespace randomizer {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "randomizer/randomizer.hpp"
+#include "randomizer/extents.hpp"
 #include "wdir/records.hpp"
 
 namespace randomizer {

@@ -1,5 +1,5 @@
 // grimloft [COUNT|LEVEL] [WAD] [MAP]: deals a new game of hidden Cyberdemons onto a board map.
-#include "randomizer/randomizer.hpp"
+#include "randomizer/run.hpp"
 #include "subs/terminal.hpp"
 
 int main(int argc, char **argv) {

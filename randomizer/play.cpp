@@ -10,7 +10,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "randomizer/randomizer.hpp"
+#include "randomizer/board_format.hpp"
+#include "randomizer/play.hpp"
+#include "randomizer/records.hpp"
+#include "randomizer/wadfile.hpp"
 #include "subs/iwads.hpp"
 #include "subs/levels.hpp"
 #include "subs/options.hpp"

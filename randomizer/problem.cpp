@@ -1,7 +1,8 @@
 // The run's first problem, and the texts of problems that name their file and map.
 #include <string>
 
-#include "randomizer/randomizer.hpp"
+#include "randomizer/problem.hpp"
+#include "randomizer/records.hpp"
 #include "randomizer/report.hpp"
 
 namespace randomizer {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "randomizer/randomizer.hpp"
+#include "randomizer/records.hpp"
 #include "subs/strings.hpp"
 
 namespace randomizer::detail {

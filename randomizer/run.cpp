@@ -9,8 +9,15 @@
 #include <vector>
 
 #include "global/global.hpp"
-#include "randomizer/randomizer.hpp"
+#include "randomizer/board.hpp"
+#include "randomizer/board_format.hpp"
+#include "randomizer/deal.hpp"
+#include "randomizer/play.hpp"
+#include "randomizer/problem.hpp"
+#include "randomizer/records.hpp"
 #include "randomizer/report.hpp"
+#include "randomizer/run.hpp"
+#include "randomizer/wadfile.hpp"
 #include "subs/cmdline.hpp"
 #include "subs/iwads.hpp"
 #include "subs/names.hpp"

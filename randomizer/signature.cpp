@@ -2,7 +2,8 @@
 #include <cstdio>
 #include <string>
 
-#include "randomizer/randomizer.hpp"
+#include "randomizer/board_format.hpp"
+#include "randomizer/signature.hpp"
 #include "subs/platform.hpp"
 #include "wdir/lookup.hpp"
 #include "wdir/records.hpp"

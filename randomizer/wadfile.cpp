@@ -7,8 +7,14 @@
 #include <cstring>
 
 #include "global/global.hpp"
-#include "randomizer/randomizer.hpp"
+#include "randomizer/board.hpp"
+#include "randomizer/extents.hpp"
+#include "randomizer/problem.hpp"
+#include "randomizer/records.hpp"
 #include "randomizer/report.hpp"
+#include "randomizer/run.hpp"
+#include "randomizer/signature.hpp"
+#include "randomizer/wadfile.hpp"
 #include "subs/bytes.hpp"
 #include "subs/levels.hpp"
 #include "subs/names.hpp"

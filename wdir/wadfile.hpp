@@ -52,6 +52,11 @@ public:
     // and the stream stays open, for a listing of what is there.
     subs::Problem Open(const std::string &path, OpenMode mode,
                        double lockWaitSeconds = kLockWaitSeconds);
+    // Opens path for reading as Open does, with the same problems, but leaves the directory in
+    // the file, for a listing that reads it a block at a time (DirBlocks): Dir() stays empty
+    // and DirInFile() is true. A directory cut short is found from the file's size.
+    subs::Problem OpenForBlocks(const std::string &path);
+    bool DirInFile() const { return dirInFile_; }
     // Reads header and directory from st, a stream the caller opened and keeps (Close leaves it
     // open), with the checks and wordings of Open; shown names the file in the problem.
     subs::Problem ReadFrom(std::FILE *st, const std::string &shown);
@@ -93,6 +98,8 @@ private:
     WadHeader header_{};
     WadDir dir_{};
     subs::FileMapping mapping_; // holds dir_'s entries when the directory was mapped
+    bool blocks_ = false;       // the open under way leaves the directory in the file
+    bool dirInFile_ = false;
     std::int64_t size_ = 0;
     OpenFailure failure_ = OpenFailure::kNone;
     std::string why_;

@@ -55,9 +55,8 @@ int ListDir(const wdir::WadFile &file) {
         LineWriter out(static_cast<std::size_t>(EntryCount(file)) * wdir::kDirLineSize);
         error = ForEachBlock(file, [&out](std::span<const wdir::DirEntry> entries, int) {
             for (const wdir::DirEntry &e : entries) {
-                char line[wdir::kDirLineSize];
-                wdir::FormatDirLine(e, line);
-                out.Put(std::string_view(line, sizeof line));
+                wdir::FormatDirLine(e, out.At());
+                out.Wrote(wdir::kDirLineSize);
                 out.EndLine(false);
             }
         });

@@ -33,7 +33,19 @@ std::uint32_t EntriesPresent(const WadHeader &hdr, std::int64_t size) {
 
 DirBlocks::DirBlocks(std::FILE *st, const WadHeader &hdr, std::int64_t size)
     : fd_(st != nullptr ? fileno(st) : -1), at_(static_cast<std::uint32_t>(hdr.diroffset)),
-      left_(fd_ >= 0 ? EntriesPresent(hdr, size) : 0) {}
+      left_(fd_ >= 0 ? EntriesPresent(hdr, size) : 0) {
+    // The block stands at the same place within a page as the directory within the file: the
+    // system copies each read fastest so, and several times slower when the two are a few
+    // bytes apart within their pages (as a block at the start of a fresh allocation would be
+    // for a directory at offset 12). Entries stay aligned as far as the offset lets them.
+    constexpr std::size_t kPage = 4096;
+    const std::size_t bytes = std::min<std::size_t>(left_, kBlockEntries) * kDirEntrySize;
+    room_.resize(bytes + 2 * kPage);
+    const auto base = reinterpret_cast<std::uintptr_t>(room_.data());
+    const std::uintptr_t page = (base + kPage - 1) / kPage * kPage;
+    const std::size_t within = (at_ % kPage) / alignof(DirEntry) * alignof(DirEntry);
+    block_ = reinterpret_cast<DirEntry *>(page + within);
+}
 
 std::span<const DirEntry> DirBlocks::Next() {
     first_ = read_;
@@ -41,8 +53,7 @@ std::span<const DirEntry> DirBlocks::Next() {
         return {};
     }
     const std::size_t want = std::min<std::size_t>(left_, kBlockEntries);
-    block_.resize(std::min<std::size_t>(left_, kBlockEntries));
-    auto *bytes = reinterpret_cast<unsigned char *>(block_.data());
+    auto *bytes = reinterpret_cast<unsigned char *>(block_);
     std::size_t got = 0;
     while (got < want * kDirEntrySize) {
         const ssize_t n =
@@ -61,9 +72,9 @@ std::span<const DirEntry> DirBlocks::Next() {
     const std::size_t entries = got / kDirEntrySize;
     left_ = entries < want ? 0 : left_ - static_cast<std::uint32_t>(entries);
     at_ += entries * kDirEntrySize;
-    DecodeDirEntries(block_.data(), entries);
+    DecodeDirEntries(block_, entries);
     read_ += static_cast<std::uint32_t>(entries);
-    return {block_.data(), entries};
+    return {block_, entries};
 }
 
 } // namespace wdir

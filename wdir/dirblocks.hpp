@@ -41,7 +41,8 @@ private:
     std::uint32_t first_ = 0;
     std::uint32_t read_ = 0;
     int error_ = 0;
-    std::vector<DirEntry> block_;
+    std::vector<std::uint8_t> room_; // the block, and room to place it (see the constructor)
+    DirEntry *block_ = nullptr;
 };
 
 } // namespace wdir

@@ -1,6 +1,7 @@
 // wadinfo -dir, -types and -ranges, over the directory in memory or read a block at a time.
 #include "wadinfo/stream.hpp"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -36,6 +37,11 @@ template <typename List> int ForEachBlock(const wdir::WadFile &file, List list) 
     wdir::DirBlocks blocks(file.Stream(), file.Header(), file.Size());
     for (std::span<const wdir::DirEntry> b = blocks.Next(); !b.empty(); b = blocks.Next()) {
         list(b, static_cast<int>(blocks.First()));
+    }
+    // A file cut short since it was opened ends the blocks early: a listing of part of it is
+    // not told as a whole one.
+    if (blocks.Error() == 0 && blocks.Read() < wdir::EntriesPresent(file.Header(), file.Size())) {
+        return EIO;
     }
     return blocks.Error();
 }

@@ -152,7 +152,7 @@ void RangeSurvey::Finish(int nentries) {
 }
 
 void PrintRangeTables(int nlevels, const LumpRange *levels, const LumpRange *sprites,
-                 const LumpRange *flats, const LumpRange *patches) {
+                      const LumpRange *flats, const LumpRange *patches) {
     if (nlevels != 0) {
         std::printf("%d levels:\n", nlevels);
         std::fputs("level   start  end    len\n", stdout);

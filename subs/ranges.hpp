@@ -42,6 +42,6 @@ private:
 };
 // The four tables as GetRanges prints them when global::Verbose is non-zero.
 void PrintRangeTables(int nlevels, const LumpRange *levels, const LumpRange *sprites,
-                 const LumpRange *flats, const LumpRange *patches);
+                      const LumpRange *flats, const LumpRange *patches);
 
 } // namespace subs

@@ -118,6 +118,21 @@ void BM_WadinfoUses(benchmark::State &state) {
     }
 }
 
+// The floor of each listing: the directory read a block at a time and the same text written,
+// by a small C program without the toolkit (bench/listing_floor).
+void Floor(benchmark::State &state, const char *mode) {
+    const std::string &wad = LargeWad();
+    for (auto _ : state) {
+        RunQuietly({LISTING_FLOOR_BIN, mode, wad});
+    }
+}
+void BM_FloorRead(benchmark::State &state) { Floor(state, "read"); }
+void BM_FloorRanges(benchmark::State &state) { Floor(state, "ranges"); }
+void BM_FloorDir(benchmark::State &state) { Floor(state, "dir"); }
+void BM_FloorTypes(benchmark::State &state) { Floor(state, "types"); }
+void BM_FloorMaps(benchmark::State &state) { Floor(state, "maps"); }
+void BM_FloorKinds(benchmark::State &state) { Floor(state, "kinds"); }
+
 // Interleaved, so a busy machine slows each alike; wall time, since the work is in the child.
 BENCHMARK(BM_Cat)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_WadinfoRanges)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
@@ -126,6 +141,12 @@ BENCHMARK(BM_WadinfoTypes)->UseRealTime()->Unit(benchmark::kMillisecond)->Repeti
 BENCHMARK(BM_WadinfoMaps)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_WadinfoKinds)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_WadinfoUses)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_FloorRead)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_FloorRanges)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_FloorDir)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_FloorTypes)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_FloorMaps)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_FloorKinds)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // ---- freedoom2.wad ------------------------------------------------------------------------------
 

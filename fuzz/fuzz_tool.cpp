@@ -18,9 +18,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iterator>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,9 @@
 #include "randomizer/randomizer.hpp"
 #include "support/board_check.hpp"
 #include "wadinfo/mappers.hpp"
+#include "wadinfo/stream.hpp"
 #include "wadinfo/wadinfo.hpp"
+#include "wdir/dirblocks.hpp"
 #include "wdir/wadfile.hpp"
 
 namespace {
@@ -121,6 +125,32 @@ void ListForMappers() {
     const std::vector<wadinfo::Kind> kinds = wadinfo::EntryKinds(dir, bytes);
     FUZZ_CHECK(kinds.size() == static_cast<std::size_t>(dir.nentries), "%zu kinds for %d entries",
                kinds.size(), dir.nentries);
+    // Read a block at a time, the directory is the one read whole, and its map entries hold the
+    // same maps, each of the same entries.
+    wdir::WadFile inFile;
+    inFile.OpenForBlocks(path);
+    wdir::DirBlocks blocks(inFile.Stream(), inFile.Header(), inFile.Size());
+    int at = 0;
+    for (std::span<const wdir::DirEntry> b = blocks.Next(); !b.empty(); b = blocks.Next()) {
+        FUZZ_CHECK(at + static_cast<int>(b.size()) <= dir.nentries &&
+                       std::memcmp(b.data(), dir.dirp + at, b.size_bytes()) == 0,
+                   "the block at %d differs from the directory", at);
+        at += static_cast<int>(b.size());
+    }
+    FUZZ_CHECK(at == dir.nentries, "%d entries in blocks, %d read whole", at, dir.nentries);
+    wadinfo::MapEntries mapEntries = wadinfo::MapEntriesOf(inFile);
+    const wdir::WadDir mapDir = mapEntries.Dir();
+    const std::vector<wadinfo::MapSpan> all = wadinfo::FindMaps(dir),
+                                        some = wadinfo::FindMaps(mapDir);
+    FUZZ_CHECK(all.size() == some.size(), "%zu maps, %zu among the map entries", all.size(),
+               some.size());
+    for (std::size_t m = 0; m < all.size(); ++m) {
+        const int n = all[m].end - all[m].marker;
+        FUZZ_CHECK(some[m].end - some[m].marker == n && some[m].format == all[m].format &&
+                       std::memcmp(mapDir.dirp + some[m].marker, dir.dirp + all[m].marker,
+                                   static_cast<std::size_t>(n) * sizeof(wdir::DirEntry)) == 0,
+                   "map %zu differs among the map entries", m);
+    }
     std::fflush(stdout);
     wadinfo::PrintMaps(dir, bytes);
     wadinfo::PrintKinds(dir, bytes);

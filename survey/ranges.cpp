@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <span>
 
 #include "global/global.hpp"
 #include "subs/levels.hpp"
@@ -65,9 +66,12 @@ void InitRanges() {
     }
 }
 
-void GetRanges(const wdir::WadDir *dir, int *nlevels, LumpRange *levels, int *nsprites,
-               LumpRange *sprites, int *nflats, LumpRange *flats, int *npatches,
-               LumpRange *patches) {
+RangeSurvey::RangeSurvey(int *nlevels, LumpRange *levels, int *nsprites, LumpRange *sprites,
+                         int *nflats, LumpRange *flats, int *npatches, LumpRange *patches)
+    : nlevels_(nlevels), levels_(levels), nsprites_(nsprites), nflats_(nflats), npatches_(npatches),
+      sprites_(sprites), flats_(flats), patches_(patches) {}
+
+void RangeSurvey::Add(std::span<const wdir::DirEntry> entries, int first) {
     // The marker tests in the order they are tried; an END also counts in its table's count.
     struct Test {
         int (*is)(const wdir::DirEntry *);
@@ -75,13 +79,17 @@ void GetRanges(const wdir::WadDir *dir, int *nlevels, LumpRange *levels, int *ns
         int *count; // null for a START marker
     };
     const Test tests[] = {
-        {wdir::IsPatchEndFlag, patches, npatches},  {wdir::IsPatchStartFlag, patches, nullptr},
-        {wdir::IsFlatEndFlag, flats, nflats},       {wdir::IsFlatStartFlag, flats, nullptr},
-        {wdir::IsSpriteEndFlag, sprites, nsprites}, {wdir::IsSpriteStartFlag, sprites, nullptr},
+        {wdir::IsPatchEndFlag, patches_, npatches_},  {wdir::IsPatchStartFlag, patches_, nullptr},
+        {wdir::IsFlatEndFlag, flats_, nflats_},       {wdir::IsFlatStartFlag, flats_, nullptr},
+        {wdir::IsSpriteEndFlag, sprites_, nsprites_}, {wdir::IsSpriteStartFlag, sprites_, nullptr},
     };
-    bool open = false;
-    for (int i = 0; i < dir->nentries; ++i) {
-        const wdir::DirEntry *de = &dir->dirp[i];
+    int *const nlevels = nlevels_;
+    LumpRange *const levels = levels_;
+    bool open = open_;
+    const int n = static_cast<int>(entries.size());
+    for (int k = 0; k < n; ++k) {
+        const int i = first + k;
+        const wdir::DirEntry *de = &entries[static_cast<std::size_t>(k)];
         const int kind = wdir::SurveyClassOf(de);
         // Outside a level, an entry that is neither a map entry nor a section marker changes
         // nothing, and most entries are such.
@@ -132,17 +140,23 @@ void GetRanges(const wdir::WadDir *dir, int *nlevels, LumpRange *levels, int *ns
             break;
         }
     }
-    if (open) {
-        CloseRange(&levels[*nlevels], dir->nentries - 1);
-        ++*nlevels;
+    open_ = open;
+}
+
+void RangeSurvey::Finish(int nentries) {
+    if (open_) {
+        CloseRange(&levels_[*nlevels_], nentries - 1);
+        ++*nlevels_;
+        open_ = false;
     }
-    if (global::Verbose == 0) {
-        return;
-    }
-    if (*nlevels != 0) {
-        std::printf("%d levels:\n", *nlevels);
+}
+
+void PrintRangeTables(int nlevels, const LumpRange *levels, const LumpRange *sprites,
+                      const LumpRange *flats, const LumpRange *patches) {
+    if (nlevels != 0) {
+        std::printf("%d levels:\n", nlevels);
         std::fputs("level   start  end    len\n", stdout);
-        for (int l = 0; l < *nlevels; ++l) {
+        for (int l = 0; l < nlevels; ++l) {
             std::printf("MAP%02d %5d %5d %5d\n", levels[l].num, levels[l].start, levels[l].end,
                         levels[l].len);
         }
@@ -152,6 +166,17 @@ void GetRanges(const wdir::WadDir *dir, int *nlevels, LumpRange *levels, int *ns
     PrintSections("Patch", patches);
     PrintSections("Flat", flats);
     PrintSections("Sprite", sprites);
+}
+
+void GetRanges(const wdir::WadDir *dir, int *nlevels, LumpRange *levels, int *nsprites,
+               LumpRange *sprites, int *nflats, LumpRange *flats, int *npatches,
+               LumpRange *patches) {
+    RangeSurvey survey(nlevels, levels, nsprites, sprites, nflats, flats, npatches, patches);
+    survey.Add({dir->dirp, static_cast<std::size_t>(dir->nentries > 0 ? dir->nentries : 0)}, 0);
+    survey.Finish(dir->nentries);
+    if (global::Verbose != 0) {
+        PrintRangeTables(*nlevels, levels, sprites, flats, patches);
+    }
 }
 
 } // namespace subs

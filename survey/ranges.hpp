@@ -2,6 +2,8 @@
 // All of it is the toolkit's interface for clients, kept whether or not the tools call it.
 #pragma once
 
+#include <span>
+
 #include "subs/records.hpp"
 #include "wdir/records.hpp"
 
@@ -18,5 +20,29 @@ void InitRanges();
 void GetRanges(const wdir::WadDir *dir, int *nlevels, LumpRange *levels, int *nsprites,
                LumpRange *sprites, int *nflats, LumpRange *flats, int *npatches,
                LumpRange *patches);
+
+// GetRanges's walk over entries given a block at a time, in directory order, for a directory
+// read from its file a block at a time: the same tables and counts, the same results, once
+// Finish has closed a level still open. Prints nothing.
+class RangeSurvey {
+public:
+    // The tables and counts GetRanges takes, in its order.
+    RangeSurvey(int *nlevels, LumpRange *levels, int *nsprites, LumpRange *sprites, int *nflats,
+                LumpRange *flats, int *npatches, LumpRange *patches);
+    // Surveys the next entries; the first of them has directory index first.
+    void Add(std::span<const wdir::DirEntry> entries, int first);
+    // Closes a level still open, at the last of nentries entries.
+    void Finish(int nentries);
+
+private:
+    int *nlevels_;
+    LumpRange *levels_;
+    int *nsprites_, *nflats_, *npatches_;
+    LumpRange *sprites_, *flats_, *patches_;
+    bool open_ = false; // a level is open
+};
+// The four tables as GetRanges prints them when global::Verbose is non-zero.
+void PrintRangeTables(int nlevels, const LumpRange *levels, const LumpRange *sprites,
+                      const LumpRange *flats, const LumpRange *patches);
 
 } // namespace subs

@@ -108,6 +108,11 @@ public:
         subs::Store64(out_, (w & kept) | (wdir::word::kOnes * ' ' & ~kept));
         out_ += 8;
     }
+    // Where the next text goes, for a caller that formats up to kRoom bytes in place (text
+    // stored in a buffer of its own and copied here would be read back before the stores are
+    // done); Wrote counts them.
+    char *At() { return out_; }
+    void Wrote(std::size_t n) { out_ += n; }
     // Ends a line, with its '\n' unless it has one already.
     void EndLine(bool newline = true) {
         if (newline) {

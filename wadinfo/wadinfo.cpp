@@ -23,6 +23,7 @@
 #include "survey/ranges.hpp"
 #include "wadinfo/lines.hpp"
 #include "wadinfo/mappers.hpp"
+#include "wadinfo/stream.hpp"
 #include "wdir/classify.hpp"
 #include "wdir/directory.hpp"
 #include "wdir/lookup.hpp"
@@ -153,47 +154,6 @@ std::string Usage() {
            "is not there (-draw).\n";
 }
 
-// The lines of "%5d %-8s %d %s\n", formatted by hand into blocks: through printf, a listing of
-// a million entries spends most of its time parsing the format.
-void PrintTypes(const wdir::WadDir *wdd) {
-    // The text after the name for each class code: " %d %s\n", in 16-byte slots.
-    struct Tail {
-        char text[16];
-        std::size_t size;
-    };
-    Tail tails[wdir::kOtherLump + 1] = {};
-    for (int code = wdir::kDataLump; code <= wdir::kOtherLump; ++code) {
-        const int n = std::snprintf(tails[code].text, sizeof tails[code].text, " %d %s\n", code,
-                                    ClassWord(code));
-        tails[code].size = static_cast<std::size_t>(n);
-    }
-    LineWriter out(static_cast<std::size_t>(wdd->nentries) * 48);
-    IndexDigits index;
-    for (int i = 0; i < wdd->nentries; ++i, index.Next()) {
-        const wdir::DirEntry &e = wdd->dirp[i];
-        const int code = wdir::ResourceType(&e);
-        if (i < 100000000) {
-            out.PutIndex(index, 5);
-        } else {
-            out.PutNumber(i, 5);
-        }
-        out.Put(' ');
-        out.PutName8(e.name);
-        const Tail &t = tails[code >= wdir::kDataLump && code <= wdir::kOtherLump ? code : 0];
-        out.Put16(t.text, t.size);
-        out.EndLine(false);
-    }
-}
-
-void PrintRanges(const wdir::WadDir *wdd) {
-    subs::InitRanges();
-    const std::int32_t verbose = global::Verbose;
-    global::Verbose = 1;
-    subs::GetRanges(wdd, &global::nplr, global::plevRng, &global::npsr, global::psprRng,
-                    &global::npfr, global::pflaRng, &global::nppr, global::ppatRng);
-    global::Verbose = verbose;
-}
-
 // Prints the problem after what is already listed, so the two streams keep their order in
 // one terminal; gives its status.
 int Complain(const subs::Problem &problem) {
@@ -221,7 +181,18 @@ int Inspect(const std::string &path, const wdir::WadFile &file, const Listings &
         return Complain(
             {subs::kExitFileError, path + ": cannot read its lumps: " + std::strerror(errno)});
     }
-    const wdir::WadDir &dir = *file.Dir().Record();
+    // A directory left in the file is read for its maps alone, which is all -maps and -uses
+    // look at.
+    MapEntries maps;
+    if (file.DirInFile()) {
+        maps = MapEntriesOf(file);
+        if (maps.unread != 0) {
+            return Complain({subs::kExitFileError,
+                             path + ": cannot read the directory: " + std::strerror(maps.unread)});
+        }
+    }
+    const wdir::WadDir mapDir = maps.Dir();
+    const wdir::WadDir &dir = file.DirInFile() ? mapDir : *file.Dir().Record();
     if (listings.Has(kMapsRow)) {
         PrintMaps(dir, bytes);
     }
@@ -328,7 +299,13 @@ int ParseOptions(int argc, char **argv, Options *options) {
 
 int ListFile(const std::string &path, const Listings &listings) {
     wdir::WadFile file;
-    const subs::Problem opened = file.Open(path, wdir::OpenMode::kRead);
+    // Listings that go through the directory once, in order, or look at its maps alone, read it
+    // a block at a time.
+    const unsigned inBlocks =
+        1u << kDirRow | 1u << kTypesRow | 1u << kRangesRow | 1u << kMapsRow | 1u << kUsesRow;
+    const subs::Problem opened = (listings.asked & ~inBlocks) == 0
+                                     ? file.OpenForBlocks(path)
+                                     : file.Open(path, wdir::OpenMode::kRead);
     // Without a directory there is nothing to list; a directory cut short is listed as far as
     // it goes before the problem is told.
     if (opened.status != subs::kExitOk && file.Failure() != wdir::OpenFailure::kShortDir) {
@@ -340,14 +317,15 @@ int ListFile(const std::string &path, const Listings &listings) {
         }
         return Complain(opened);
     }
+    int unread = 0; // the error number of a directory block that could not be read
     if (listings.Has(kDirRow)) {
-        wdir::PrintDir(file.Dir().Record());
+        unread = ListDir(file);
     }
-    if (listings.Has(kTypesRow)) {
-        PrintTypes(file.Dir().Record());
+    if (listings.Has(kTypesRow) && unread == 0) {
+        unread = ListTypes(file);
     }
-    if (listings.Has(kRangesRow)) {
-        PrintRanges(file.Dir().Record());
+    if (listings.Has(kRangesRow) && unread == 0) {
+        unread = ListRanges(file);
     }
     int boards = subs::kExitOk;
     if (listings.Has(kBoardRow)) {
@@ -362,6 +340,9 @@ int ListFile(const std::string &path, const Listings &listings) {
     if (opened.status != subs::kExitOk) {
         // The file's own problem is the one its status tells.
         status = Complain(opened);
+    } else if (unread != 0) {
+        status = Complain(
+            {subs::kExitFileError, path + ": cannot read the directory: " + std::strerror(unread)});
     }
     // A file that could not be read whole says more than a board found broken in it.
     if (status == subs::kExitOk && inspected == subs::kExitFileError) {

@@ -80,7 +80,7 @@ namespace {
 
 // An entry's line is always this long: "%9s Off:%8x Len:%8x\n" with a name of at most 8
 // characters and 32-bit numbers of at most 8 hexadecimal digits.
-constexpr std::size_t kLineSize = 36;
+constexpr std::size_t kLineSize = kDirLineSize;
 
 constexpr std::uint64_t kSpaces = 0x2020202020202020;
 
@@ -111,9 +111,11 @@ constexpr std::uint64_t Hex8(std::uint32_t v) {
     return (x & ~blank) | (kSpaces & blank);
 }
 
-// The line of an entry, formatted by hand: a listing of a million entries through printf would
-// spend most of its time parsing the format.
-void FormatEntry(const DirEntry &de, char *out) {
+} // namespace
+
+// Formatted by hand: a listing of a million entries through printf would spend most of its
+// time parsing the format.
+void FormatDirLine(const DirEntry &de, char *out) {
     // "%9s" of a name of n <= 8 characters: a space, 8 - n more, then the name.
     const std::uint64_t w = subs::Load64(de.name);
     const int n = word::Length(w);
@@ -128,11 +130,9 @@ void FormatEntry(const DirEntry &de, char *out) {
     out[35] = '\n';
 }
 
-} // namespace
-
 void PrintDirEntry(const DirEntry *de) {
     char line[kLineSize];
-    FormatEntry(*de, line);
+    FormatDirLine(*de, line);
     std::fwrite(line, 1, sizeof line, stdout);
 }
 
@@ -146,7 +146,7 @@ void PrintWadDir(const WadDir *wdd) {
     for (int i = 0; i < wdd->nentries;) {
         std::size_t lines = 0;
         for (; lines * kLineSize < block.size() && i < wdd->nentries; ++lines, ++i) {
-            FormatEntry(wdd->dirp[i], block.data() + lines * kLineSize);
+            FormatDirLine(wdd->dirp[i], block.data() + lines * kLineSize);
         }
         std::fwrite(block.data(), kLineSize, lines, stdout);
     }

@@ -2,6 +2,8 @@
 // All of it is the toolkit's interface for clients, kept whether or not the tools call it.
 #pragma once
 
+#include <cstddef>
+
 #include "wdir/records.hpp"
 
 namespace wdir {
@@ -19,5 +21,9 @@ int NewOffset(const WadDir *wdd);
 void PrintDirEntry(const DirEntry *de);
 void PrintWadDir(const WadDir *wdd);
 void PrintDir(const WadDir *wdd);
+// The line PrintDirEntry prints, "%9s Off:%8x Len:%8x\n", into out's kDirLineSize bytes (no
+// terminator): always this long, with a name of at most 8 characters and 32-bit numbers.
+inline constexpr std::size_t kDirLineSize = 36;
+void FormatDirLine(const DirEntry &de, char *out);
 
 } // namespace wdir

@@ -6,6 +6,7 @@
 #include "subs/options.hpp"
 #include "subs/platform.hpp"
 #include "subs/strings.hpp"
+#include "wdir/dirblocks.hpp"
 #include "wdir/directory.hpp"
 #include "wdir/magic.hpp"
 #include "wdir/name_word.hpp"
@@ -66,6 +67,13 @@ subs::Problem WadFile::Open(const std::string &path, OpenMode mode, double lockW
             return p;
         }
     }
+}
+
+subs::Problem WadFile::OpenForBlocks(const std::string &path) {
+    blocks_ = true;
+    const subs::Problem p = Open(path, OpenMode::kRead);
+    blocks_ = false;
+    return p;
 }
 
 subs::Problem WadFile::OpenOnce(const std::string &path, OpenMode mode, double lockWaitSeconds) {
@@ -164,7 +172,10 @@ subs::Problem WadFile::ReadStructure() {
     }
     errno = 0;
     std::clearerr(st_);
-    if (!MapDirectory()) {
+    // Left in the file, the directory holds what the file's size leaves room for.
+    dirInFile_ = blocks_ && size_ >= 0;
+    const std::uint32_t read = dirInFile_ ? EntriesPresent(header_, size_) : 0;
+    if (!dirInFile_ && !MapDirectory()) {
         ReadDir(&header_, dir_.Record(), st_);
     }
     if (std::ferror(st_) != 0) {
@@ -172,14 +183,14 @@ subs::Problem WadFile::ReadStructure() {
         return Refuse(OpenFailure::kRead, subs::kExitFileError,
                       std::string("cannot read the directory: ") + std::strerror(error_));
     }
-    const int nentries = Dir().Size();
-    if (static_cast<std::uint32_t>(nentries) != header_.numentries) {
+    const std::uint32_t entries = dirInFile_ ? read : static_cast<std::uint32_t>(Dir().Size());
+    if (entries != header_.numentries) {
         return damaged(OpenFailure::kShortDir,
                        subs::Format("directory runs past the end of the file: the header claims %u "
                                     "entries at offset %u, the file of %lld bytes holds %d of them",
                                     header_.numentries,
                                     static_cast<std::uint32_t>(header_.diroffset),
-                                    static_cast<long long>(size_), nentries));
+                                    static_cast<long long>(size_), static_cast<int>(entries)));
     }
     return {};
 }
@@ -361,6 +372,7 @@ void WadFile::Close() {
     }
     mapped_ = WadDir{};
     dir_ = OwnedDir();
+    dirInFile_ = false;
     header_ = {};
     size_ = 0;
     failure_ = OpenFailure::kNone;

@@ -53,6 +53,11 @@ public:
     // and the stream stays open, for a listing of what is there.
     subs::Problem Open(const std::string &path, OpenMode mode,
                        double lockWaitSeconds = kLockWaitSeconds);
+    // Opens path for reading as Open does, with the same problems, but leaves the directory in
+    // the file, for a listing that reads it a block at a time (DirBlocks): Dir() stays empty
+    // and DirInFile() is true. A directory cut short is found from the file's size.
+    subs::Problem OpenForBlocks(const std::string &path);
+    bool DirInFile() const { return dirInFile_; }
     // Reads header and directory from st, a stream the caller opened and keeps (Close leaves it
     // open), with the checks and wordings of Open; shown names the file in the problem.
     subs::Problem ReadFrom(std::FILE *st, const std::string &shown);
@@ -97,6 +102,8 @@ private:
     OwnedDir dir_;              // the directory read, or decoded from the mapping
     WadDir mapped_{};           // the directory in place in mapping_, when it was kept there
     subs::FileMapping mapping_; // the mapping that holds mapped_'s entries
+    bool blocks_ = false;       // the open under way leaves the directory in the file
+    bool dirInFile_ = false;
     std::int64_t size_ = 0;
     OpenFailure failure_ = OpenFailure::kNone;
     std::string why_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "wdir/classify.hpp"
+#include "wdir/dirblocks.hpp"
 #include "wdir/directory.hpp"
 #include "wdir/lookup.hpp"
 #include "wdir/magic.hpp"

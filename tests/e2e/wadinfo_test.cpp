@@ -1,10 +1,12 @@
 // End-to-end tests of the wadinfo binary: listings, options, the environment and bad files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -128,6 +130,116 @@ TEST_F(WadinfoTest, ListingsAreTheirFormatsAtAnySize) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(r.out == dirWant + typesWant) << "the listings differ from their formats";
+}
+
+// -dir, -types and -ranges alone read the directory a block at a time; with a listing that
+// needs it whole (-demo) it is read whole first. Both print the same, for levels, sections and
+// lower-case names across blocks, and for a directory cut short.
+TEST_F(WadinfoTest, ListingsOfTheDirectoryInBlocksAreThoseOfTheWholeDirectory) {
+    std::vector<TestLump> lumps;
+    static const char *const kMap[] = {"map07",    "THINGS",   "linedefs",
+                                       "SIDEDEFS", "VERTEXES", "SECTORS"};
+    for (int i = 0; i < 30000; ++i) {
+        // A level every 4095 entries, so some run across a block's end; sections around them.
+        const int k = i % 4095;
+        if (k < 6) {
+            lumps.push_back({kMap[k], {}});
+        } else if (k == 6 || k == 2000) {
+            lumps.push_back({k == 6 ? "s_start" : "S_END", {}});
+        } else if (k == 3000 || k == 4000) {
+            lumps.push_back({k == 3000 ? "FF_START" : "f1_end", {}});
+        } else {
+            lumps.push_back({(i % 3 == 0 ? "troo" : "WALL") + std::to_string(i % 1000), {}});
+        }
+    }
+    Bytes cut = MakeWad(lumps);
+    const std::string whole = Write("whole.wad", cut);
+    cut.resize(cut.size() - 16 * 9000 - 7);
+    const std::string shortened = Write("cut.wad", cut);
+    for (const std::string &wad : {whole, shortened}) {
+        SCOPED_TRACE(wad);
+        const ProcessResult blocks = Clean({"-dir", "-types", "-ranges", wad});
+        const ProcessResult read = Clean({"-dir", "-types", "-ranges", "-demo", wad});
+        EXPECT_EQ(blocks.status, wad == whole ? 0 : 3);
+        EXPECT_EQ(read.status, blocks.status);
+        EXPECT_EQ(read.err, blocks.err);
+        // The same listings, then the lines of -demo.
+        ASSERT_GT(read.out.size(), blocks.out.size());
+        EXPECT_TRUE(read.out.compare(0, blocks.out.size(), blocks.out) == 0)
+            << "the listings differ";
+        EXPECT_TRUE(read.out.ends_with(wad + ": DEMO1 version 0\n"));
+        EXPECT_NE(blocks.out.find("MAP07  8190  8195     6"), std::string::npos);
+    }
+}
+
+// -maps and -uses alone read only the entries that can belong to a map; they find the maps the
+// whole directory holds, in every format, with GL nodes, and with names that only their place
+// makes maps, across blocks and between thousands of other entries.
+TEST_F(WadinfoTest, MapsAndUsesFromTheDirectoryInBlocksAreThoseOfTheWholeDirectory) {
+    const Bytes side = [] {
+        Bytes b(30, 0);
+        std::memcpy(b.data() + 20, "STARTAN3", 8);
+        return b;
+    }();
+    std::vector<TestLump> lumps;
+    for (int i = 0; lumps.size() < 40000; ++i) {
+        const int k = i % 9;
+        const std::string n = std::to_string(100 + i);
+        if (k == 0) { // a binary map under a name only its lumps make one, with GL nodes
+            for (const TestLump &l : std::vector<TestLump>{{"LEVEL" + n.substr(0, 3), {}},
+                                                           {"THINGS", Bytes(10, 0)},
+                                                           {"LINEDEFS", Bytes(14, 0)},
+                                                           {"SIDEDEFS", side},
+                                                           {"VERTEXES", Bytes(8, 0)},
+                                                           {"SECTORS", Bytes(26, 0)},
+                                                           {"GL_LEVEL", {}},
+                                                           {"GL_VERT", Bytes(4, 0)}}) {
+                lumps.push_back(l);
+            }
+        } else if (k == 3) { // a text map, with lumps between its TEXTMAP and ENDMAP
+            const std::string text = "namespace=\"doom\";sidedef{sector=0;texturemiddle="
+                                     "\"STARTAN3\";}sector{texturefloor=\"FLAT1\";}";
+            for (const TestLump &l :
+                 std::vector<TestLump>{{"MAP" + n.substr(n.size() - 2), {}},
+                                       {"TEXTMAP", Bytes(text.begin(), text.end())},
+                                       {"ZNODES", Bytes(4, 1)},
+                                       {"SIDEDEFS", {}},
+                                       {"ENDMAP", {}}}) {
+                lumps.push_back(l);
+            }
+        } else if (k == 6) { // a map marker with no lumps, and map lumps with no marker
+            lumps.push_back({"E1M" + n.substr(n.size() - 1), {}});
+            lumps.push_back({"WALL", {}});
+            lumps.push_back({"NODES", Bytes(28, 0)});
+        }
+        for (int j = 0; j < 1000 + 37 * k; ++j) {
+            lumps.push_back({(j % 3 == 0 ? "troo" : "FLAT") + std::to_string(j), {}});
+        }
+    }
+    const std::string wad = Write("maps.wad", MakeWad(lumps));
+    for (const std::vector<std::string> &asked :
+         {std::vector<std::string>{"-maps"}, std::vector<std::string>{"-uses", "STARTAN3"},
+          std::vector<std::string>{"-maps", "-uses", "0"}}) {
+        SCOPED_TRACE(asked[0]);
+        std::vector<std::string> alone = asked, withDemo = asked;
+        alone.push_back(wad);
+        withDemo.insert(withDemo.end(), {"-demo", wad});
+        const ProcessResult blocks = Clean(alone);
+        const ProcessResult read = Clean(withDemo);
+        EXPECT_EQ(blocks.status, read.status);
+        EXPECT_EQ(blocks.err, read.err);
+        ASSERT_GT(read.out.size(), blocks.out.size());
+        EXPECT_TRUE(read.out.compare(0, blocks.out.size(), blocks.out) == 0)
+            << blocks.out.substr(0, 2000);
+        EXPECT_TRUE(read.out.ends_with(wad + ": DEMO1 version 0\n"));
+        EXPECT_GT(std::count(blocks.out.begin(), blocks.out.end(), '\n'), 5);
+        if (asked[0] == "-maps") { // every kind of map was there to be found
+            for (const char *seen : {"LEVEL100 Doom", " UDMF ", " GL ", "E1M6 ",
+                                     "a map marker with no lumps after it"}) {
+                EXPECT_NE(blocks.out.find(seen), std::string::npos) << seen;
+            }
+        }
+    }
 }
 
 TEST_F(WadinfoTest, RangesOfABoardWadFromMkgrimloft) {

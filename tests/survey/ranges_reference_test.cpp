@@ -3,6 +3,7 @@
 // entry, on many random directories of near-miss names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdlib>
@@ -166,7 +167,27 @@ TEST(RangesReference, TablesAgreeWithTheSurveyReadLiterally) {
         subs::GetRanges(&dir, &got.nlevels, got.levels.data(), &got.nsprites, got.sprites.data(),
                         &got.nflats, got.flats.data(), &got.npatches, got.patches.data());
         RefSurvey(dir, &want);
+        // The same walk given the entries in blocks of any size, as a directory read from its
+        // file a block at a time: levels and sections that cross blocks come out whole.
+        Tables blocks;
+        subs::RangeSurvey survey(&blocks.nlevels, blocks.levels.data(), &blocks.nsprites,
+                                 blocks.sprites.data(), &blocks.nflats, blocks.flats.data(),
+                                 &blocks.npatches, blocks.patches.data());
+        for (int first = 0; first < n;) {
+            const int size = std::min(n - first, 1 + static_cast<int>(rng() % 40));
+            survey.Add({dir.dirp + first, static_cast<std::size_t>(size)}, first);
+            first += size;
+        }
+        survey.Finish(n);
         SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_EQ(blocks.nlevels, got.nlevels);
+        ASSERT_EQ(blocks.nsprites, got.nsprites);
+        ASSERT_EQ(blocks.nflats, got.nflats);
+        ASSERT_EQ(blocks.npatches, got.npatches);
+        ASSERT_TRUE(Same(blocks.levels, got.levels));
+        ASSERT_TRUE(Same(blocks.sprites, got.sprites));
+        ASSERT_TRUE(Same(blocks.flats, got.flats));
+        ASSERT_TRUE(Same(blocks.patches, got.patches));
         ASSERT_EQ(got.nlevels, want.nlevels);
         ASSERT_EQ(got.nsprites, want.nsprites);
         ASSERT_EQ(got.nflats, want.nflats);

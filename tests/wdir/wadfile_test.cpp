@@ -172,6 +172,18 @@ void ExpectFailures(const std::vector<FailCase> &cases, wdir::OpenMode mode) {
         ASSERT_EQ(r.status, 0) << "the open did not return";
         EXPECT_EQ(r.out, std::to_string(static_cast<int>(c.failure)) + " " +
                              std::to_string(c.status) + " " + c.path + ": " + c.text);
+        if (mode != wdir::OpenMode::kRead) {
+            continue;
+        }
+        // Left in the file, a directory fails the same ways, with the same words.
+        const ProcessResult blocks = InChild([&] {
+            alarm(5);
+            wdir::WadFile file;
+            const subs::Problem p = file.OpenForBlocks(c.path);
+            std::printf("%d %d %s", static_cast<int>(file.Failure()), p.status, p.text.c_str());
+            return 0;
+        });
+        EXPECT_EQ(blocks.out, r.out);
     }
 }
 

@@ -1,0 +1,33 @@
+// wadinfo's listings that go through the directory once, in order (-dir, -types, -ranges):
+// from the directory in memory, or a block at a time from a file opened with its directory
+// left in it (WadFile::OpenForBlocks), so that a large one is never held whole.
+#pragma once
+
+#include <vector>
+
+#include "wdir/records.hpp"
+#include "wdir/wadfile.hpp"
+
+namespace wadinfo {
+
+// Each prints its listing of the open file and gives 0, or the system's error number when a
+// block of the directory could not be read (the listing then stops there).
+int ListDir(const wdir::WadFile &file);   // -dir, as PrintDir prints it
+int ListTypes(const wdir::WadFile &file); // -types: "%5d %-8s %d %s\n" per entry
+// -ranges: the patch-WAD set of range tables emptied, filled as GetRanges fills it, and
+// printed as with Verbose on.
+int ListRanges(const wdir::WadFile &file);
+
+// The entries of the open file that can belong to a map, in order, and in place of each run of
+// other entries one entry with an empty name and no bytes: FindMaps finds the same maps in them
+// as in the whole directory, each with the same entries, for the listings that only look at
+// maps (-maps, -uses). Read a block at a time when the directory was left in the file.
+struct MapEntries {
+    std::vector<wdir::DirEntry> entries;
+    int unread = 0; // the error number of a block that could not be read, or 0
+    // A view of entries, valid while they are kept.
+    wdir::WadDir Dir() { return {entries.data(), static_cast<int>(entries.size()), 0}; }
+};
+MapEntries MapEntriesOf(const wdir::WadFile &file);
+
+} // namespace wadinfo

@@ -300,6 +300,19 @@ struct Made {
     bool nodes = false;
 };
 
+// Every IWAD a board may be built with, as people read them: "doom2.wad, freedoom2.wad,
+// doom.wad or freedoom1.wad".
+std::string AnyIwadList() {
+    std::vector<std::string> names = subs::IwadNamesOf(subs::kDoom2Iwad);
+    const std::vector<std::string> doom1 = subs::IwadNamesOf(subs::kDoom1Iwad);
+    names.insert(names.end(), doom1.begin(), doom1.end());
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    }
+    return list;
+}
+
 // The IWAD the board takes its textures from, into made.iwad: -iwad's path, or a name the
 // current folder has; else an IWAD of that name in the IWAD folders; without -iwad, the first
 // Doom II IWAD there, or else a Doom one (the board is then E1M1), with a note. None found is
@@ -332,9 +345,7 @@ subs::Problem ChooseIwad(const MakeOptions &options, Made &made) {
     }
     if (made.iwad.empty()) {
         return {kExitIwadUnusable,
-                std::string("no IWAD found (doom2.wad, freedoom2.wad, doom.wad or freedoom1.wad "
-                            "in ") +
-                    subs::kIwadFoldersText +
+                "no IWAD found (" + AnyIwadList() + " in " + subs::kIwadFoldersText +
                     "): install the package freedoom, give one with -iwad IWAD, or -bare for "
                     "the level's geometry alone; nothing is written"};
     }

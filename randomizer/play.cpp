@@ -258,8 +258,7 @@ subs::Problem PlayIwad(const subs::IwadIdentity &recorded, const std::string &ty
     }
     const subs::IwadGame game = subs::GameOfMap(map);
     iwad = subs::FindIwad(folders, game);
-    const std::string names =
-        game == subs::kDoom1Iwad ? "doom.wad or freedoom1.wad" : "doom2.wad or freedoom2.wad";
+    const std::string names = subs::IwadNameList(game);
     // Another version of the IWAD (an upgraded package) may lack what the board's textures use.
     const std::string missing =
         "the board was built with " + recorded.name +

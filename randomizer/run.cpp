@@ -163,6 +163,8 @@ namespace {
 
 // The seed's whole range: the clock's seeds are 15 bits, so -seed repeats any deal of the clock.
 constexpr int kMaxSeed = 0x7FFF;
+// The -seed row's help says so in words.
+static_assert(kMaxSeed == 32767, "the -seed row says 0 to 32767");
 
 // 0 to kMaxSeed from a word of digits only, else -1.
 int SeedFromWord(const char *word) {
@@ -216,7 +218,8 @@ Problem TakeOption(const subs::GivenOption &o, const std::string &where, RunOpti
     case kSeedRow:
         options.seed = SeedFromWord(o.argument.c_str());
         if (options.seed < 0) {
-            return bad(o.word + " takes a number from 0 to 32767, not \"" + o.argument + "\"");
+            return bad(o.word + " takes a number from 0 to " + std::to_string(kMaxSeed) +
+                       ", not \"" + o.argument + "\"");
         }
         break;
     default:

@@ -186,14 +186,29 @@ IwadGame GameOfMap(const std::string &map) {
     return IsD1Map(map.c_str()) != 0 ? kDoom1Iwad : kDoom2Iwad;
 }
 
+std::vector<std::string> IwadNamesOf(IwadGame game) {
+    if (game == kDoom1Iwad) {
+        return {"doom.wad", "freedoom1.wad"};
+    }
+    return {"doom2.wad", "freedoom2.wad"};
+}
+
+std::string IwadNameList(IwadGame game) {
+    const std::vector<std::string> names = IwadNamesOf(game);
+    return names[0] + " or " + names[1];
+}
+
 std::string FindIwad(const std::vector<std::string> &folders, IwadGame game) {
-    // The commercial IWAD first, as the engines pick it before Freedoom's.
-    static const char *const kDoom2[] = {"doom2.wad", "DOOM2.WAD", "freedoom2.wad",
-                                         "FREEDOOM2.WAD"};
-    static const char *const kDoom1[] = {"doom.wad", "DOOM.WAD", "freedoom1.wad", "FREEDOOM1.WAD"};
-    const auto &names = game == kDoom1Iwad ? kDoom1 : kDoom2;
+    std::vector<std::string> spellings;
+    for (const std::string &name : IwadNamesOf(game)) {
+        std::string upper = name;
+        std::transform(upper.begin(), upper.end(), upper.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        spellings.push_back(name);
+        spellings.push_back(upper);
+    }
     for (const std::string &folder : folders) {
-        for (const char *name : names) {
+        for (const std::string &name : spellings) {
             const std::string path = folder + "/" + name;
             if (IsIwadAt(path.c_str()) != 0) {
                 return path;

@@ -29,8 +29,13 @@ enum IwadGame : int { kDoom2Iwad, kDoom1Iwad };
 constexpr const char *FirstMapOf(IwadGame game) { return game == kDoom1Iwad ? "E1M1" : "MAP01"; }
 // The game a map of that name is for: Doom for ExMy (subs::IsD1Map), else Doom II.
 IwadGame GameOfMap(const std::string &map);
-// The first IWAD (IsIwadAt) of the game's names (doom2.wad, then freedoom2.wad; for Doom,
-// doom.wad, then freedoom1.wad; each in lower or upper case) in the folders, in order; "" if none.
+// The game's IWADs in the order they are looked for, the commercial one first, as the engines
+// pick it before Freedoom's: doom2.wad and freedoom2.wad, or doom.wad and freedoom1.wad.
+std::vector<std::string> IwadNamesOf(IwadGame game);
+// The same as people read them: "doom2.wad or freedoom2.wad".
+std::string IwadNameList(IwadGame game);
+// The first IWAD (IsIwadAt) of the game's names (IwadNamesOf, each in lower, then upper case) in
+// the folders, in order; "" if none.
 std::string FindIwad(const std::vector<std::string> &folders, IwadGame game = kDoom2Iwad);
 // Every IWAD (IsIwadAt) called name in the folders, in order: name as given, then in lower and
 // in upper case. A name that holds a '/', or is empty, "." or "..", finds nothing.

@@ -94,8 +94,8 @@ const subs::OptionRow kOptionRows[] = {
      "read two-letter markers (SS_START) as one-letter ones (S_START)", subs::kOptionPlus},
     {kDoubleRow, "double", nullptr, nullptr,
      "read one-letter markers (S_START) as two-letter ones (SS_START)", subs::kOptionPlus},
-    {kHelpRow, "h|help", nullptr, nullptr, "this text", subs::kOptionEndsLine},
-    {kVersionRow, "version", nullptr, nullptr, "the version", subs::kOptionEndsLine},
+    subs::HelpRow(kHelpRow),
+    subs::VersionRow(kVersionRow),
 };
 const std::span<const subs::OptionRow> OptionRows{kOptionRows};
 
@@ -261,6 +261,9 @@ int ParseOptions(int argc, char **argv, Options *options) {
         return subs::ArgumentError("wadinfo", p.text.c_str());
     }
     for (const subs::GivenOption &o : line.options) {
+        if (subs::TakeHelpOrVersion(o, options->help, options->version)) {
+            continue;
+        }
         const int id = o.row->id;
         if (id < kListingRows) {
             options->listings.asked |= 1u << id;
@@ -284,10 +287,6 @@ int ParseOptions(int argc, char **argv, Options *options) {
             global::SingleMarker = o.sense;
         } else if (id == kDoubleRow) {
             global::DoubleMarker = o.sense;
-        } else if (id == kHelpRow) {
-            options->help = true;
-        } else if (id == kVersionRow) {
-            options->version = true;
         }
     }
     if (options->listings.asked == 0) {

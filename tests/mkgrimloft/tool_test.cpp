@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "mkgrimloft/mkgrimloft.hpp"
+#include "subs/iwads.hpp"
 #include "subs/options.hpp"
 #include "support/board_check.hpp"
 #include "support/peers.hpp"
@@ -217,6 +218,22 @@ TEST(MkgrimloftTool, RefusesAnIwadItCannotReadAndWritesNothing) {
         struct stat st {};
         EXPECT_NE(stat(path.c_str(), &st), 0) << "a board was written";
     }
+}
+
+// The help names the IWADs the search takes, from the one list the search and its refusal use.
+TEST(MkgrimloftTool, TheHelpNamesTheIwadsTheSearchTakes) {
+    std::string help;
+    for (const char c : mkgrimloft::Usage()) {
+        if (c != '\n' && !(c == ' ' && !help.empty() && help.back() == ' ')) {
+            help += c;
+        } else if (c == '\n' && !help.empty() && help.back() != ' ') {
+            help += ' ';
+        }
+    }
+    EXPECT_NE(help.find("without it, " + subs::IwadNameList(subs::kDoom2Iwad) + " there, else " +
+                        subs::IwadNameList(subs::kDoom1Iwad)),
+              std::string::npos)
+        << help;
 }
 
 TEST(MkgrimloftTool, ArgumentsInTheSharedOptionStyle) {

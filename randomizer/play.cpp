@@ -13,6 +13,7 @@
 #include "randomizer/board_format.hpp"
 #include "randomizer/play.hpp"
 #include "randomizer/records.hpp"
+#include "randomizer/signature.hpp"
 #include "randomizer/wadfile.hpp"
 #include "subs/iwads.hpp"
 #include "subs/levels.hpp"
@@ -26,9 +27,7 @@ namespace randomizer {
 
 namespace {
 
-// A signature lump holds two short lines; anything much longer is not one mkgrimloft wrote.
-constexpr std::int64_t kMaxSignature = 8192;
-
+// The last part of a path: a file name.
 std::string Basename(const std::string &path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -178,20 +177,8 @@ bool IsHexDigest(const std::string &s) {
 } // namespace
 
 subs::IwadIdentity RecordedIwad(std::FILE *st, const wdir::WadDir &dir) {
-    const int entry = wdir::IsIn(kSignatureLump, &dir);
-    if (entry < 0 || st == nullptr) {
-        return {};
-    }
-    const std::int64_t size = subs::RegularFileSize(st);
-    const std::int64_t at = static_cast<std::uint32_t>(dir.dirp[entry].offset);
-    const std::int64_t length = dir.dirp[entry].length;
-    if (size < 0 || length <= 0 || length > kMaxSignature || at + length > size ||
-        fseeko(st, static_cast<off_t>(at), SEEK_SET) != 0) {
-        return {};
-    }
-    std::string text(static_cast<std::size_t>(length), '\0');
-    if (std::fread(text.data(), 1, text.size(), st) != text.size() ||
-        text.rfind(kBoardSignature, 0) != 0) {
+    const std::string text = SignatureLumpText(st, dir);
+    if (text.empty()) {
         return {};
     }
     subs::IwadIdentity recorded;
@@ -284,18 +271,7 @@ namespace {
 // Whether the signature lump holds the signature and nothing after it: what mkgrimloft writes
 // for a board it gave no IWAD's textures.
 bool RecordsNoIwad(std::FILE *st, const wdir::WadDir &dir) {
-    const int entry = wdir::IsIn(kSignatureLump, &dir);
-    constexpr std::size_t length = sizeof kBoardSignature - 1;
-    if (entry < 0 || st == nullptr || dir.dirp[entry].length != static_cast<std::int32_t>(length)) {
-        return false;
-    }
-    const std::int64_t at = static_cast<std::uint32_t>(dir.dirp[entry].offset);
-    const std::int64_t size = subs::RegularFileSize(st);
-    char text[length] = {};
-    return size >= 0 && at + static_cast<std::int64_t>(length) <= size &&
-           fseeko(st, static_cast<off_t>(at), SEEK_SET) == 0 &&
-           std::fread(text, 1, length, st) == length &&
-           std::memcmp(text, kBoardSignature, length) == 0;
+    return SignatureLumpText(st, dir) == kBoardSignature;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// The count panel a board's signature lump records: which sidedef shows the game's count.
+// What a board's signature lump records: its text, read once for every question asked of it, and
+// the count panel, which sidedef shows the game's count.
 #include <cstdio>
 #include <string>
 
@@ -15,7 +16,8 @@ namespace {
 // A signature lump holds a few short lines; anything much longer is not one mkgrimloft wrote.
 constexpr std::int64_t kMaxSignatureText = 8192;
 
-// The signature lump's text when it is mkgrimloft's (it begins with the signature), else "".
+} // namespace
+
 std::string SignatureLumpText(std::FILE *st, const wdir::WadDir &dir) {
     const int entry = wdir::IsIn(kSignatureLump, &dir);
     if (entry < 0 || st == nullptr) {
@@ -35,8 +37,6 @@ std::string SignatureLumpText(std::FILE *st, const wdir::WadDir &dir) {
     }
     return text;
 }
-
-} // namespace
 
 int RecordedCountPanel(std::FILE *st, const wdir::WadDir &dir, const std::string &map) {
     const std::string text = SignatureLumpText(st, dir);

@@ -48,6 +48,18 @@ bool Same(const std::array<subs::LumpRange, N> &a, const std::array<subs::LumpRa
     return true;
 }
 
+// Both surveys found the same counts and the same four tables.
+void ExpectSameTables(const Tables &a, const Tables &b) {
+    EXPECT_EQ(a.nlevels, b.nlevels);
+    EXPECT_EQ(a.nsprites, b.nsprites);
+    EXPECT_EQ(a.nflats, b.nflats);
+    EXPECT_EQ(a.npatches, b.npatches);
+    EXPECT_TRUE(Same(a.levels, b.levels));
+    EXPECT_TRUE(Same(a.sprites, b.sprites));
+    EXPECT_TRUE(Same(a.flats, b.flats));
+    EXPECT_TRUE(Same(a.patches, b.patches));
+}
+
 void Close(subs::LumpRange *r, int end) {
     r->end = end;
     r->len = r->end - r->start + 1;
@@ -180,22 +192,12 @@ TEST(RangesReference, TablesAgreeWithTheSurveyReadLiterally) {
         }
         survey.Finish(n);
         SCOPED_TRACE("round " + std::to_string(round));
-        ASSERT_EQ(blocks.nlevels, got.nlevels);
-        ASSERT_EQ(blocks.nsprites, got.nsprites);
-        ASSERT_EQ(blocks.nflats, got.nflats);
-        ASSERT_EQ(blocks.npatches, got.npatches);
-        ASSERT_TRUE(Same(blocks.levels, got.levels));
-        ASSERT_TRUE(Same(blocks.sprites, got.sprites));
-        ASSERT_TRUE(Same(blocks.flats, got.flats));
-        ASSERT_TRUE(Same(blocks.patches, got.patches));
-        ASSERT_EQ(got.nlevels, want.nlevels);
-        ASSERT_EQ(got.nsprites, want.nsprites);
-        ASSERT_EQ(got.nflats, want.nflats);
-        ASSERT_EQ(got.npatches, want.npatches);
-        ASSERT_TRUE(Same(got.levels, want.levels));
-        ASSERT_TRUE(Same(got.sprites, want.sprites));
-        ASSERT_TRUE(Same(got.flats, want.flats));
-        ASSERT_TRUE(Same(got.patches, want.patches));
+        ExpectSameTables(blocks, got);
+        ExpectSameTables(got, want);
+        if (::testing::Test::HasFailure()) {
+            std::free(dir.dirp);
+            return;
+        }
         std::free(dir.dirp);
     }
 }

@@ -80,7 +80,7 @@ int ThingInSquare(int thing, int column, int row) {
 
 namespace {
 
-// The three sorts over a given map and tables; the specified ones below run them on the run's
+// The three sorts over a given map and tables; the ones below run them on the run's
 // current map and tables.
 void SortLinedefsOf(const MapLumps &map, BoardTables &board) {
     for (int r = 0; r < kBoardSize; ++r) {

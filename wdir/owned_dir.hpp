@@ -29,7 +29,7 @@ public:
     OwnedDir(const OwnedDir &) = delete;
     OwnedDir &operator=(const OwnedDir &) = delete;
 
-    // The record, as the specified operations take it.
+    // The record, as the toolkit's C-style operations take it.
     WadDir *Record() noexcept { return &dir_; }
     const WadDir *Record() const noexcept { return &dir_; }
     // Hands the entries to a record that lives for the whole run; this is empty after.

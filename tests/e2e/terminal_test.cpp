@@ -118,7 +118,7 @@ TEST_F(Terminal, NoControlByteReachesTheScreen) {
     }
 }
 
-// Into a pipe the listing is the one specified, byte for byte, names and all.
+// Into a pipe the listing is the documented one, byte for byte, names and all.
 TEST_F(Terminal, APipeGetsTheBytesAsTheyAre) {
     const ProcessResult r = RunIn(dir, {WADINFO_BIN, "-dir", "evil.wad"}, {{"WADINFO", ""}});
     EXPECT_EQ(r.status, 0);

@@ -152,7 +152,7 @@ TEST(ReferredTo, OnlyVerticesThatLinesUse) {
     EXPECT_EQ(randomizer::ReferredTo(0), 0);
 }
 
-// The tables as a value are the very tables the specified sorts fill, and making them changes
+// The tables as a value are the very tables the run's sorts fill, and making them changes
 // nothing of the run's own.
 TEST(SortBoard, GivesTheSortsTablesAndLeavesTheRunsAlone) {
     Load(mkgrimloft::BuildBoard());

@@ -27,17 +27,6 @@ constexpr double kStretch = 1.2;
 constexpr int kCentreX = kViewWidth / 2, kCentreY = kGameRows / 2, kProjection = 144;
 constexpr int kDistance = kProjection, kEyeHeight = 41;
 
-struct Box {
-    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1; // inclusive
-    void Add(int x, int y) {
-        x0 = std::min(x0, x);
-        y0 = std::min(y0, y);
-        x1 = std::max(x1, x);
-        y1 = std::max(y1, y);
-    }
-    bool Empty() const { return x1 < 0; }
-};
-
 std::vector<bool> Differ(const Bytes &a, const Bytes &b) {
     std::vector<bool> d(static_cast<std::size_t>(kViewWidth) * kViewRows, false);
     for (std::size_t i = 0; i < d.size() && 4 * i + 2 < a.size() && 4 * i + 2 < b.size(); ++i) {

@@ -23,19 +23,6 @@ namespace {
 // kProjection units away is drawn a pixel a unit across.
 constexpr int kWidth = 640, kViewRows = 403, kProjection = 320;
 
-struct Box {
-    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1; // inclusive
-    void Add(int x, int y) {
-        x0 = std::min(x0, x);
-        y0 = std::min(y0, y);
-        x1 = std::max(x1, x);
-        y1 = std::max(y1, y);
-    }
-    bool Empty() const { return x1 < 0; }
-    int Width() const { return x1 - x0 + 1; }
-    int Height() const { return y1 - y0 + 1; }
-};
-
 // Where two frames differ, the status bar included.
 Box Differing(const Bytes &a, const Bytes &b) {
     Box box;

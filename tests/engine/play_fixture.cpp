@@ -284,6 +284,26 @@ DsdaResult Play::PlayDsda(const Game &game, const std::string &board, const std:
     return r;
 }
 
+namespace {
+
+// Chocolate Doom playing demo on board in a 320 by 240 window, with the settings in folder: the
+// words after the timeout's own.
+std::vector<std::string> WindowedChocolate(const std::string &chocolate, const std::string &iwad,
+                                           const std::string &board, const std::string &demo,
+                                           const std::string &folder) {
+    return {chocolate,      "-iwad",
+            iwad,           "-file",
+            board,          "-timedemo",
+            demo,           "-nosound",
+            "-nomusic",     "-nogui",
+            "-config",      folder + "/default.cfg",
+            "-extraconfig", folder + "/extra.cfg",
+            "-dehlump",     "-window",
+            "-geometry",    "320x240"};
+}
+
+} // namespace
+
 std::string Play::PlayChocolate(const Game &game, const std::string &board,
                                 const std::vector<Tic> &tics, std::string engine, int skill) {
     engine = engine.empty() ? peers_.chocolate : engine;
@@ -392,29 +412,12 @@ Play::FrameRun Play::FrameHashes(Renderer renderer, const Game &game, const std:
         for (const char *cfg : {"default.cfg", "extra.cfg"}) {
             std::filesystem::copy_file(dir_.file(cfg), folder + "/" + cfg);
         }
+        std::vector<std::string> argv = {peers_.timeout, "-k", "10", "500"};
+        const std::vector<std::string> words =
+            WindowedChocolate(peers_.chocolate, game.iwad, board, demo, folder);
+        argv.insert(argv.end(), words.begin(), words.end());
         played = RunUnderX(
-            {peers_.timeout,
-             "-k",
-             "10",
-             "500",
-             peers_.chocolate,
-             "-iwad",
-             game.iwad,
-             "-file",
-             board,
-             "-timedemo",
-             demo,
-             "-nosound",
-             "-nomusic",
-             "-nogui",
-             "-config",
-             folder + "/default.cfg",
-             "-extraconfig",
-             folder + "/extra.cfg",
-             "-dehlump",
-             "-window",
-             "-geometry",
-             "320x240"},
+            argv,
             {{"HOME", folder}, {"LD_PRELOAD", SDL_FRAMES_LIB}, {"GRIMLOFT_FRAME_HASHES", hashes}});
     } else {
         constexpr int kFrameBytes = 640 * 480 * 3;
@@ -522,27 +525,11 @@ Play::LastView Play::ChocolateLastView(const Game &game, const std::string &boar
             }
         }
     });
-    const ProcessResult played = RunUnderX({peers_.timeout,
-                                            "300",
-                                            peers_.chocolate,
-                                            "-iwad",
-                                            game.iwad,
-                                            "-file",
-                                            board,
-                                            "-timedemo",
-                                            demo,
-                                            "-nosound",
-                                            "-nomusic",
-                                            "-nogui",
-                                            "-config",
-                                            dir_.file("default.cfg"),
-                                            "-extraconfig",
-                                            dir_.file("extra.cfg"),
-                                            "-dehlump",
-                                            "-window",
-                                            "-geometry",
-                                            "320x240"},
-                                           {{"HOME", dir_.path().string()}}, fb);
+    std::vector<std::string> argv = {peers_.timeout, "300"};
+    const std::vector<std::string> words =
+        WindowedChocolate(peers_.chocolate, game.iwad, board, demo, dir_.path().string());
+    argv.insert(argv.end(), words.begin(), words.end());
+    const ProcessResult played = RunUnderX(argv, {{"HOME", dir_.path().string()}}, fb);
     done.store(true);
     sampler.join();
     std::string output = played.out + played.err;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -19,6 +20,20 @@ namespace enginetest {
 using testsupport::Bytes;
 using testsupport::Tic;
 using Point = mkgrimloft::Point;
+
+// The pixels of a frame that something covers, as a bounding box.
+struct Box {
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1; // inclusive
+    void Add(int x, int y) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+    bool Empty() const { return x1 < 0; }
+    int Width() const { return x1 - x0 + 1; }
+    int Height() const { return y1 - y0 + 1; }
+};
 
 struct Game {
     std::string iwad, map; // the IWAD and the board's map in it

@@ -54,8 +54,7 @@ Env FakeNodeBuilder(const TempDir &dir, const std::string &body) {
     fs::create_directory(dir.path() / "bin");
     const std::string script = dir.file("bin/zdbsp");
     const std::string text = "#!/bin/sh\nPATH=/usr/bin:/bin\n" + body + "\n";
-    WriteFile(script, Bytes(text.begin(), text.end()));
-    chmod(script.c_str(), 0755);
+    WriteScript(script, text);
     return {{"PATH", dir.file("bin")}};
 }
 

@@ -420,13 +420,7 @@ TEST(MakeBoardFile, ABoardThatCouldNotBePlayedIsNeverWritten) {
 TEST(MakeBoardFile, ANodeBuilderThatFailsLeavesTheBoardWithoutNodes) {
     TempDir dir;
     const std::string builder = dir.file("zdbsp");
-    WriteFile(builder, Bytes{});
-    {
-        std::FILE *f = std::fopen(builder.c_str(), "w");
-        std::fputs("#!/bin/sh\necho 'Error: no room'\nexit 3\n", f);
-        std::fclose(f);
-    }
-    chmod(builder.c_str(), 0755);
+    WriteScript(builder, "#!/bin/sh\necho 'Error: no room'\nexit 3\n");
     WriteFile(dir.file("IWAD.WAD"), TinyIwad());
     mkgrimloft::MakeOptions options;
     options.path = dir.file("BOARD.WAD");
@@ -450,13 +444,8 @@ TEST(MakeBoardFile, ANodeBuilderThatFailsLeavesTheBoardWithoutNodes) {
 TEST(MakeBoardFile, AHungNodeBuilderIsStoppedAtItsTimeLimitAndTheOldBoardKept) {
     TempDir dir;
     const std::string builder = dir.file("zdbsp");
-    {
-        // Its own child keeps the output pipe open after the builder is killed.
-        std::FILE *f = std::fopen(builder.c_str(), "w");
-        std::fputs("#!/bin/sh\nsleep 30\n", f);
-        std::fclose(f);
-    }
-    chmod(builder.c_str(), 0755);
+    // Its own child keeps the output pipe open after the builder is killed.
+    WriteScript(builder, "#!/bin/sh\nsleep 30\n");
     WriteFile(dir.file("IWAD.WAD"), TinyIwad());
     mkgrimloft::MakeOptions options;
     options.path = dir.file("BOARD.WAD");

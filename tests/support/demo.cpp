@@ -29,6 +29,18 @@ std::int64_t FixedMul(std::int64_t a, std::int64_t b) { return (a * b) >> 16; }
 // whose axis entries are 65535 (the table's samples sit half a step off the axes).
 std::int64_t Thrust(int move) { return FixedMul(static_cast<std::int64_t>(move) * 2048, 65535); }
 
+// One tic of the player's motion along an axis whose direction is sign: the think's thrust, the
+// move, then friction, which stops a player who is slow and not pushed.
+void MoveOneTic(int move, int sign, std::int64_t &position, std::int64_t &momentum) {
+    momentum += sign * Thrust(move);
+    position += momentum;
+    if (move == 0 && momentum > -kStopSpeed && momentum < kStopSpeed) {
+        momentum = 0;
+    } else {
+        momentum = FixedMul(momentum, kFriction);
+    }
+}
+
 } // namespace
 
 Bytes DemoLump(const std::vector<Tic> &tics, int skill, int episode, int map) {
@@ -73,13 +85,9 @@ void Walker::Step(int move, std::uint8_t turn, std::uint8_t buttons, int side) {
     tics_.push_back(
         {static_cast<std::int8_t>(move), static_cast<std::int8_t>(side), turn, buttons});
     // The player's think (thrust along the facing axis), then the move, then friction.
-    mom_ += Axis() * Thrust(move);
-    SetCoord(Coord() + mom_);
-    if (move == 0 && mom_ > -kStopSpeed && mom_ < kStopSpeed) {
-        mom_ = 0;
-    } else {
-        mom_ = FixedMul(mom_, kFriction);
-    }
+    std::int64_t position = Coord();
+    MoveOneTic(move, Axis(), position, mom_);
+    SetCoord(position);
     path_.push_back(at());
 }
 
@@ -133,15 +141,7 @@ void Walker::WalkTo(int coordinate) {
     // Where the player comes to rest after run tics at full speed and one tic at last.
     auto rest = [&](int run, int last) {
         std::int64_t p = 0, m = 0;
-        auto step = [&](int move) {
-            m += Thrust(move);
-            p += m;
-            if (move == 0 && m > -kStopSpeed && m < kStopSpeed) {
-                m = 0;
-            } else {
-                m = FixedMul(m, kFriction);
-            }
-        };
+        auto step = [&](int move) { MoveOneTic(move, 1, p, m); };
         for (int i = 0; i < run; ++i) {
             step(kRun);
         }
@@ -178,13 +178,7 @@ void Walker::HurryTo(int coordinate) {
         std::int64_t p = 0, m = 0;
         int tics = 0;
         void Step(int move) {
-            m += Thrust(move);
-            p += m;
-            if (move == 0 && m > -kStopSpeed && m < kStopSpeed) {
-                m = 0;
-            } else {
-                m = FixedMul(m, kFriction);
-            }
+            MoveOneTic(move, 1, p, m);
             ++tics;
         }
         void Glide() {

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,6 +51,13 @@ void WriteFile(const std::string &path, const Bytes &bytes) {
               static_cast<std::streamsize>(bytes.size()));
     if (!out) {
         throw std::runtime_error("cannot write " + path);
+    }
+}
+
+void WriteScript(const std::string &path, const std::string &text) {
+    WriteFile(path, Bytes(text.begin(), text.end()));
+    if (chmod(path.c_str(), 0755) != 0) {
+        throw std::runtime_error("cannot make " + path + " runnable");
     }
 }
 

@@ -33,6 +33,8 @@ private:
 
 Bytes ReadFile(const std::string &path);
 void WriteFile(const std::string &path, const Bytes &bytes);
+// A program of the tests' own: text written to path, which anyone may run (mode 0755).
+void WriteScript(const std::string &path, const std::string &text);
 
 // One lump for MakeWad: its name as stored (up to 8 bytes, not upper-cased) and its bytes.
 using TestLump = wdir::Lump;

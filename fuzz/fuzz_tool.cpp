@@ -153,7 +153,21 @@ void ListForMappers() {
     }
     std::fflush(stdout);
     wadinfo::PrintMaps(dir, bytes);
-    wadinfo::PrintKinds(dir, bytes);
+    // The kinds found from the few entries that can change them, on a crew and alone, are each
+    // entry's kind in the whole directory.
+    for (const unsigned workers : {0u, 3u}) {
+        wadinfo::Crew crew(workers);
+        const wadinfo::KindsFound found =
+            wadinfo::KindsOf(wadinfo::BlockSource(inFile), crew, bytes);
+        std::vector<wadinfo::Kind> expanded(kinds.size(), wadinfo::Kind::kEmpty);
+        for (const auto &[i, kind] : found.listed) {
+            FUZZ_CHECK(i < expanded.size(), "a kind for entry %u of %zu", i, expanded.size());
+            expanded[i] = kind;
+        }
+        FUZZ_CHECK(found.unread == 0 && expanded == kinds,
+                   "the kinds found from some entries differ (%u workers)", workers);
+    }
+    wadinfo::PrintKinds(file, bytes);
     wadinfo::PrintUses(dir, bytes, "STARTAN3");
     wadinfo::PrintUses(dir, bytes, "3004");
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> written;

@@ -1,10 +1,15 @@
 // The option style the three tools share: what an option word is, its name, the version line
 // and the one-line refusal of a bad argument.
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "subs/options.hpp"
+#include "subs/platform.hpp"
 
 #ifndef GRIMLOFT_VERSION
 #error "the build gives the project's version as GRIMLOFT_VERSION"
@@ -39,11 +44,31 @@ int PrintVersion(const char *tool) {
     return kExitOk;
 }
 
+namespace {
+int outputError = 0; // the error number of a failed WriteOutput
+} // namespace
+
+void WriteOutput(std::span<const char> bytes) {
+    if (fileno(stdout) != STDOUT_FILENO) {
+        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+        return;
+    }
+    if (outputError != 0 || std::fflush(stdout) != 0) {
+        return;
+    }
+    if (WriteAll(STDOUT_FILENO,
+                 {reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size()}) != 0) {
+        outputError = errno != 0 ? errno : EIO;
+    }
+}
+
 int FinishOutput(const char *tool, int status) {
     errno = 0;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || outputError != 0) {
         std::fprintf(stderr, "%s: standard output: %s\n", tool,
-                     std::strerror(errno != 0 ? errno : EIO));
+                     std::strerror(outputError != 0 ? outputError
+                                   : errno != 0     ? errno
+                                                    : EIO));
         return kExitFileError;
     }
     return status;

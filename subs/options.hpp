@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <span>
 #include <string>
 
 namespace subs {
@@ -31,6 +32,12 @@ struct Problem {
 // Prints "TOOL: TEXT" on to (standard error unless given) for a problem and gives its status;
 // no problem prints nothing and gives kExitOk.
 int ReportProblem(const char *tool, const Problem &problem, std::FILE *to = stderr);
+
+// Writes bytes to standard output after what the stream holds: straight to its descriptor, so
+// that a listing's large blocks are not copied through the stream's buffer first, or through
+// the stream when it is not its descriptor's own (the guard of a terminal). A failed write is
+// kept, later ones are skipped, and FinishOutput tells it.
+void WriteOutput(std::span<const char> bytes);
 
 // Flushes standard output at the end of a run: when anything written there failed (a full disk,
 // a closed pipe), prints "TOOL: standard output: REASON" on standard error and gives 2 (a file

@@ -12,6 +12,7 @@
 #include "subs/bytes.hpp"
 #include "wadinfo/lines.hpp"
 #include "wadinfo/mappers.hpp"
+#include "wadinfo/stream.hpp"
 #include "wdir/classify.hpp"
 #include "wdir/name_word.hpp"
 
@@ -260,8 +261,45 @@ std::vector<Kind> EntryKinds(const wdir::WadDir &dir, const WadBytes &bytes) {
     return kinds;
 }
 
-int PrintKinds(const wdir::WadDir &dir, const WadBytes &bytes) {
-    long long counts[kKinds] = {};
+namespace {
+
+// Whether an entry's kind can be other than kEmpty, or it can change the kinds of others, for a
+// reason besides belonging to a map: it has bytes, its name may be a marker's, or it may be the
+// PNAMES that names patches. Any other entry (no bytes, no '_', in no map) is kEmpty wherever
+// it stands, and changes nothing.
+bool KindMatters(const wdir::DirEntry &e) {
+    return e.length != 0 || wdir::word::HasByte(subs::Load64(e.name), '_') ||
+           NameWord(e.name) == Word("PNAMES");
+}
+
+} // namespace
+
+KindsFound KindsOf(const BlockSource &source, Crew &crew, const WadBytes &bytes) {
+    KindsFound found;
+    // FindMaps finds the same maps in these entries as in the whole directory, and the markers,
+    // PNAMES and every lump with bytes are among them: the one pass over them gives each the
+    // kind it has in the whole directory.
+    MapEntries some = MapEntriesOf(source, crew, KindMatters);
+    found.unread = some.unread;
+    if (found.unread != 0) {
+        return found;
+    }
+    ForEachKind(some.Dir(), bytes, [&](int i, Kind kind) {
+        const std::uint32_t index = some.indexes[static_cast<std::size_t>(i)];
+        if (index != MapEntries::kStandIn && kind != Kind::kEmpty) {
+            found.listed.emplace_back(index, kind);
+        }
+    });
+    return found;
+}
+
+int PrintKinds(const wdir::WadFile &file, const WadBytes &bytes) {
+    const BlockSource source(file);
+    Crew crew(Crew::WorkersFor(source.Entries()));
+    const KindsFound found = KindsOf(source, crew, bytes);
+    if (found.unread != 0) {
+        return found.unread;
+    }
     // " kind\n" for each kind, in 16-byte slots.
     struct Tail {
         char text[16];
@@ -271,23 +309,49 @@ int PrintKinds(const wdir::WadDir &dir, const WadBytes &bytes) {
         tails[k].size = static_cast<std::size_t>(std::snprintf(
             tails[k].text, sizeof tails[k].text, " %s\n", KindWord(static_cast<Kind>(k))));
     }
-    LineWriter out(static_cast<std::size_t>(dir.nentries) * 48 + 512);
-    IndexDigits index;
-    ForEachKind(dir, bytes, [&](int i, Kind kind) {
-        const int k = static_cast<int>(kind);
-        ++counts[k];
-        if (i < 100000000) {
-            out.PutIndex(index, 5);
-        } else {
-            out.PutNumber(i, 5);
-        }
-        index.Next();
-        out.Put(' ');
-        out.PutName8(dir.dirp[i].name);
-        out.Put16(tails[k].text, tails[k].size);
-        out.EndLine(false);
-    });
+    struct Lines {
+        LineText text;
+        long long counts[kKinds] = {};
+    };
+    long long counts[kKinds] = {};
+    const auto &listed = found.listed;
+    const int error = InOrder<Lines>(
+        source, crew,
+        [&](const Block &block, Lines &lines) {
+            lines.text.Start(block.entries.size() * 48);
+            std::fill(std::begin(lines.counts), std::end(lines.counts), 0);
+            auto at = std::lower_bound(listed.begin(), listed.end(),
+                                       std::pair<std::uint32_t, Kind>(block.first, Kind::kMap));
+            IndexDigits index(block.first);
+            std::uint32_t i = block.first;
+            for (const wdir::DirEntry &e : block.entries) {
+                Kind kind = Kind::kEmpty;
+                if (at != listed.end() && at->first == i) {
+                    kind = at->second;
+                    ++at;
+                }
+                const int k = static_cast<int>(kind);
+                ++lines.counts[k];
+                if (i < 100000000) {
+                    lines.text.PutIndex(index, 5);
+                } else {
+                    lines.text.PutNumber(i, 5);
+                }
+                lines.text.Put(' ');
+                lines.text.PutName8(e.name);
+                lines.text.Put16(tails[k].text, tails[k].size);
+                index.Next();
+                ++i;
+            }
+        },
+        [&](const Block &, const Lines &lines) {
+            lines.text.WriteOut();
+            for (int k = 0; k < kKinds; ++k) {
+                counts[k] += lines.counts[k];
+            }
+        });
     // The counts by kind close the listing, each kind that occurs once.
+    LineWriter out(512);
     out.Put("entries by kind:");
     out.EndLine();
     for (int k = 0; k < kKinds; ++k) {
@@ -298,7 +362,7 @@ int PrintKinds(const wdir::WadDir &dir, const WadBytes &bytes) {
             out.EndLine();
         }
     }
-    return 0;
+    return error;
 }
 
 } // namespace wadinfo

@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "subs/bytes.hpp"
+#include "subs/options.hpp"
 #include "wdir/name_word.hpp"
 
 namespace wadinfo {
@@ -20,6 +21,17 @@ namespace wadinfo {
 class IndexDigits {
 public:
     static constexpr int kMostDigits = 8;
+    IndexDigits() = default;
+    // Counting from n, which has at most kMostDigits digits.
+    explicit IndexDigits(std::uint32_t n) {
+        word_ = wdir::word::kOnes * ' ';
+        digits_ = 0;
+        for (int byte = 7; byte >= 0 && (n != 0 || digits_ == 0); --byte, n /= 10) {
+            word_ = (word_ & ~(std::uint64_t{0xff} << (8 * byte))) | std::uint64_t{'0' + n % 10}
+                                                                         << (8 * byte);
+            ++digits_;
+        }
+    }
     int Digits() const { return digits_; }
     std::uint64_t Word() const { return word_; }
     void Next() {
@@ -40,15 +52,31 @@ private:
     int digits_ = 1;
 };
 
-class LineWriter {
+// Lines formatted into a buffer of its own: the text of a block of the directory, formatted on a
+// worker thread and written in order by another (or by LineWriter, which writes as it goes).
+class LineText {
 public:
-    // expected, the size the listing may reach, bounds the block: a small directory costs
-    // little memory.
-    explicit LineWriter(std::size_t expected)
-        : flushAt_(expected < kBlock ? expected : kBlock), block_(flushAt_ + kRoom) {}
-    ~LineWriter() { Flush(); }
-    LineWriter(const LineWriter &) = delete;
-    LineWriter &operator=(const LineWriter &) = delete;
+    static constexpr std::size_t kRoom = 256;
+    LineText() = default;
+    LineText(const LineText &) = delete;
+    LineText &operator=(const LineText &) = delete;
+    // Empties the text and makes room for bytes more, plus kRoom. The buffer is not cleared: a
+    // worker's first lines touch its pages, not the thread that made it.
+    void Start(std::size_t bytes) {
+        if (bytes + kRoom > capacity_) {
+            capacity_ = bytes + kRoom;
+            buffer_.reset(new char[capacity_]);
+        }
+        out_ = buffer_.get();
+    }
+    std::string_view Text() const {
+        return {buffer_.get(), static_cast<std::size_t>(out_ - buffer_.get())};
+    }
+    // Writes the text to standard output (subs::WriteOutput).
+    void WriteOut() const {
+        subs::WriteOutput({buffer_.get(), static_cast<std::size_t>(out_ - buffer_.get())});
+    }
+
     // Text of at most kRoom bytes per line; Flush after each line keeps the block bounded.
     void Put(std::string_view s) {
         std::memcpy(out_, s.data(), s.size());
@@ -113,32 +141,48 @@ public:
     // done); Wrote counts them.
     char *At() { return out_; }
     void Wrote(std::size_t n) { out_ += n; }
-    // Ends a line, with its '\n' unless it has one already.
+    // Ends a line, with its '\n' unless it has one already (a line ended is never more than
+    // kRoom bytes past the room made for it).
     void EndLine(bool newline = true) {
         if (newline) {
             *out_++ = '\n';
         }
-        if (out_ >= block_.data() + flushAt_) {
-            Flush();
-        }
-    }
-    void Flush() {
-        std::fwrite(block_.data(), 1, static_cast<std::size_t>(out_ - block_.data()), stdout);
-        out_ = block_.data();
     }
 
-    static constexpr std::size_t kRoom = 256;
-
-private:
+protected:
     // The mask of the bytes before w's first NUL.
     static std::uint64_t MaskOf(std::uint64_t w) {
         const std::uint64_t nul = wdir::word::NulFlags(w);
         return ((nul & (~nul + 1)) >> 7) - 1;
     }
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
+    char *out_ = nullptr;
+};
+
+// Lines written to standard output as they are formatted, a large block at a time.
+class LineWriter : public LineText {
+public:
+    // expected, the size the listing may reach, bounds the block: a small directory costs
+    // little memory.
+    explicit LineWriter(std::size_t expected) : flushAt_(expected < kBlock ? expected : kBlock) {
+        Start(flushAt_);
+    }
+    ~LineWriter() { Flush(); }
+    void EndLine(bool newline = true) {
+        LineText::EndLine(newline);
+        if (out_ >= buffer_.get() + flushAt_) {
+            Flush();
+        }
+    }
+    void Flush() {
+        WriteOut();
+        out_ = buffer_.get();
+    }
+
+private:
     static constexpr std::size_t kBlock = 1 << 18;
     std::size_t flushAt_;
-    std::vector<char> block_;
-    char *out_ = block_.data();
 };
 
 } // namespace wadinfo

@@ -136,7 +136,6 @@ bool LooksLikePicture(std::span<const std::uint8_t> b);
 // The listings. Each prints to standard output and gives the number of problems it printed
 // (-maps, -png) or 0.
 int PrintMaps(const wdir::WadDir &dir, const WadBytes &bytes);
-int PrintKinds(const wdir::WadDir &dir, const WadBytes &bytes);
 int PrintUses(const wdir::WadDir &dir, const WadBytes &bytes, const std::string &name);
 
 // Where -png writes: a folder's descriptor, or, with no folder, a sink in memory (the fuzzer).

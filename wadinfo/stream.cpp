@@ -7,14 +7,17 @@
 #include <cstdio>
 #include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "global/global.hpp"
 #include "subs/bytes.hpp"
 #include "survey/ranges.hpp"
+#include "wadinfo/blocks.hpp"
+#include "wadinfo/crew.hpp"
 #include "wadinfo/lines.hpp"
 #include "wadinfo/wadinfo.hpp"
 #include "wdir/classify.hpp"
-#include "wdir/dirblocks.hpp"
 #include "wdir/lookup.hpp"
 #include "wdir/name_word.hpp"
 #include "wdir/records.hpp"
@@ -22,57 +25,26 @@
 
 namespace wadinfo {
 
-namespace {
-
-// The entries of the file in order, as blocks: the directory in memory is one block. Calls
-// list(entries, first index) for each; 0, or the error number of a read that failed.
-template <typename List> int ForEachBlock(const wdir::WadFile &file, List list) {
-    if (!file.DirInFile()) {
-        const wdir::WadDir &dir = *file.Dir().Record();
-        list(std::span<const wdir::DirEntry>(
-                 dir.dirp, static_cast<std::size_t>(dir.nentries > 0 ? dir.nentries : 0)),
-             0);
-        return 0;
-    }
-    wdir::DirBlocks blocks(file.Stream(), file.Header(), file.Size());
-    for (std::span<const wdir::DirEntry> b = blocks.Next(); !b.empty(); b = blocks.Next()) {
-        list(b, static_cast<int>(blocks.First()));
-    }
-    // A file cut short since it was opened ends the blocks early: a listing of part of it is
-    // not told as a whole one.
-    if (blocks.Error() == 0 && blocks.Read() < wdir::EntriesPresent(file.Header(), file.Size())) {
-        return EIO;
-    }
-    return blocks.Error();
-}
-
-// The number of entries a listing of the file goes through.
-int EntryCount(const wdir::WadFile &file) {
-    return file.DirInFile() ? static_cast<int>(wdir::EntriesPresent(file.Header(), file.Size()))
-                            : file.Dir().Size();
-}
-
-} // namespace
-
 int ListDir(const wdir::WadFile &file) {
     std::fputs("Wad directory:\nRESOURCE  OFFSET   LENGTH\n-------------------------\n", stdout);
-    int error = 0;
-    {
-        LineWriter out(static_cast<std::size_t>(EntryCount(file)) * wdir::kDirLineSize);
-        error = ForEachBlock(file, [&out](std::span<const wdir::DirEntry> entries, int) {
-            for (const wdir::DirEntry &e : entries) {
-                wdir::FormatDirLine(e, out.At());
-                out.Wrote(wdir::kDirLineSize);
-                out.EndLine(false);
+    const BlockSource source(file);
+    Crew crew(Crew::WorkersFor(source.Entries()));
+    const int error = InOrder<LineText>(
+        source, crew,
+        [](const Block &block, LineText &text) {
+            text.Start(block.entries.size() * wdir::kDirLineSize);
+            for (const wdir::DirEntry &e : block.entries) {
+                wdir::FormatDirLine(e, text.At());
+                text.Wrote(wdir::kDirLineSize);
             }
-        });
-    }
+        },
+        [](const Block &, const LineText &text) { text.WriteOut(); });
     std::fputs("\n\n", stdout);
     return error;
 }
 
-// The lines of "%5d %-8s %d %s\n", formatted by hand into blocks: through printf, a listing of
-// a million entries spends most of its time parsing the format.
+// The lines of "%5d %-8s %d %s\n", formatted by hand: through printf, a listing of a million
+// entries spends most of its time parsing the format.
 int ListTypes(const wdir::WadFile &file) {
     // The text after the name for each class code: " %d %s\n", in 16-byte slots.
     struct Tail {
@@ -85,38 +57,67 @@ int ListTypes(const wdir::WadFile &file) {
                                     ClassWord(code));
         tails[code].size = static_cast<std::size_t>(n);
     }
-    LineWriter out(static_cast<std::size_t>(EntryCount(file)) * 48);
-    IndexDigits index;
-    return ForEachBlock(file, [&](std::span<const wdir::DirEntry> entries, int first) {
-        int i = first;
-        for (const wdir::DirEntry &e : entries) {
-            const int code = wdir::ResourceType(&e);
-            if (i < 100000000) {
-                out.PutIndex(index, 5);
-            } else {
-                out.PutNumber(i, 5);
+    const BlockSource source(file);
+    Crew crew(Crew::WorkersFor(source.Entries()));
+    return InOrder<LineText>(
+        source, crew,
+        [&tails](const Block &block, LineText &text) {
+            text.Start(block.entries.size() * 48);
+            IndexDigits index(block.first);
+            std::uint32_t i = block.first;
+            for (const wdir::DirEntry &e : block.entries) {
+                const int code = wdir::ResourceType(&e);
+                if (i < 100000000) {
+                    text.PutIndex(index, 5);
+                } else {
+                    text.PutNumber(i, 5);
+                }
+                text.Put(' ');
+                text.PutName8(e.name);
+                const Tail &t =
+                    tails[code >= wdir::kDataLump && code <= wdir::kOtherLump ? code : 0];
+                text.Put16(t.text, t.size);
+                ++i;
+                index.Next();
             }
-            out.Put(' ');
-            out.PutName8(e.name);
-            const Tail &t = tails[code >= wdir::kDataLump && code <= wdir::kOtherLump ? code : 0];
-            out.Put16(t.text, t.size);
-            out.EndLine(false);
-            ++i;
-            index.Next();
-        }
-    });
+        },
+        [](const Block &, const LineText &text) { text.WriteOut(); });
 }
 
 int ListRanges(const wdir::WadFile &file) {
     subs::InitRanges();
     subs::RangeSurvey survey(&global::nplr, global::plevRng, &global::npsr, global::psprRng,
                              &global::npfr, global::pflaRng, &global::nppr, global::ppatRng);
-    int read = 0;
-    const int error = ForEachBlock(file, [&](std::span<const wdir::DirEntry> entries, int first) {
-        survey.Add(entries, first);
-        read = first + static_cast<int>(entries.size());
-    });
-    survey.Finish(read);
+    // The survey is told only the entries that can change it: a map entry or marker name, and
+    // the entry after one (which closes a level). Any other entry, coming after another such,
+    // finds no level open and is passed over. A block's first entry is kept too, as its worker
+    // cannot see the entry before it.
+    using Kept = std::vector<std::pair<std::uint32_t, wdir::DirEntry>>;
+    const BlockSource source(file);
+    Crew crew(Crew::WorkersFor(source.Entries()));
+    std::uint32_t read = 0;
+    const int error = InOrder<Kept>(
+        source, crew,
+        [](const Block &block, Kept &kept) {
+            kept.clear();
+            bool after = true;
+            std::uint32_t i = block.first;
+            for (const wdir::DirEntry &e : block.entries) {
+                const bool other = wdir::SurveyClassOf(&e) == wdir::kSurveyOther;
+                if (!other || after) {
+                    kept.emplace_back(i, e);
+                }
+                after = !other;
+                ++i;
+            }
+        },
+        [&](const Block &block, const Kept &kept) {
+            for (const auto &[i, e] : kept) {
+                survey.Add({&e, 1}, static_cast<int>(i));
+            }
+            read = block.first + static_cast<std::uint32_t>(block.entries.size());
+        });
+    survey.Finish(static_cast<int>(read));
     subs::PrintRangeTables(global::nplr, global::plevRng, global::psprRng, global::pflaRng,
                            global::ppatRng);
     return error;
@@ -157,40 +158,104 @@ constexpr std::uint64_t NameWord(std::string_view s) { return wdir::word::MakeKe
 
 } // namespace
 
-MapEntries MapEntriesOf(const wdir::WadFile &file) {
+namespace {
+
+// What a block keeps: its entries and their directory indexes.
+struct KeptEntries {
+    std::vector<wdir::DirEntry> entries;
+    std::vector<std::uint32_t> indexes;
+    void Keep(const wdir::DirEntry &e, std::uint32_t index) {
+        entries.push_back(e);
+        indexes.push_back(index);
+    }
+};
+
+// The entries of block that can belong to a map or that also keeps, into out, and in place of
+// each run of other entries one entry with an empty name. text is whether a TEXTMAP's entries
+// are running, and gap whether out ends with such a run, when the block starts and when it
+// ends. Gives whether the block's first entry is one of those others.
+bool KeepMapEntries(const Block &block, EntryTest also, bool &text, bool &gap, KeptEntries &out) {
     static const MapLetters letters;
     constexpr std::uint64_t kThings = NameWord("THINGS"), kLinedefs = NameWord("LINEDEFS"),
                             kTextmap = NameWord("TEXTMAP"), kEndmap = NameWord("ENDMAP");
-    MapEntries out;
-    // An entry followed by THINGS, LINEDEFS or TEXTMAP starts a map whatever its name, so each
-    // entry waits for the next before it is kept or dropped; after TEXTMAP every entry up to
-    // ENDMAP belongs to the map.
-    bool held = false, keepHeld = false, text = false, gap = false;
-    wdir::DirEntry last{};
-    const auto settle = [&](bool next) {
-        if (!held) {
-            return;
-        }
-        if (keepHeld || next) {
-            out.entries.push_back(last);
-            gap = false;
-        } else if (!gap) {
-            out.entries.push_back(wdir::DirEntry{0, 0, {}});
-            gap = true;
-        }
+    const auto name = [](const wdir::DirEntry &e) {
+        return wdir::word::BeforeNul(subs::Load64(e.name));
     };
-    out.unread = ForEachBlock(file, [&](std::span<const wdir::DirEntry> entries, int) {
-        for (const wdir::DirEntry &e : entries) {
-            const std::uint64_t name = wdir::word::BeforeNul(subs::Load64(e.name));
-            settle(name == kThings || name == kLinedefs || name == kTextmap);
-            text = name == kTextmap || (text && name != kEndmap);
-            keepHeld = text || name == kEndmap || letters.Has(name);
-            last = e;
-            held = true;
+    // An entry followed by THINGS, LINEDEFS or TEXTMAP starts a map whatever its name; after
+    // TEXTMAP every entry up to ENDMAP belongs to the map.
+    const std::size_t n = block.entries.size();
+    bool firstDropped = false;
+    for (std::size_t k = 0; k < n; ++k) {
+        const wdir::DirEntry &e = block.entries[k];
+        const std::uint64_t w = name(e);
+        text = w == kTextmap || (text && w != kEndmap);
+        bool keep = text || w == kEndmap || letters.Has(w);
+        if (!keep) {
+            const wdir::DirEntry *next = k + 1 < n ? &block.entries[k + 1] : block.next;
+            const std::uint64_t after = next != nullptr ? name(*next) : 0;
+            keep = after == kThings || after == kLinedefs || after == kTextmap ||
+                   (also != nullptr && also(e));
         }
-    });
-    settle(false);
+        if (keep) {
+            out.Keep(e, block.first + static_cast<std::uint32_t>(k));
+            gap = false;
+        } else {
+            firstDropped = firstDropped || k == 0;
+            if (!gap) {
+                out.Keep(wdir::DirEntry{0, 0, {}}, MapEntries::kStandIn);
+                gap = true;
+            }
+        }
+    }
+    return firstDropped;
+}
+
+} // namespace
+
+MapEntries MapEntriesOf(const BlockSource &source, Crew &crew, EntryTest also) {
+    // Each block is filtered on a worker as if no TEXTMAP ran into it and no run of other
+    // entries came before it; the rare block that starts inside a TEXTMAP is filtered again here.
+    struct Kept {
+        KeptEntries kept;
+        bool text = false, gap = false;
+        bool opensGap = false; // the block's first entry is one of a run of others
+    };
+    KeptEntries all;
+    bool text = false, gap = false;
+    const int unread = InOrder<Kept>(
+        source, crew,
+        [also](const Block &block, Kept &k) {
+            k.kept.entries.clear();
+            k.kept.indexes.clear();
+            k.text = false;
+            k.gap = false;
+            k.opensGap = KeepMapEntries(block, also, k.text, k.gap, k.kept);
+        },
+        [&](const Block &block, const Kept &k) {
+            if (text) {
+                KeepMapEntries(block, also, text, gap, all);
+                return;
+            }
+            // A run of other entries that goes on from the block before is the same run.
+            const std::ptrdiff_t skip = gap && k.opensGap ? 1 : 0;
+            all.entries.insert(all.entries.end(), k.kept.entries.begin() + skip,
+                               k.kept.entries.end());
+            all.indexes.insert(all.indexes.end(), k.kept.indexes.begin() + skip,
+                               k.kept.indexes.end());
+            text = k.text;
+            gap = k.gap;
+        });
+    MapEntries out;
+    out.entries = std::move(all.entries);
+    out.indexes = std::move(all.indexes);
+    out.unread = unread;
     return out;
+}
+
+MapEntries MapEntriesOf(const wdir::WadFile &file) {
+    const BlockSource source(file);
+    Crew crew(Crew::WorkersFor(source.Entries()));
+    return MapEntriesOf(source, crew);
 }
 
 } // namespace wadinfo

@@ -3,8 +3,13 @@
 // left in it (WadFile::OpenForBlocks), so that a large one is never held whole.
 #pragma once
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "wadinfo/blocks.hpp"
+#include "wadinfo/crew.hpp"
+#include "wadinfo/mappers.hpp"
 #include "wdir/records.hpp"
 #include "wdir/wadfile.hpp"
 
@@ -18,16 +23,35 @@ int ListTypes(const wdir::WadFile &file); // -types: "%5d %-8s %d %s\n" per entr
 // printed as with Verbose on.
 int ListRanges(const wdir::WadFile &file);
 
+// A test of an entry, for the entries a listing keeps besides a map's.
+using EntryTest = bool (*)(const wdir::DirEntry &);
+
 // The entries of the open file that can belong to a map, in order, and in place of each run of
 // other entries one entry with an empty name and no bytes: FindMaps finds the same maps in them
 // as in the whole directory, each with the same entries, for the listings that only look at
 // maps (-maps, -uses). Read a block at a time when the directory was left in the file.
 struct MapEntries {
+    static constexpr std::uint32_t kStandIn = 0xFFFFFFFF;
     std::vector<wdir::DirEntry> entries;
-    int unread = 0; // the error number of a block that could not be read, or 0
+    std::vector<std::uint32_t> indexes; // each entry's directory index, kStandIn for a run's
+    int unread = 0;                     // the error number of a block that could not be read, or 0
     // A view of entries, valid while they are kept.
     wdir::WadDir Dir() { return {entries.data(), static_cast<int>(entries.size()), 0}; }
 };
 MapEntries MapEntriesOf(const wdir::WadFile &file);
+// The same of a directory's blocks on a crew, keeping also the entries also keeps (when given):
+// a run of others then holds none of those.
+MapEntries MapEntriesOf(const BlockSource &source, Crew &crew, EntryTest also = nullptr);
+
+// The kinds of a directory's entries (as EntryKinds finds them) found from the few whose
+// kind the entries around them can change: every entry not listed is kEmpty.
+struct KindsFound {
+    std::vector<std::pair<std::uint32_t, Kind>> listed; // by directory index, rising
+    int unread = 0; // the error number of a block that could not be read, or 0
+};
+KindsFound KindsOf(const BlockSource &source, Crew &crew, const WadBytes &bytes);
+// -kinds of the open file, its directory in memory or read a block at a time: 0, or the error
+// number of a block that could not be read (the listing then stops there).
+int PrintKinds(const wdir::WadFile &file, const WadBytes &bytes);
 
 } // namespace wadinfo

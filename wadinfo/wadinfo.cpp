@@ -182,9 +182,9 @@ int Inspect(const std::string &path, const wdir::WadFile &file, const Listings &
             {subs::kExitFileError, path + ": cannot read its lumps: " + std::strerror(errno)});
     }
     // A directory left in the file is read for its maps alone, which is all -maps and -uses
-    // look at.
+    // look at (-kinds reads it its own way).
     MapEntries maps;
-    if (file.DirInFile()) {
+    if (file.DirInFile() && (listings.asked & (1u << kMapsRow | 1u << kUsesRow)) != 0) {
         maps = MapEntriesOf(file);
         if (maps.unread != 0) {
             return Complain({subs::kExitFileError,
@@ -197,7 +197,10 @@ int Inspect(const std::string &path, const wdir::WadFile &file, const Listings &
         PrintMaps(dir, bytes);
     }
     if (listings.Has(kKindsRow)) {
-        PrintKinds(dir, bytes);
+        if (const int unread = PrintKinds(file, bytes); unread != 0) {
+            return Complain({subs::kExitFileError,
+                             path + ": cannot read the directory: " + std::strerror(unread)});
+        }
     }
     if (listings.Has(kUsesRow)) {
         PrintUses(dir, bytes, listings.uses);
@@ -300,8 +303,8 @@ int ListFile(const std::string &path, const Listings &listings) {
     wdir::WadFile file;
     // Listings that go through the directory once, in order, or look at its maps alone, read it
     // a block at a time.
-    const unsigned inBlocks =
-        1u << kDirRow | 1u << kTypesRow | 1u << kRangesRow | 1u << kMapsRow | 1u << kUsesRow;
+    const unsigned inBlocks = 1u << kDirRow | 1u << kTypesRow | 1u << kRangesRow | 1u << kMapsRow |
+                              1u << kKindsRow | 1u << kUsesRow;
     const subs::Problem opened = (listings.asked & ~inBlocks) == 0
                                      ? file.OpenForBlocks(path)
                                      : file.Open(path, wdir::OpenMode::kRead);

@@ -13,15 +13,6 @@
 
 namespace wdir {
 
-namespace {
-
-// 128 KiB, as cat reads: a block stays in the processor's cache while it is listed, and a
-// million entries take a few hundred reads. A buffer reused from block to block costs no fresh
-// pages, which this system clears one by one before handing them out.
-constexpr std::size_t kBlockEntries = 8192;
-
-} // namespace
-
 std::uint32_t EntriesPresent(const WadHeader &hdr, std::int64_t size) {
     const auto diroffset = static_cast<std::uint32_t>(hdr.diroffset);
     if (size < 0 || static_cast<std::uint64_t>(size) <= diroffset) {
@@ -31,50 +22,59 @@ std::uint32_t EntriesPresent(const WadHeader &hdr, std::int64_t size) {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(present, hdr.numentries));
 }
 
+PlacedEntries::PlacedEntries(std::uint32_t diroffset, std::size_t count) : count_(count) {
+    constexpr std::size_t kPage = 4096;
+    // Not a vector: its zeroing would touch every page here, on this thread, before the read
+    // that fills them.
+    room_.reset(new std::uint8_t[count * kDirEntrySize + 2 * kPage]);
+    const auto base = reinterpret_cast<std::uintptr_t>(room_.get());
+    const std::uintptr_t page = (base + kPage - 1) / kPage * kPage;
+    // Entries stay aligned as far as the offset lets them.
+    const std::size_t within = (diroffset % kPage) / alignof(DirEntry) * alignof(DirEntry);
+    at_ = reinterpret_cast<DirEntry *>(page + within);
+}
+
+std::size_t ReadEntriesAt(int fd, std::uint64_t offset, DirEntry *into, std::size_t count,
+                          int *error) {
+    *error = 0;
+    auto *bytes = reinterpret_cast<unsigned char *>(into);
+    const std::size_t want = count * kDirEntrySize;
+    std::size_t got = 0;
+    while (got < want) {
+        const ssize_t n = pread(fd, bytes + got, want - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            *error = n < 0 ? errno : 0;
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    const std::size_t entries = got / kDirEntrySize;
+    DecodeDirEntries(into, entries);
+    return entries;
+}
+
 DirBlocks::DirBlocks(std::FILE *st, const WadHeader &hdr, std::int64_t size)
     : fd_(st != nullptr ? fileno(st) : -1), at_(static_cast<std::uint32_t>(hdr.diroffset)),
-      left_(fd_ >= 0 ? EntriesPresent(hdr, size) : 0) {
-    // The block stands at the same place within a page as the directory within the file: the
-    // system copies each read fastest so, and several times slower when the two are a few
-    // bytes apart within their pages (as a block at the start of a fresh allocation would be
-    // for a directory at offset 12). Entries stay aligned as far as the offset lets them.
-    constexpr std::size_t kPage = 4096;
-    const std::size_t bytes = std::min<std::size_t>(left_, kBlockEntries) * kDirEntrySize;
-    room_.resize(bytes + 2 * kPage);
-    const auto base = reinterpret_cast<std::uintptr_t>(room_.data());
-    const std::uintptr_t page = (base + kPage - 1) / kPage * kPage;
-    const std::size_t within = (at_ % kPage) / alignof(DirEntry) * alignof(DirEntry);
-    block_ = reinterpret_cast<DirEntry *>(page + within);
-}
+      left_(fd_ >= 0 ? EntriesPresent(hdr, size) : 0),
+      block_(static_cast<std::uint32_t>(hdr.diroffset),
+             std::min<std::size_t>(left_, kDirBlockEntries)) {}
 
 std::span<const DirEntry> DirBlocks::Next() {
     first_ = read_;
     if (left_ == 0) {
         return {};
     }
-    const std::size_t want = std::min<std::size_t>(left_, kBlockEntries);
-    auto *bytes = reinterpret_cast<unsigned char *>(block_);
-    std::size_t got = 0;
-    while (got < want * kDirEntrySize) {
-        const ssize_t n =
-            pread(fd_, bytes + got, want * kDirEntrySize - got, static_cast<off_t>(at_ + got));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            error_ = n < 0 ? errno : 0;
-            break;
-        }
-        got += static_cast<std::size_t>(n);
-    }
+    const std::size_t want = std::min<std::size_t>(left_, kDirBlockEntries);
+    const std::size_t entries = ReadEntriesAt(fd_, at_, block_.Data(), want, &error_);
     // Only whole entries count, and nothing after a read that came short: the file changed
     // under the listing, and ReadDir would have stopped there too.
-    const std::size_t entries = got / kDirEntrySize;
     left_ = entries < want ? 0 : left_ - static_cast<std::uint32_t>(entries);
     at_ += entries * kDirEntrySize;
-    DecodeDirEntries(block_, entries);
     read_ += static_cast<std::uint32_t>(entries);
-    return {block_, entries};
+    return {block_.Data(), entries};
 }
 
 } // namespace wdir

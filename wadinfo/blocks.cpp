@@ -32,10 +32,11 @@ BlockSource::Got BlockSource::Get(std::uint32_t k, std::size_t size,
         got.block.next = more ? &memory_[first + want] : nullptr;
         return got;
     }
-    if (!room || room->Size() < size + 1) {
-        room.emplace(diroffset_, size + 1);
-    }
     const std::size_t asked = want + (more ? 1 : 0);
+    // No larger than the blocks the directory has: a short one costs little memory.
+    if (!room || room->Size() < asked) {
+        room.emplace(diroffset_, asked);
+    }
     const std::size_t read =
         wdir::ReadEntriesAt(fd_, diroffset_ + std::uint64_t{first} * wdir::kDirEntrySize,
                             room->Data(), asked, &got.error);

@@ -261,25 +261,12 @@ std::vector<Kind> EntryKinds(const wdir::WadDir &dir, const WadBytes &bytes) {
     return kinds;
 }
 
-namespace {
-
-// Whether an entry's kind can be other than kEmpty, or it can change the kinds of others, for a
-// reason besides belonging to a map: it has bytes, its name may be a marker's, or it may be the
-// PNAMES that names patches. Any other entry (no bytes, no '_', in no map) is kEmpty wherever
-// it stands, and changes nothing.
-bool KindMatters(const wdir::DirEntry &e) {
-    return e.length != 0 || wdir::word::HasByte(subs::Load64(e.name), '_') ||
-           NameWord(e.name) == Word("PNAMES");
-}
-
-} // namespace
-
 KindsFound KindsOf(const BlockSource &source, Crew &crew, const WadBytes &bytes) {
     KindsFound found;
     // FindMaps finds the same maps in these entries as in the whole directory, and the markers,
     // PNAMES and every lump with bytes are among them: the one pass over them gives each the
     // kind it has in the whole directory.
-    MapEntries some = MapEntriesOf(source, crew, KindMatters);
+    MapEntries some = MapEntriesOf(source, crew, true);
     found.unread = some.unread;
     if (found.unread != 0) {
         return found;

@@ -170,11 +170,13 @@ struct KeptEntries {
     }
 };
 
-// The entries of block that can belong to a map or that also keeps, into out, and in place of
-// each run of other entries one entry with an empty name. text is whether a TEXTMAP's entries
-// are running, and gap whether out ends with such a run, when the block starts and when it
-// ends. Gives whether the block's first entry is one of those others.
-bool KeepMapEntries(const Block &block, EntryTest also, bool &text, bool &gap, KeptEntries &out) {
+// The entries of block that can belong to a map (and, with kinds, those whose kind can matter:
+// KindMatters), into out, and in place of each run of other entries one entry with an empty
+// name. text is whether a TEXTMAP's entries are running, and gap whether out ends with such a
+// run, when the block starts and when it ends. Gives whether the block's first entry is one of
+// those others.
+template <bool kinds>
+bool KeepMapEntries(const Block &block, bool &text, bool &gap, KeptEntries &out) {
     static const MapLetters letters;
     constexpr std::uint64_t kThings = NameWord("THINGS"), kLinedefs = NameWord("LINEDEFS"),
                             kTextmap = NameWord("TEXTMAP"), kEndmap = NameWord("ENDMAP");
@@ -185,17 +187,14 @@ bool KeepMapEntries(const Block &block, EntryTest also, bool &text, bool &gap, K
     // TEXTMAP every entry up to ENDMAP belongs to the map.
     const std::size_t n = block.entries.size();
     bool firstDropped = false;
+    std::uint64_t w = n != 0 ? name(block.entries[0]) : 0;
     for (std::size_t k = 0; k < n; ++k) {
         const wdir::DirEntry &e = block.entries[k];
-        const std::uint64_t w = name(e);
+        const wdir::DirEntry *next = k + 1 < n ? &block.entries[k + 1] : block.next;
+        const std::uint64_t after = next != nullptr ? name(*next) : 0;
         text = w == kTextmap || (text && w != kEndmap);
-        bool keep = text || w == kEndmap || letters.Has(w);
-        if (!keep) {
-            const wdir::DirEntry *next = k + 1 < n ? &block.entries[k + 1] : block.next;
-            const std::uint64_t after = next != nullptr ? name(*next) : 0;
-            keep = after == kThings || after == kLinedefs || after == kTextmap ||
-                   (also != nullptr && also(e));
-        }
+        const bool keep = text || w == kEndmap || letters.Has(w) || after == kThings ||
+                          after == kLinedefs || after == kTextmap || (kinds && KindMatters(e, w));
         if (keep) {
             out.Keep(e, block.first + static_cast<std::uint32_t>(k));
             gap = false;
@@ -206,13 +205,14 @@ bool KeepMapEntries(const Block &block, EntryTest also, bool &text, bool &gap, K
                 gap = true;
             }
         }
+        w = after;
     }
     return firstDropped;
 }
 
 } // namespace
 
-MapEntries MapEntriesOf(const BlockSource &source, Crew &crew, EntryTest also) {
+MapEntries MapEntriesOf(const BlockSource &source, Crew &crew, bool kinds) {
     // Each block is filtered on a worker as if no TEXTMAP ran into it and no run of other
     // entries came before it; the rare block that starts inside a TEXTMAP is filtered again here.
     struct Kept {
@@ -224,16 +224,18 @@ MapEntries MapEntriesOf(const BlockSource &source, Crew &crew, EntryTest also) {
     bool text = false, gap = false;
     const int unread = InOrder<Kept>(
         source, crew,
-        [also](const Block &block, Kept &k) {
+        [kinds](const Block &block, Kept &k) {
             k.kept.entries.clear();
             k.kept.indexes.clear();
             k.text = false;
             k.gap = false;
-            k.opensGap = KeepMapEntries(block, also, k.text, k.gap, k.kept);
+            k.opensGap = kinds ? KeepMapEntries<true>(block, k.text, k.gap, k.kept)
+                               : KeepMapEntries<false>(block, k.text, k.gap, k.kept);
         },
         [&](const Block &block, const Kept &k) {
             if (text) {
-                KeepMapEntries(block, also, text, gap, all);
+                kinds ? KeepMapEntries<true>(block, text, gap, all)
+                      : KeepMapEntries<false>(block, text, gap, all);
                 return;
             }
             // A run of other entries that goes on from the block before is the same run.

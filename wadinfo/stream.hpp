@@ -10,6 +10,7 @@
 #include "wadinfo/blocks.hpp"
 #include "wadinfo/crew.hpp"
 #include "wadinfo/mappers.hpp"
+#include "wdir/name_word.hpp"
 #include "wdir/records.hpp"
 #include "wdir/wadfile.hpp"
 
@@ -23,8 +24,15 @@ int ListTypes(const wdir::WadFile &file); // -types: "%5d %-8s %d %s\n" per entr
 // printed as with Verbose on.
 int ListRanges(const wdir::WadFile &file);
 
-// A test of an entry, for the entries a listing keeps besides a map's.
-using EntryTest = bool (*)(const wdir::DirEntry &);
+// Whether an entry's kind can be other than kEmpty, or it can change the kinds of others, for a
+// reason besides belonging to a map: it has bytes, its name may be a marker's, or it may be the
+// PNAMES that names patches. Any other entry (no bytes, no '_', in no map) is kEmpty wherever
+// it stands, and changes nothing. name is its name field as a word, up to its first NUL (the
+// directory reader leaves names in upper case).
+inline bool KindMatters(const wdir::DirEntry &e, std::uint64_t name) {
+    constexpr std::uint64_t kPnames = wdir::word::MakeKey("PNAMES").word;
+    return e.length != 0 || wdir::word::HasByte(name, '_') || name == kPnames;
+}
 
 // The entries of the open file that can belong to a map, in order, and in place of each run of
 // other entries one entry with an empty name and no bytes: FindMaps finds the same maps in them
@@ -39,9 +47,9 @@ struct MapEntries {
     wdir::WadDir Dir() { return {entries.data(), static_cast<int>(entries.size()), 0}; }
 };
 MapEntries MapEntriesOf(const wdir::WadFile &file);
-// The same of a directory's blocks on a crew, keeping also the entries also keeps (when given):
-// a run of others then holds none of those.
-MapEntries MapEntriesOf(const BlockSource &source, Crew &crew, EntryTest also = nullptr);
+// The same of a directory's blocks on a crew; with kinds, the entries whose kind can matter
+// (KindMatters) are kept too.
+MapEntries MapEntriesOf(const BlockSource &source, Crew &crew, bool kinds = false);
 
 // The kinds of a directory's entries (as EntryKinds finds them) found from the few whose
 // kind the entries around them can change: every entry not listed is kEmpty.

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <exception>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -29,6 +30,7 @@
 #include "check.hpp"
 #include "randomizer/randomizer.hpp"
 #include "support/board_check.hpp"
+#include "wadinfo/blocks.hpp"
 #include "wadinfo/mappers.hpp"
 #include "wadinfo/stream.hpp"
 #include "wadinfo/wadinfo.hpp"
@@ -129,13 +131,22 @@ void ListForMappers() {
     // same maps, each of the same entries.
     wdir::WadFile inFile;
     inFile.OpenForBlocks(path);
-    wdir::DirBlocks blocks(inFile.Stream(), inFile.Header(), inFile.Size());
+    const wadinfo::BlockSource source(inFile);
+    std::optional<wdir::PlacedEntries> room;
     int at = 0;
-    for (std::span<const wdir::DirEntry> b = blocks.Next(); !b.empty(); b = blocks.Next()) {
-        FUZZ_CHECK(at + static_cast<int>(b.size()) <= dir.nentries &&
+    for (std::uint32_t k = 0; k < source.Blocks(wadinfo::kCrewBlockEntries); ++k) {
+        const wadinfo::BlockSource::Got got = source.Get(k, wadinfo::kCrewBlockEntries, room);
+        const std::span<const wdir::DirEntry> b = got.block.entries;
+        const int end = at + static_cast<int>(b.size());
+        FUZZ_CHECK(got.whole && end <= dir.nentries &&
                        std::memcmp(b.data(), dir.dirp + at, b.size_bytes()) == 0,
                    "the block at %d differs from the directory", at);
-        at += static_cast<int>(b.size());
+        FUZZ_CHECK(end < dir.nentries
+                       ? got.block.next != nullptr && std::memcmp(got.block.next, dir.dirp + end,
+                                                                  sizeof(wdir::DirEntry)) == 0
+                       : got.block.next == nullptr,
+                   "the entry after the block at %d differs", at);
+        at = end;
     }
     FUZZ_CHECK(at == dir.nentries, "%d entries in blocks, %d read whole", at, dir.nentries);
     wadinfo::MapEntries mapEntries = wadinfo::MapEntriesOf(inFile);

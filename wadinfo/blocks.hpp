@@ -29,7 +29,7 @@ struct Block {
 
 // The entries of a block when a crew shares the work: 32 KiB of directory, whose text (74 KiB
 // for -dir) and entries fit a processor's own cache several times over. Alone, a listing reads
-// the larger blocks of DirBlocks, as cat reads.
+// the larger blocks of kDirBlockEntries, as cat reads.
 inline constexpr std::size_t kCrewBlockEntries = 2048;
 
 // The entries of an open file's directory, in memory or left in the file, a block at a time.

@@ -117,12 +117,4 @@ void Crew::Wait() {
     }
 }
 
-void Crew::Run(std::uint32_t n, const std::function<void(std::uint32_t)> &task) {
-    Launch(n, task);
-    if (Workers() != 0) {
-        Take();
-    }
-    Wait();
-}
-
 } // namespace wadinfo

@@ -33,13 +33,11 @@ public:
     Crew &operator=(const Crew &) = delete;
 
     unsigned Workers() const { return static_cast<unsigned>(threads_.size()); }
-    // Runs task(k) once for every k below n, the workers and this thread taking the next k as
-    // each is free, and returns when all have; rethrows the first exception a task threw.
-    void Run(std::uint32_t n, const std::function<void(std::uint32_t)> &task);
-    // Starts task(k) for every k below n on the workers alone, taken in rising order, and
-    // returns at once; Wait waits for them. With no workers, Launch runs none and Wait runs them
-    // all on this thread.
+    // Starts task(k) once for every k below n on the workers, taken in rising order as each is
+    // free, and returns at once. With no workers, Launch runs none and Wait runs them all on
+    // this thread.
     void Launch(std::uint32_t n, std::function<void(std::uint32_t)> task);
+    // Waits until every task launched has returned; rethrows the first exception one threw.
     void Wait();
 
 private:

@@ -288,10 +288,7 @@ int PrintKinds(const wdir::WadFile &file, const WadBytes &bytes) {
         return found.unread;
     }
     // " kind\n" for each kind, in 16-byte slots.
-    struct Tail {
-        char text[16];
-        std::size_t size;
-    } tails[kKinds] = {};
+    LineTail tails[kKinds];
     for (int k = 0; k < kKinds; ++k) {
         tails[k].size = static_cast<std::size_t>(std::snprintf(
             tails[k].text, sizeof tails[k].text, " %s\n", KindWord(static_cast<Kind>(k))));
@@ -319,14 +316,7 @@ int PrintKinds(const wdir::WadFile &file, const WadBytes &bytes) {
                 }
                 const int k = static_cast<int>(kind);
                 ++lines.counts[k];
-                if (i < 100000000) {
-                    lines.text.PutIndex(index, 5);
-                } else {
-                    lines.text.PutNumber(i, 5);
-                }
-                lines.text.Put(' ');
-                lines.text.PutName8(e.name);
-                lines.text.Put16(tails[k].text, tails[k].size);
+                lines.text.PutEntryLine(index, i, e.name, tails[k]);
                 index.Next();
                 ++i;
             }

@@ -52,6 +52,13 @@ private:
     int digits_ = 1;
 };
 
+// The text after a listing line's name (" 2 map\n" of -types, " sprite\n" of -kinds): up to 15
+// bytes in a 16-byte slot, which Put16 stores whole.
+struct LineTail {
+    char text[16] = {};
+    std::size_t size = 0;
+};
+
 // Lines formatted into a buffer of its own: the text of a block of the directory, formatted on a
 // worker thread and written in order by another (or by LineWriter, which writes as it goes).
 class LineText {
@@ -69,15 +76,13 @@ public:
         }
         out_ = buffer_.get();
     }
-    std::string_view Text() const {
-        return {buffer_.get(), static_cast<std::size_t>(out_ - buffer_.get())};
-    }
     // Writes the text to standard output (subs::WriteOutput).
     void WriteOut() const {
         subs::WriteOutput({buffer_.get(), static_cast<std::size_t>(out_ - buffer_.get())});
     }
 
-    // Text of at most kRoom bytes per line; Flush after each line keeps the block bounded.
+    // Text of at most kRoom bytes per line, past the room Start made (LineWriter flushes at the
+    // end of each line).
     void Put(std::string_view s) {
         std::memcpy(out_, s.data(), s.size());
         out_ += s.size();
@@ -127,6 +132,19 @@ public:
     void Put16(const char *text, std::size_t size) {
         std::memcpy(out_, text, 16);
         out_ += size;
+    }
+    void Put16(const LineTail &tail) { Put16(tail.text, tail.size); }
+    // "%5d %-8s" of entry i, index its digits, and tail: a line of -types or -kinds.
+    void PutEntryLine(const IndexDigits &index, std::uint32_t i, const char *name,
+                      const LineTail &tail) {
+        if (i < 100000000) {
+            PutIndex(index, 5);
+        } else {
+            PutNumber(i, 5);
+        }
+        Put(' ');
+        PutName8(name);
+        Put16(tail);
     }
     // An 8-byte name field up to its first NUL, padded with spaces to 8, as "%-8s".
     void PutName8(const char *name) {

@@ -47,11 +47,7 @@ int ListDir(const wdir::WadFile &file) {
 // entries spends most of its time parsing the format.
 int ListTypes(const wdir::WadFile &file) {
     // The text after the name for each class code: " %d %s\n", in 16-byte slots.
-    struct Tail {
-        char text[16];
-        std::size_t size;
-    };
-    Tail tails[wdir::kOtherLump + 1] = {};
+    LineTail tails[wdir::kOtherLump + 1];
     for (int code = wdir::kDataLump; code <= wdir::kOtherLump; ++code) {
         const int n = std::snprintf(tails[code].text, sizeof tails[code].text, " %d %s\n", code,
                                     ClassWord(code));
@@ -67,16 +63,9 @@ int ListTypes(const wdir::WadFile &file) {
             std::uint32_t i = block.first;
             for (const wdir::DirEntry &e : block.entries) {
                 const int code = wdir::ResourceType(&e);
-                if (i < 100000000) {
-                    text.PutIndex(index, 5);
-                } else {
-                    text.PutNumber(i, 5);
-                }
-                text.Put(' ');
-                text.PutName8(e.name);
-                const Tail &t =
-                    tails[code >= wdir::kDataLump && code <= wdir::kOtherLump ? code : 0];
-                text.Put16(t.text, t.size);
+                text.PutEntryLine(
+                    index, i, e.name,
+                    tails[code >= wdir::kDataLump && code <= wdir::kOtherLump ? code : 0]);
                 ++i;
                 index.Next();
             }
@@ -220,22 +209,24 @@ MapEntries MapEntriesOf(const BlockSource &source, Crew &crew, bool kinds) {
         bool text = false, gap = false;
         bool opensGap = false; // the block's first entry is one of a run of others
     };
+    const auto keep = [kinds](const Block &block, bool &text, bool &gap, KeptEntries &out) {
+        return kinds ? KeepMapEntries<true>(block, text, gap, out)
+                     : KeepMapEntries<false>(block, text, gap, out);
+    };
     KeptEntries all;
     bool text = false, gap = false;
     const int unread = InOrder<Kept>(
         source, crew,
-        [kinds](const Block &block, Kept &k) {
+        [&keep](const Block &block, Kept &k) {
             k.kept.entries.clear();
             k.kept.indexes.clear();
             k.text = false;
             k.gap = false;
-            k.opensGap = kinds ? KeepMapEntries<true>(block, k.text, k.gap, k.kept)
-                               : KeepMapEntries<false>(block, k.text, k.gap, k.kept);
+            k.opensGap = keep(block, k.text, k.gap, k.kept);
         },
         [&](const Block &block, const Kept &k) {
             if (text) {
-                kinds ? KeepMapEntries<true>(block, text, gap, all)
-                      : KeepMapEntries<false>(block, text, gap, all);
+                keep(block, text, gap, all);
                 return;
             }
             // A run of other entries that goes on from the block before is the same run.

@@ -1,12 +1,12 @@
-// The directory read a block at a time through one reused buffer.
+// The directory read a block at a time by offset, into room placed as the file places it.
 #include "wdir/dirblocks.hpp"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <unistd.h>
 
 #include "wdir/directory.hpp"
 #include "wdir/records.hpp"
@@ -54,27 +54,6 @@ std::size_t ReadEntriesAt(int fd, std::uint64_t offset, DirEntry *into, std::siz
     const std::size_t entries = got / kDirEntrySize;
     DecodeDirEntries(into, entries);
     return entries;
-}
-
-DirBlocks::DirBlocks(std::FILE *st, const WadHeader &hdr, std::int64_t size)
-    : fd_(st != nullptr ? fileno(st) : -1), at_(static_cast<std::uint32_t>(hdr.diroffset)),
-      left_(fd_ >= 0 ? EntriesPresent(hdr, size) : 0),
-      block_(static_cast<std::uint32_t>(hdr.diroffset),
-             std::min<std::size_t>(left_, kDirBlockEntries)) {}
-
-std::span<const DirEntry> DirBlocks::Next() {
-    first_ = read_;
-    if (left_ == 0) {
-        return {};
-    }
-    const std::size_t want = std::min<std::size_t>(left_, kDirBlockEntries);
-    const std::size_t entries = ReadEntriesAt(fd_, at_, block_.Data(), want, &error_);
-    // Only whole entries count, and nothing after a read that came short: the file changed
-    // under the listing, and ReadDir would have stopped there too.
-    left_ = entries < want ? 0 : left_ - static_cast<std::uint32_t>(entries);
-    at_ += entries * kDirEntrySize;
-    read_ += static_cast<std::uint32_t>(entries);
-    return {block_.Data(), entries};
 }
 
 } // namespace wdir

@@ -54,7 +54,7 @@ public:
     subs::Problem Open(const std::string &path, OpenMode mode,
                        double lockWaitSeconds = kLockWaitSeconds);
     // Opens path for reading as Open does, with the same problems, but leaves the directory in
-    // the file, for a listing that reads it a block at a time (DirBlocks): Dir() stays empty
+    // the file, for a listing that reads it a block at a time (ReadEntriesAt): Dir() stays empty
     // and DirInFile() is true. A directory cut short is found from the file's size.
     subs::Problem OpenForBlocks(const std::string &path);
     bool DirInFile() const { return dirInFile_; }

@@ -34,22 +34,23 @@ TEST(Crew, RunsEveryTaskOnceJobAfterJobAndPassesOnAFailure) {
         EXPECT_EQ(crew.Workers(), workers);
         for (const std::uint32_t n : {0u, 1u, 7u, 1000u}) {
             std::vector<std::atomic<int>> runs(n);
-            crew.Run(n, [&](std::uint32_t k) { ++runs[k]; });
+            crew.Launch(n, [&](std::uint32_t k) { ++runs[k]; });
+            crew.Wait();
             for (std::uint32_t k = 0; k < n; ++k) {
                 ASSERT_EQ(runs[k].load(), 1) << "task " << k << " of " << n;
             }
         }
         std::atomic<int> ran{0};
-        EXPECT_THROW(crew.Run(50,
-                              [&](std::uint32_t k) {
-                                  ++ran;
-                                  if (k == 17) {
-                                      throw std::runtime_error("task 17");
-                                  }
-                              }),
-                     std::runtime_error);
+        crew.Launch(50, [&](std::uint32_t k) {
+            ++ran;
+            if (k == 17) {
+                throw std::runtime_error("task 17");
+            }
+        });
+        EXPECT_THROW(crew.Wait(), std::runtime_error);
         EXPECT_EQ(ran.load(), 50); // the others still ran, and the crew goes on
-        crew.Run(3, [&](std::uint32_t) { ++ran; });
+        crew.Launch(3, [&](std::uint32_t) { ++ran; });
+        crew.Wait();
         EXPECT_EQ(ran.load(), 53);
     }
 }

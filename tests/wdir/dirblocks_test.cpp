@@ -3,8 +3,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -59,7 +59,33 @@ std::vector<wdir::DirEntry> ReadWhole(const std::string &path) {
     return out;
 }
 
-TEST(DirBlocks, GivesTheEntriesReadDirReadsBlockByBlock) {
+// The file's directory read block after block with ReadEntriesAt, as the listings read it: the
+// entries read, each block's count, and the error of the read that stopped.
+struct BlockRead {
+    std::vector<wdir::DirEntry> entries;
+    int blocks = 0;
+    int error = 0;
+};
+BlockRead ReadInBlocks(const wdir::WadFile &file) {
+    BlockRead r;
+    const std::uint32_t present = wdir::EntriesPresent(file.Header(), file.Size());
+    const auto diroffset = static_cast<std::uint32_t>(file.Header().diroffset);
+    wdir::PlacedEntries room(diroffset, wdir::kDirBlockEntries);
+    for (std::uint32_t first = 0; first < present; first += wdir::kDirBlockEntries) {
+        const std::size_t want = std::min<std::size_t>(wdir::kDirBlockEntries, present - first);
+        const std::size_t got =
+            wdir::ReadEntriesAt(fileno(file.Stream()), diroffset + std::uint64_t{first} * 16,
+                                room.Data(), want, &r.error);
+        r.entries.insert(r.entries.end(), room.Data(), room.Data() + got);
+        ++r.blocks;
+        if (got < want) {
+            break; // the file changed under the listing, and ReadDir would stop there too
+        }
+    }
+    return r;
+}
+
+TEST(DirBlocks, GiveTheEntriesReadDirReadsBlockByBlock) {
     TempDir tmp;
     struct Case {
         const char *what;
@@ -91,20 +117,12 @@ TEST(DirBlocks, GivesTheEntriesReadDirReadsBlockByBlock) {
         EXPECT_EQ(file.Dir().Size(), 0);
         EXPECT_EQ(wdir::EntriesPresent(file.Header(), file.Size()), c.count);
 
-        wdir::DirBlocks blocks(file.Stream(), file.Header(), file.Size());
-        std::vector<wdir::DirEntry> got;
-        int nblocks = 0;
-        for (std::span<const wdir::DirEntry> b = blocks.Next(); !b.empty(); b = blocks.Next()) {
-            EXPECT_EQ(blocks.First(), got.size());
-            got.insert(got.end(), b.begin(), b.end());
-            ++nblocks;
-        }
-        EXPECT_EQ(blocks.Error(), 0);
-        EXPECT_EQ(blocks.Read(), c.count);
-        EXPECT_EQ(nblocks, static_cast<int>((c.count + 8191) / 8192));
-        ASSERT_EQ(got.size(), want.size());
+        const BlockRead got = ReadInBlocks(file);
+        EXPECT_EQ(got.error, 0);
+        EXPECT_EQ(got.blocks, static_cast<int>((c.count + 8191) / 8192));
+        ASSERT_EQ(got.entries.size(), want.size());
         for (std::size_t i = 0; i < want.size(); ++i) {
-            ASSERT_EQ(std::memcmp(&got[i], &want[i], sizeof want[i]), 0) << "entry " << i;
+            ASSERT_EQ(std::memcmp(&got.entries[i], &want[i], sizeof want[i]), 0) << "entry " << i;
         }
     }
     global::SingleMarker = 0;
@@ -120,22 +138,17 @@ TEST(DirBlocks, StopAtTheEndOfAFileCutShortAndTellAFailedRead) {
     wdir::WadFile file;
     ASSERT_EQ(file.OpenForBlocks(path).status, 0);
     ASSERT_EQ(truncate(path.c_str(), 12 + 10000 * 16 + 5), 0);
-    wdir::DirBlocks blocks(file.Stream(), file.Header(), file.Size());
-    std::size_t got = 0;
-    for (std::span<const wdir::DirEntry> b = blocks.Next(); !b.empty(); b = blocks.Next()) {
-        got += b.size();
-    }
-    EXPECT_EQ(got, 10000u);
-    EXPECT_EQ(blocks.Error(), 0);
+    const BlockRead got = ReadInBlocks(file);
+    EXPECT_EQ(got.entries.size(), 10000u);
+    EXPECT_EQ(got.blocks, 2);
+    EXPECT_EQ(got.error, 0);
 
     std::FILE *dirAsFile = std::fopen(tmp.path().c_str(), "rb");
     ASSERT_NE(dirAsFile, nullptr);
-    wdir::WadHeader hdr{};
-    hdr.numentries = 5;
-    hdr.diroffset = 0;
-    wdir::DirBlocks failing(dirAsFile, hdr, 1000);
-    EXPECT_TRUE(failing.Next().empty());
-    EXPECT_EQ(failing.Error(), EISDIR);
+    wdir::PlacedEntries room(0, 5);
+    int error = 0;
+    EXPECT_EQ(wdir::ReadEntriesAt(fileno(dirAsFile), 0, room.Data(), 5, &error), 0u);
+    EXPECT_EQ(error, EISDIR);
     std::fclose(dirAsFile);
 }
 
